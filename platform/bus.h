@@ -1,0 +1,30 @@
+// The machine as the counter sees it: I/O ports, the BIOS data area and the
+// processor's interrupt flag. One implementation is chosen at start-up (the
+// simulated PC or direct port access) and the core never knows which.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Bus {
+public:
+    virtual ~Bus() = default;
+
+    // One byte from an I/O port; takes effect at once and in program order.
+    virtual std::uint8_t readPort(std::uint16_t port) = 0;
+    virtual void writePort(std::uint16_t port, std::uint8_t value) = 0;
+
+    // The 16-bit word at segment:offset of the BIOS data area.
+    virtual std::uint16_t readBiosWord(std::uint16_t segment, std::uint16_t offset) = 0;
+
+    // Maskable interrupts off and on again around a measurement.
+    virtual void disableInterrupts() = 0;
+    virtual void enableInterrupts() = 0;
+};
+
+// The bus in use. Set once at start-up (and by tests); never null afterwards.
+Bus& bus();
+void setBus(Bus* bus);
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Settings of the simulated PC, as given in LPTFREQ_SIM: "key=value" pairs
+// separated by spaces or commas.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::sim {
+
+struct SimSettings {
+    double signalHz = 4433619.0;        // signal under test; 0 = no signal
+    double referenceHz = 10000000.0;    // reference oscillator; 0 = none
+    double clockPpm = 40.0;             // timer clock against 105/88 MHz
+    double ioNs = 1000.0;               // time of one port access
+    double jitterNs = 0.0;              // rms random jitter of each edge
+    std::uint64_t seed = 1;             // seed of the jitter
+    std::optional<double> signalStopSeconds;  // the signal under test stops here
+    double speed = 1.0;                 // simulated seconds per wall second; 0 = flat out
+    std::uint16_t lptBase = 0x378;      // LPT1 base in the BIOS data area; 0 = none
+};
+
+// Reads LPTFREQ_SIM text over the defaults in `settings`. Returns an error
+// message naming the bad key or value, or nothing when all is well.
+std::optional<std::string> parseSimSettings(std::string_view text, SimSettings& settings);
+
+}  // namespace platform::sim

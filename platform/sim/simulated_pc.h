@@ -1,0 +1,48 @@
+// The simulated PC: the parts of a PC/AT the counter touches (timer channel 2,
+// system control port 0x61, LPT1 with the divider board, the BIOS data area
+// and the interrupt flag), driven by a virtual clock that every port access
+// advances. Devices compute their state from the clock when accessed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/bus.h"
+#include "platform/sim/sim_settings.h"
+
+namespace platform::sim {
+
+// The wall clock the simulation is paced against; injected so tests never sleep.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual std::uint64_t nowNs() = 0;
+    virtual void sleepNs(std::uint64_t ns) = 0;
+};
+
+// The real monotonic clock.
+WallClock& systemWallClock();
+
+class SimulatedPc : public Bus {
+public:
+    explicit SimulatedPc(const SimSettings& settings, WallClock& wallClock = systemWallClock());
+    ~SimulatedPc() override;
+
+    std::uint8_t readPort(std::uint16_t port) override;
+    void writePort(std::uint16_t port, std::uint8_t value) override;
+    std::uint16_t readBiosWord(std::uint16_t segment, std::uint16_t offset) override;
+    void disableInterrupts() override;
+    void enableInterrupts() override;
+
+    // Inspection and control for tests and benchmarks.
+    std::uint64_t nowPs() const;
+    void advancePs(std::uint64_t ps);  // lets time pass without a port access
+    bool interruptsEnabled() const;
+    std::uint64_t portAccesses() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::sim
