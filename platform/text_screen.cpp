@@ -95,6 +95,18 @@ void TextScreen::output(const char* text)
     if (changed) touch();
 }
 
+void TextScreen::reset()
+{
+    {
+        std::lock_guard lock(mutex_);
+        textColor_ = 7;
+        backgroundColor_ = 0;
+        cursorVisible_ = true;
+        cursorShape_ = 0x0607;
+    }
+    clear();
+}
+
 ScreenSnapshot TextScreen::snapshot() const
 {
     std::lock_guard lock(mutex_);

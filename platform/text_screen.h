@@ -54,6 +54,7 @@ public:
     void clear();                               // blank cells in the current colours, position (1,1)
     void setPosition(int row, int column);     // clamped into the screen
     void output(const char* text);             // see text_screen.cpp for the control bytes
+    void reset();                               // as at power-on: grey on black, cleared, cursor on
 
     // Reading back (tests, presenter).
     ScreenSnapshot snapshot() const;

@@ -1,0 +1,9 @@
+#include "app/counter_state.h"
+
+namespace app {
+
+CounterState state;
+
+void resetCounterState() { state = CounterState{}; }
+
+}  // namespace app

@@ -1,0 +1,48 @@
+// The program-wide state of the counter: one record, set up once at start,
+// read and written by every screen and by the measurement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace app {
+
+inline constexpr int TEXT_BUFFER_SIZE = 100;
+inline constexpr int RANGE_NAME_SIZE = 20;
+inline constexpr int RANGE_COUNT = 3;
+inline constexpr int GATE_TIME_COUNT = 8;
+
+struct CounterState {
+    std::uint16_t lptBase = 0;            // LPT1 base address, from the BIOS data area
+    std::uint16_t statusPort = 0;         // lptBase + 1: the divider board's inputs
+    double expectedReferenceHz = 0.0;     // reference argument / 1024: expected at the reference input
+    float correction = 0.0f;              // clock correction factor, recomputed before every reading
+    float offsetHz = 0.0f;                // added to every displayed reading
+    std::int16_t rangeIndex = 2;          // selected frequency range 0..2
+    std::int16_t gateIndex = 3;           // selected gate time 0..7
+    float gateSeconds = 0.0f;             // gate time of the measurement now running
+    std::int16_t textColor = 7;           // foreground colour 0..15
+    std::int16_t screenColor = 1;         // background colour 0..15
+    std::int16_t menuSelection = 0;       // main-menu selector value with its flag bits
+    std::int16_t keyCode = 0;             // last key read; 0 when none was waiting
+    char textBuffer[TEXT_BUFFER_SIZE] = {};  // every formatted line is built here
+    char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of rangeCaptions
+    float measurementResult = 0.0f;       // result of the last measurement
+};
+
+extern CounterState state;
+
+// Back to the values a run starts with (start-up, and tests).
+void resetCounterState();
+
+// Gate times in seconds, index 0..7; shown with GATE_TIME_FORMAT.
+inline constexpr std::array<float, GATE_TIME_COUNT> gateTimes = {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f};
+inline constexpr const char* GATE_TIME_FORMAT = "  %.1f sec. ";
+
+inline constexpr std::array<const char*, RANGE_COUNT> rangeCaptions = {
+    "   20 Hz - 20 kHz ",
+    "   2 kHz - 1  MHz ",
+    " 100 kHz - 80 MHz ",
+};
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/startup.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "app/counter_state.h"
+#include "platform/bus.h"
+#include "platform/console.h"
+#include "platform/decimal.h"
+#include "platform/pc_hardware.h"
+#include "ui/main_menu.h"
+#include "ui/screen_helpers.h"
+
+namespace app {
+
+namespace pc = platform::pc;
+
+namespace {
+
+constexpr double REFERENCE_DIVIDER = 1024.0;
+
+// The reference at its input, or 0 when the argument is missing or unusable:
+// a value that is not finite or too large for a float would overflow the
+// correction and every reading.
+double expectedReference(int argc, const char* argument)
+{
+    if (argc != 2) return 0.0;
+    const double expected = platform::convertDecimal(argument) / REFERENCE_DIVIDER;
+    if (!std::isfinite(expected) || std::fabs(expected) > FLT_MAX) return 0.0;
+    return expected;
+}
+
+}  // namespace
+
+int startUp(int argc, const char* const* argv)
+{
+    resetCounterState();
+    const char* argument = argc >= 2 ? argv[1] : "";
+
+    platform::Bus& bus = platform::bus();
+    state.lptBase = bus.readBiosWord(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET);
+    state.statusPort = static_cast<std::uint16_t>(state.lptBase + pc::LPT_STATUS_OFFSET);
+    if (state.lptBase == 0) {
+        std::fprintf(stderr, "lptfreq: no parallel port LPT1 (the BIOS lists no base address for it)\n");
+        return EXIT_PLATFORM_ERROR;
+    }
+
+    ui::resetScreen(25);
+    std::snprintf(state.textBuffer, sizeof state.textBuffer, "LPT1 adress: %xH", static_cast<unsigned>(state.lptBase));
+    ui::putText(10, 10, state.textBuffer);
+    bus.writePort(static_cast<std::uint16_t>(state.lptBase + pc::LPT_DATA_OFFSET), pc::LPT_DATA_ALL_HIGH);
+
+    state.expectedReferenceHz = expectedReference(argc, argument);
+    if (state.expectedReferenceHz == 0.0) {
+        platform::clearScreen();
+        std::printf("syntax: lptfreq reference frequency(Hz)\n\n");
+        std::fflush(stdout);
+        return EXIT_USAGE;
+    }
+    return STARTUP_CONTINUE;
+}
+
+int runCounter(int argc, const char* const* argv)
+{
+    const int startStatus = startUp(argc, argv);
+    if (startStatus != STARTUP_CONTINUE) return startStatus;
+    const int sessionStatus = platform::console().beginSession();
+    if (sessionStatus != 0) return sessionStatus;
+
+    ui::runMainMenu();
+
+    state.screenColor = 0;
+    state.textColor = 7;
+    ui::resetScreen(25);
+    platform::console().endSession();
+    return EXIT_NORMAL;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// Port numbers, register bits and commands of the PC hardware the counter
+// uses: timer channel 2 of the 8254, the system control port, LPT1 and the
+// BIOS data area. Shared by the counter and by the simulated PC.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::pc {
+
+// 8254 interval timer.
+inline constexpr std::uint16_t PORT_TIMER_CHANNEL2 = 0x42;  // channel 2 count / latched value
+inline constexpr std::uint16_t PORT_TIMER_CONTROL = 0x43;   // control word
+inline constexpr std::uint8_t TIMER_CHANNEL2_MODE2_LSB_MSB = 0xB4;  // channel 2, LSB then MSB, rate generator, binary
+inline constexpr std::uint8_t TIMER_CHANNEL2_LATCH = 0x84;          // latch channel 2's count
+inline constexpr std::uint8_t TIMER_FULL_COUNT_BYTE = 0xFF;         // each byte of the count 0xFFFF
+
+// System control port B.
+inline constexpr std::uint16_t PORT_SYSTEM_CONTROL = 0x61;
+inline constexpr std::uint8_t SYSTEM_TIMER2_GATE = 0x01;     // timer channel 2 counts while set
+inline constexpr std::uint8_t SYSTEM_SPEAKER_DATA = 0x02;    // timer channel 2's output drives the speaker
+inline constexpr std::uint8_t SYSTEM_REFRESH_TOGGLE = 0x10;  // toggles with every memory refresh cycle
+inline constexpr std::uint8_t SYSTEM_TIMER2_OUT = 0x20;      // timer channel 2's output
+inline constexpr std::uint8_t SYSTEM_GATE_AND_SPEAKER_OFF = static_cast<std::uint8_t>(~(SYSTEM_TIMER2_GATE | SYSTEM_SPEAKER_DATA));
+
+// Parallel port registers, from its base address.
+inline constexpr std::uint16_t LPT_DATA_OFFSET = 0;
+inline constexpr std::uint16_t LPT_STATUS_OFFSET = 1;
+inline constexpr std::uint16_t LPT_CONTROL_OFFSET = 2;
+inline constexpr std::uint8_t LPT_DATA_ALL_HIGH = 0xFF;
+
+// Divider board inputs on the status register.
+inline constexpr std::uint8_t STATUS_SIGNAL_UNDIVIDED = 0x08;
+inline constexpr std::uint8_t STATUS_SIGNAL_DIV64 = 0x10;
+inline constexpr std::uint8_t STATUS_SIGNAL_DIV4096 = 0x20;
+inline constexpr std::uint8_t STATUS_REFERENCE_DIV1024 = 0x40;
+
+// BIOS data area: the word holding LPT1's base address.
+inline constexpr std::uint16_t BIOS_DATA_SEGMENT = 0x0040;
+inline constexpr std::uint16_t BIOS_LPT1_BASE_OFFSET = 0x0008;
+
+}  // namespace platform::pc

@@ -1,0 +1,67 @@
+#include "platform/setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/board_setting.h"
+#include "platform/bus.h"
+#include "platform/console.h"
+#include "platform/ports/port_bus.h"
+#include "platform/sim/simulated_pc.h"
+#include "platform/terminal/terminal_console.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int EXIT_PLATFORM_ERROR = 2;
+
+std::unique_ptr<Bus> theBus;
+std::unique_ptr<TerminalConsole> theConsole;
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "lptfreq: %s\n", message.c_str());
+    return EXIT_PLATFORM_ERROR;
+}
+
+const char* environmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+int setUpPlatform()
+{
+    BoardSetting board;
+    if (auto error = parseBoardSetting(environmentText("LPTFREQ_BOARD"), board)) return fail(*error);
+
+    if (board.kind == BoardSetting::Kind::Ports) {
+        std::string error;
+        theBus = openPortBus(board.base, error);
+        if (!theBus) return fail(error);
+    } else {
+        sim::SimSettings settings;
+        if (auto error = sim::parseSimSettings(environmentText("LPTFREQ_SIM"), settings)) return fail(*error);
+        theBus = std::make_unique<sim::SimulatedPc>(settings);
+    }
+    setBus(theBus.get());
+    theConsole = std::make_unique<TerminalConsole>();
+    setConsole(theConsole.get());
+    return 0;
+}
+
+void tearDownPlatform()
+{
+    if (theConsole) theConsole->endSession();
+    setConsole(nullptr);
+    setBus(nullptr);
+    theConsole.reset();
+    theBus.reset();
+}
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "measure/measurement.h"
+
+#include <cmath>
+
+#include "counter_fixture.h"
+#include "measure/calibration.h"
+#include "measure/gate_timer.h"
+#include "platform/pc_hardware.h"
+
+namespace {
+
+using testing_support::CounterTest;
+using namespace measure;
+
+constexpr std::uint64_t PS_PER_SECOND = 1'000'000'000'000ull;
+
+class Measurement : public CounterTest {
+protected:
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        prepareMenuState();
+        app::state.correction = 1.0f;
+        app::state.gateSeconds = 1.0f;
+    }
+
+    void boot(double signalHz, double clockPpm = 40.0)
+    {
+        simSettings.signalHz = signalHz;
+        simSettings.clockPpm = clockPpm;
+        bootPc();
+    }
+
+    // Between measurements: interrupts on, timer gate and speaker off.
+    void expectHardwareAtRest()
+    {
+        EXPECT_TRUE(pc->interruptsEnabled());
+        EXPECT_EQ(pc->readPort(platform::pc::PORT_SYSTEM_CONTROL) &
+                      (platform::pc::SYSTEM_TIMER2_GATE | platform::pc::SYSTEM_SPEAKER_DATA),
+                  0);
+    }
+
+    double simulatedSeconds() const { return static_cast<double>(pc->nowPs()) / PS_PER_SECOND; }
+};
+
+TEST_F(Measurement, ThousandHertzOverOneSecond)
+{
+    boot(1000.0, 0.0);
+    const float reading = measureFrequency(INPUT_RANGE_LOW);
+    const std::uint32_t periods = countHigh * 65536u + countLow;
+    // 19 timer cycles of 65535 ticks, the period in progress and one more.
+    EXPECT_GE(periods, 1044u);
+    EXPECT_LE(periods, 1046u);
+    EXPECT_EQ(wrapCounter, 0xFFFF - 19);
+    EXPECT_EQ(countHigh, 0);
+    // Uncorrected: each wrap is taken as 65536 ticks (15 ppm) and the tick as
+    // 8.38095e-07 s (2.4 ppm short); nothing else may be off.
+    const double expected = 1000.0 * (1.0 - 15.26e-6 + 2.39e-6);
+    EXPECT_NEAR(reading, expected, expected * 5e-6);
+    EXPECT_EQ(app::state.measurementResult, reading);
+    EXPECT_NEAR(simulatedSeconds(), 1.045, 0.01);
+    expectHardwareAtRest();
+}
+
+TEST_F(Measurement, TheTopRangeReads4096TimesTheSamePortSignal)
+{
+    boot(1000.0);
+    const float undivided = measureFrequency(INPUT_RANGE_LOW);
+    boot(4096000.0);
+    const float divided = measureFrequency(INPUT_RANGE_HIGH);
+    EXPECT_EQ(divided, undivided * 4096.0f);
+}
+
+TEST_F(Measurement, TheMiddleRangeUndoesItsDivider)
+{
+    boot(640000.0);
+    EXPECT_NEAR(measureFrequency(INPUT_RANGE_MIDDLE), 640000.0, 640000.0 * 60e-6);
+}
+
+TEST_F(Measurement, ThePeriodCountCarriesIntoItsHighHalf)
+{
+    boot(20000.0, 0.0);
+    app::state.gateSeconds = 20.0f;
+    const float reading = measureFrequency(INPUT_RANGE_LOW);
+    EXPECT_GE(countHigh, 6);  // about 417,700 periods
+    EXPECT_NEAR(reading, 20000.0, 20000.0 * 20e-6);
+    expectHardwareAtRest();
+}
+
+TEST_F(Measurement, NoSignalGivesZeroAfterTheGateTime)
+{
+    boot(0.0);
+    EXPECT_EQ(measureFrequency(INPUT_RANGE_HIGH), 0.0f);
+    EXPECT_EQ(app::state.measurementResult, 0.0f);
+    EXPECT_NEAR(simulatedSeconds(), 19 * 65535 / 1193182.0, 0.01);
+    expectHardwareAtRest();
+}
+
+TEST_F(Measurement, ASignalHighAtTheStartIsTimedFromALaterFallingEdge)
+{
+    boot(1000.0, 0.0);
+    ASSERT_NE(pc->readPort(app::state.statusPort) & platform::pc::STATUS_SIGNAL_UNDIVIDED, 0)
+        << "the simulated signal should start high";
+    const float reading = measureFrequency(INPUT_RANGE_LOW);
+    EXPECT_NEAR(reading, 1000.0, 1000.0 * 20e-6);
+}
+
+struct StopCase {
+    const char* name;
+    double stopSeconds;
+};
+
+class SignalStops : public Measurement, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SignalStops, GivesZeroWithinASecondOfTheStop)
+{
+    simSettings.signalStopSeconds = GetParam().stopSeconds;
+    boot(1000.0);
+    EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
+    EXPECT_EQ(countLow, 0);
+    EXPECT_EQ(countHigh, 0);
+    EXPECT_LT(simulatedSeconds(), std::max(GetParam().stopSeconds, 1.045) + 1.01);
+    expectHardwareAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAnyMoment, SignalStops,
+                         ::testing::Values(StopCase{"before_the_start", 0.0},
+                                           StopCase{"while_synchronising", 0.0003},
+                                           StopCase{"before_the_timer_starts", 0.0012},
+                                           StopCase{"mid_gate", 0.5},
+                                           StopCase{"in_the_last_period", 1.0440}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Measurement, CalibrationSetsTheCorrectionFromTheReference)
+{
+    // A reference that reads about 976.0 Hz at its input, against 976.5625 expected.
+    simSettings.referenceHz = 976.0 * 1024.0;
+    boot(1000.0, 0.0);
+    app::state.expectedReferenceHz = 1000000.0 / 1024.0;
+    calibrateReference();
+    EXPECT_NEAR(app::state.measurementResult, 976.0, 976.0 * 15e-6);
+    EXPECT_EQ(app::state.correction,
+              static_cast<float>(976.5625L / static_cast<long double>(app::state.measurementResult)));
+    EXPECT_NEAR(app::state.correction, 1.000576, 2e-5);
+    expectHardwareAtRest();
+}
+
+TEST_F(Measurement, CalibrationCorrectsTheClock)
+{
+    boot(1000.0, 40.0);
+    calibrateReference();
+    EXPECT_NEAR(measureFrequency(INPUT_RANGE_LOW), 1000.0, 1000.0 * 8e-6);
+}
+
+TEST_F(Measurement, NoReferenceLeavesTheReadingUncorrected)
+{
+    simSettings.referenceHz = 0.0;
+    boot(1000.0, 40.0);
+    calibrateReference();
+    EXPECT_EQ(app::state.correction, 1.0f);
+    const float uncorrected = measureFrequency(INPUT_RANGE_LOW);
+    EXPECT_NEAR(uncorrected, 1000.0 * (1 - 40e-6 - 15.26e-6 + 2.39e-6), 1000.0 * 6e-6);
+}
+
+TEST_F(Measurement, ANegativeReferenceMakesReadingsNegative)
+{
+    boot(1000.0);
+    app::state.expectedReferenceHz = -10000000.0 / 1024.0;
+    calibrateReference();
+    EXPECT_LT(app::state.correction, 0.0f);
+    EXPECT_NEAR(measureFrequency(INPUT_RANGE_LOW), -1000.0, 1000.0 * 8e-6);
+}
+
+}  // namespace

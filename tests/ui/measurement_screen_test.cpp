@@ -1,0 +1,108 @@
+#include "ui/measurement_screen.h"
+
+#include <vector>
+
+#include "counter_fixture.h"
+#include "ui/main_menu.h"
+
+namespace {
+
+using testing_support::CounterTest;
+using testing_support::screenText;
+using namespace ui;
+
+class MeasurementScreen : public CounterTest {
+protected:
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        prepareMenuState();
+        app::state.gateIndex = 0;  // 0.1 s
+        drawMainScreen();
+    }
+
+    std::string resultLine() { return screenText(3, 28, 32); }
+};
+
+TEST_F(MeasurementScreen, ShowsTheReadingAndEndsOnCursorLeftAfterTheMeasurement)
+{
+    keys.gap();               // after calibrating: nothing waiting
+    pressAll({KEY_LEFT});     // after the first reading
+    runToEnd(runMeasurement);
+    EXPECT_EQ(app::state.gateSeconds, 0.1f);
+    EXPECT_EQ(resultLine().substr(0, 16), "Frequency: 4.433");
+    EXPECT_EQ(resultLine().substr(19, 13), " MHz         ");
+    EXPECT_EQ(screenText(3, 25, 3), "   ");  // the indicator's blank and the ending "  "
+    EXPECT_EQ(keys.pendingSteps(), 1u);        // the gap after cursor left is never read
+}
+
+TEST_F(MeasurementScreen, EscapeAfterCalibrationEndsBeforeTheSignalIsMeasured)
+{
+    pressAll({KEY_ESC});
+    const auto before = pc->nowPs();
+    runToEnd(runMeasurement);
+    EXPECT_EQ(screenText(3, 25, 31), "       FREQUENCY COUNTER       ");
+    EXPECT_LT(pc->nowPs() - before, 120'000'000'000ull);  // one gate time: the calibration alone
+}
+
+TEST_F(MeasurementScreen, OtherKeysAreDiscardedAndTheScreenGoesOn)
+{
+    // Each drain reads up to the next gap: 'x' after calibrating, 'y' after the
+    // first reading, Enter after the second calibration, nothing after the
+    // second reading, cursor left after the third calibration: five gate times.
+    pressAll({'x', 'y'});
+    pressAll({KEY_ENTER});
+    keys.gap();
+    pressAll({KEY_LEFT});
+    const auto before = pc->nowPs();
+    runToEnd(runMeasurement);
+    EXPECT_GT(pc->nowPs() - before, 5 * 100'000'000'000ull);
+    EXPECT_LT(pc->nowPs() - before, 6 * 100'000'000'000ull);
+    EXPECT_EQ(keys.pendingSteps(), 1u);
+}
+
+TEST_F(MeasurementScreen, IndicatorShowsWhichMeasurementRuns)
+{
+    // The first poll comes after calibrating: " _ " is up. The next after the
+    // reading: " * " is up.
+    std::vector<std::string> seen;
+    keys.onEmpty = [&](platform::ScriptedConsole& console) {
+        seen.push_back(screenText(3, 25, 3));
+        if (seen.size() == 2) console.pressExtended(75);  // cursor left
+        else console.gap();
+    };
+    runToEnd(runMeasurement);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], " _ ");
+    EXPECT_EQ(seen[1], " * ");
+    EXPECT_EQ(screenText(3, 25, 2), "  ");
+}
+
+struct OffsetCase {
+    const char* name;
+    double signalHz;
+    float offsetHz;
+    const char* line;
+};
+
+class OffsetReadings : public MeasurementScreen, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(OffsetReadings, ShowTheMagnitudeOfSignalPlusOffset)
+{
+    simSettings.signalHz = GetParam().signalHz;
+    bootPc();
+    app::state.offsetHz = GetParam().offsetHz;
+    keys.gap();
+    pressAll({KEY_LEFT});
+    runToEnd(runMeasurement);
+    EXPECT_EQ(resultLine(), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OffsetReadings,
+    ::testing::Values(OffsetCase{"no_signal", 0.0, 0.0f, "Frequency: 0.000 Hz              "},
+                      OffsetCase{"no_signal_negative_offset", 0.0, -500.0f, "Frequency: 500.000 Hz              "},
+                      OffsetCase{"no_signal_positive_offset", 0.0, 12.5f, "Frequency: 12.500 Hz              "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

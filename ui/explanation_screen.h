@@ -1,0 +1,8 @@
+// The help page.
+#pragma once
+
+namespace ui {
+
+void showExplanation();
+
+}  // namespace ui

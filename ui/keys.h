@@ -1,0 +1,19 @@
+// Key codes as readKey leaves them in keyCode. Ordinary keys keep their
+// character codes; an extended key gives 128 plus its scan code.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+inline constexpr std::int16_t KEY_NONE = 0;
+inline constexpr std::int16_t KEY_BACKSPACE = 8;
+inline constexpr std::int16_t KEY_ENTER = 13;
+inline constexpr std::int16_t KEY_ESC = 27;
+inline constexpr std::int16_t KEY_EXTENDED = 128;  // added to an extended key's scan code
+inline constexpr std::int16_t KEY_UP = KEY_EXTENDED + 72;
+inline constexpr std::int16_t KEY_LEFT = KEY_EXTENDED + 75;
+inline constexpr std::int16_t KEY_RIGHT = KEY_EXTENDED + 77;
+inline constexpr std::int16_t KEY_DOWN = KEY_EXTENDED + 80;
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#include "ui/reading_format.h"
+
+#include <cstdio>
+
+namespace ui {
+
+namespace {
+constexpr double TWO_DECIMALS_FROM = 10000.0;
+constexpr double ONE_DECIMAL_FROM = 100000.0;
+constexpr double MEGAHERTZ_FROM = 1000000.0;
+}  // namespace
+
+void formatReading(float f, char* out, std::size_t size)
+{
+    const double value = f;
+    if (value < TWO_DECIMALS_FROM) {
+        std::snprintf(out, size, "Frequency: %.3f Hz              ", value);
+    } else if (value < ONE_DECIMAL_FROM) {
+        std::snprintf(out, size, "Frequency: %.2f Hz              ", value);
+    } else if (value < MEGAHERTZ_FROM) {
+        std::snprintf(out, size, "Frequency: %.1f Hz              ", value);
+    } else {
+        const float megahertz = static_cast<float>(value / MEGAHERTZ_FROM);
+        std::snprintf(out, size, "Frequency: %.6f MHz             ", static_cast<double>(megahertz));
+    }
+}
+
+}  // namespace ui

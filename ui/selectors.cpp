@@ -1,0 +1,61 @@
+#include "ui/selectors.h"
+
+#include <cstdint>
+
+#include "app/counter_state.h"
+#include "platform/console.h"
+#include "ui/keys.h"
+#include "ui/main_menu.h"
+#include "ui/screen_helpers.h"
+
+namespace ui {
+
+namespace {
+
+constexpr char UP_DOWN_MARKER[] = "\x12";  // an up-down arrow
+constexpr int PANEL_ROW = 7;
+constexpr int RANGE_MARKER_COLUMN = 2;
+constexpr int GATE_TIME_MARKER_COLUMN = 66;
+
+// Steps `value` within 0..highest with cursor up and down, showing it after
+// every cursor key, until cursor left or Escape.
+void stepUntilLeft(std::int16_t& value, std::int16_t highest, void (*show)())
+{
+    for (;;) {
+        platform::hideCursor();
+        readKey();
+        const std::int16_t key = app::state.keyCode;
+        if (key == KEY_UP) {
+            if (value < highest) ++value;
+            show();
+        }
+        if (key == KEY_DOWN) {
+            if (value > 0) --value;
+            show();
+        }
+        if (key == KEY_LEFT || key == KEY_ESC) return;
+    }
+}
+
+}  // namespace
+
+void selectRange()
+{
+    putText(PANEL_ROW, RANGE_MARKER_COLUMN, UP_DOWN_MARKER);
+    stepUntilLeft(app::state.rangeIndex, app::RANGE_COUNT - 1, showRangeName);
+    putText(PANEL_ROW, RANGE_MARKER_COLUMN, " ");
+    resetScreen(25);
+}
+
+void selectGateTime()
+{
+    showRangeName();
+    drawBox(6, 65, 8, 80);
+    showGateTime();
+    putText(PANEL_ROW, GATE_TIME_MARKER_COLUMN, UP_DOWN_MARKER);
+    stepUntilLeft(app::state.gateIndex, app::GATE_TIME_COUNT - 1, showGateTime);
+    putText(PANEL_ROW, GATE_TIME_MARKER_COLUMN, " ");
+    resetScreen(25);
+}
+
+}  // namespace ui
