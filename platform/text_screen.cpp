@@ -62,7 +62,7 @@ void TextScreen::setPosition(int row, int column)
     if (row == row_ && column == column_) return;
     row_ = row;
     column_ = column;
-    touch();
+    if (cursorVisible_) touch();
 }
 
 // Each byte is drawn at the position, which then moves one column right.
@@ -78,10 +78,8 @@ void TextScreen::output(const char* text)
         const auto byte = static_cast<unsigned char>(*p);
         if (byte == CARRIAGE_RETURN) {
             column_ = 1;
-            changed = true;
         } else if (byte == LINE_FEED) {
             row_ = std::min(row_ + 1, SCREEN_ROWS);
-            changed = true;
         } else if (column_ <= SCREEN_COLUMNS) {
             Cell& target = at(row_, column_);
             const Cell drawn{byte, attribute};
@@ -92,7 +90,8 @@ void TextScreen::output(const char* text)
             ++column_;
         }
     }
-    if (changed) touch();
+    // A moving cursor is a visible change too; a hidden one is not.
+    if (changed || (cursorVisible_ && *text != '\0')) touch();
 }
 
 void TextScreen::reset()

@@ -56,15 +56,22 @@ TEST(TextScreen, PositionsAreClampedIntoTheScreen)
 TEST(TextScreen, GenerationChangesOnlyWhenSomethingVisibleChanges)
 {
     TextScreen screen;
+    screen.setCursorVisible(false);
     screen.setPosition(5, 5);
     screen.output("abc");
     const auto before = screen.generation();
     screen.setPosition(5, 5);
-    screen.output("abc");  // same cells, same place afterwards
-    screen.setPosition(5, 8);
+    screen.output("abc");  // the same cells again, with the cursor hidden
+    screen.setTextColor(3);
     EXPECT_EQ(screen.generation(), before);
     screen.output("d");
-    EXPECT_NE(screen.generation(), before);
+    const auto afterNewCell = screen.generation();
+    EXPECT_NE(afterNewCell, before);
+    screen.setCursorVisible(true);
+    const auto shown = screen.generation();
+    EXPECT_NE(shown, afterNewCell);
+    screen.setPosition(1, 1);  // a visible cursor that moves
+    EXPECT_NE(screen.generation(), shown);
 }
 
 TEST(TextScreen, RendersGlyphsAsUtf8WithColourLayers)

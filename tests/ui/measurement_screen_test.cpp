@@ -1,5 +1,6 @@
 #include "ui/measurement_screen.h"
 
+#include <cstring>
 #include <vector>
 
 #include "counter_fixture.h"
@@ -95,7 +96,7 @@ TEST_P(OffsetReadings, ShowTheMagnitudeOfSignalPlusOffset)
     keys.gap();
     pressAll({KEY_LEFT});
     runToEnd(runMeasurement);
-    EXPECT_EQ(resultLine(), GetParam().line);
+    EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(GetParam().line))), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

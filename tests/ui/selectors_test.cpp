@@ -6,6 +6,7 @@
 #include "counter_fixture.h"
 #include "golden.h"
 #include "ui/main_menu.h"
+#include "ui/screen_helpers.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST_P(SelectorSteps, StepWithinLimitsAndKeepTheValueReached)
     const StepCase& c = GetParam();
     std::int16_t& value = c.gateTime ? app::state.gateIndex : app::state.rangeIndex;
     value = c.start;
+    drawMainScreen();
     for (std::int16_t key : c.keys) pressAll({key});
     runUntilScriptEnds(c.gateTime ? selectGateTime : selectRange);
     EXPECT_EQ(value, c.expected);
