@@ -1,0 +1,62 @@
+#include "platform/ports/privileges.h"
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Only the plan is tested: really dropping root would take it from the test
+// process for every test after it.
+struct Plan {
+    const char* name;
+    const char* sudoUid;
+    const char* sudoGid;
+    bool root;
+    std::optional<platform::ports::SudoUser> target;
+    std::optional<std::string> error;
+};
+
+class SudoDropPlan : public ::testing::TestWithParam<Plan> {};
+
+TEST_P(SudoDropPlan, BecomesTheCallingUserOrSaysWhyNot)
+{
+    const Plan& c = GetParam();
+    std::optional<platform::ports::SudoUser> target = platform::ports::SudoUser{12345, 12345};
+    EXPECT_EQ(platform::ports::planSudoDrop(c.sudoUid, c.sudoGid, c.root, target), c.error);
+    ASSERT_EQ(target.has_value(), c.target.has_value());
+    if (target) {
+        EXPECT_EQ(target->uid, c.target->uid);
+        EXPECT_EQ(target->gid, c.target->gid);
+    }
+}
+
+using platform::ports::SudoUser;
+constexpr std::nullopt_t KEEP = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SudoDropPlan,
+    ::testing::Values(
+        Plan{"ThroughSudo", "1000", "1000", true, SudoUser{1000, 1000}, std::nullopt},
+        Plan{"OtherGroup", "1001", "27", true, SudoUser{1001, 27}, std::nullopt},
+        Plan{"RootWithoutSudo", nullptr, nullptr, true, KEEP, std::nullopt},
+        Plan{"NotRoot", "1000", "1000", false, KEEP, std::nullopt},
+        Plan{"NotRootWithBadValues", "abc", nullptr, false, KEEP, std::nullopt},
+        Plan{"SudoByRoot", "0", "0", true, KEEP, std::nullopt},
+        Plan{"OnlyUid", "1000", nullptr, true, KEEP,
+             "cannot drop root privileges: SUDO_UID is set but SUDO_GID is not"},
+        Plan{"OnlyGid", nullptr, "1000", true, KEEP,
+             "cannot drop root privileges: SUDO_GID is set but SUDO_UID is not"},
+        Plan{"UidNotANumber", "abc", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"abc\""},
+        Plan{"UidEmpty", "", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"\""},
+        Plan{"UidNegative", "-1", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"-1\""},
+        Plan{"UidTrailing", "1000x", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"1000x\""},
+        Plan{"UidNoId", "4294967295", "1000", true, KEEP,
+             "cannot drop root privileges: bad SUDO_UID \"4294967295\""},
+        Plan{"UidHuge", "99999999999999999999999", "1000", true, KEEP,
+             "cannot drop root privileges: bad SUDO_UID \"99999999999999999999999\""},
+        Plan{"GidNotANumber", "1000", "wheel", true, KEEP, "cannot drop root privileges: bad SUDO_GID \"wheel\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
