@@ -2,6 +2,11 @@
 // system control port 0x61, LPT1 with the divider board, the BIOS data area
 // and the interrupt flag), driven by a virtual clock that every port access
 // advances. Devices compute their state from the clock when accessed.
+//
+// Time base: an access sees the devices at the clock's time when it starts;
+// the clock then moves on by io-ns. The first access happens at t = 0.
+// Levels: every divider output is high in the first half of each of its
+// periods counted from t = 0 (details in divider_board.h).
 #pragma once
 
 #include <cstdint>

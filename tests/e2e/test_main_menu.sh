@@ -6,8 +6,8 @@ start_counter -- 10000000
 wait_for "FREQUENCY COUNTER" || finish
 screen=$(screen_text)
 grep -qF "╔══════" <<<"$screen" || fail "no double frame at the top"
-grep -qF "║ 100 kHz - 80 MHz ║" <<<"$screen" || fail "range panel missing"
-grep -qF "║  1.0 sec.    ║" <<<"$screen" || fail "gate-time panel missing"
+grep -qF "║  100 kHz - 80 MHz  ║" <<<"$screen" || fail "range panel missing"
+grep -qF "║   1.0 sec.   ║" <<<"$screen" || fail "gate-time panel missing"
 grep -qF "►Frequency range" <<<"$screen" || fail "item 1 not marked"
 
 send "$DOWN"

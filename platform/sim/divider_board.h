@@ -1,0 +1,59 @@
+// The divider board on LPT1's status lines: the signal under test undivided,
+// /64 and /4096, and the reference oscillator /1024. Each output is the top
+// bit of a binary divider, a 50 % square wave that, like its input, is high
+// in the first half of each of its periods counted from t = 0. So an output
+// of frequency F falls at (i - 1/2) / F and rises at i / F (i = 1, 2, ...),
+// and each output edge happens at an input edge (jitter included).
+//
+// Reading the status is a compare and a return: the board keeps the status
+// byte and the first time at which any line can change, and recomputes both
+// in closed form only when the clock reaches that time.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc_hardware.h"
+#include "platform/sim/oscillator.h"
+
+namespace platform::sim {
+
+// Status bits 0-2 have no line on the board and read 1; bit 7 reads 0.
+inline constexpr std::uint8_t STATUS_UNUSED_BITS_HIGH = 0x07;
+
+// Input edges per output half-period: log2 of each divider's factor.
+inline constexpr unsigned DIV64_SHIFT = 6;
+inline constexpr unsigned DIV4096_SHIFT = 12;
+inline constexpr unsigned DIV1024_SHIFT = 10;
+
+class DividerBoard {
+public:
+    // The signal under test stops at signalStopPs (NEVER_PS: never); its three
+    // outputs are low from then on, while the reference goes on.
+    // NOTE: a real divider would keep the state it had when its input stopped;
+    // the outputs go low so that a stopped signal reads the same whatever its phase.
+    DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs);
+
+    // The status register at time t; t must never go back.
+    std::uint8_t status(std::uint64_t ps)
+    {
+        if (ps < nextChangePs_) return status_;
+        return refresh(ps);
+    }
+
+private:
+    std::uint8_t refresh(std::uint64_t ps);
+    void refreshSignal(std::uint64_t ps);
+    void refreshReference(std::uint64_t ps);
+
+    std::uint64_t nextChangePs_ = 0;         // no line changes before this
+    std::uint8_t status_ = STATUS_UNUSED_BITS_HIGH;
+    std::uint8_t signalBits_ = 0;            // the three signal outputs
+    std::uint8_t referenceBits_ = 0;         // the reference output
+    std::uint64_t signalNextPs_ = 0;         // next change of a signal output
+    std::uint64_t referenceNextPs_ = 0;      // next change of the reference output
+    Oscillator signal_;
+    Oscillator reference_;
+    std::uint64_t signalStopPs_;
+};
+
+}  // namespace platform::sim

@@ -1,0 +1,48 @@
+// A square-wave source: the signal under test or the reference oscillator,
+// as seen at the divider board's input. Its edges (rising and falling alike)
+// are numbered from 1; edge j is nominally at j half-periods from t = 0, and
+// the wave is high before edge 1, so odd edges fall and even edges rise.
+// Optional jitter moves each edge by a pseudo-random offset that depends only
+// on the seed and the edge's number, so the level at any time stays a closed
+// form and a run can be repeated exactly. The divider outputs switch on input
+// edges, so they carry the jitter of the input edge that clocks them.
+//
+// NOTE: the offsets are near-normal (a sum of four uniform values, so within
+// 3.5 rms) and are clamped below half the gap between edges, so that edges
+// never change order; jitter larger than that is not modelled.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sim/exact_rate.h"
+
+namespace platform::sim {
+
+class Oscillator {
+public:
+    // microHz 0: no signal at all, the input stays low. `stream` tells apart
+    // oscillators that share a seed.
+    Oscillator(std::uint64_t microHz, std::uint64_t jitterRmsPs, std::uint64_t seed, std::uint64_t stream);
+
+    bool running() const { return edgesPerPs_.num != 0; }
+
+    // Edges that have happened by time t (an edge counts from its own time on).
+    std::uint64_t edgesBy(std::uint64_t ps) const;
+
+    // The time of edge j (j >= 1).
+    std::uint64_t edgeTime(std::uint64_t j) const;
+
+    // How far jitter moves edge j from its nominal time.
+    std::int64_t jitterOf(std::uint64_t j) const;
+
+    // No edge moves by more than this, so edges never change order.
+    std::uint64_t maxJitterPs() const { return maxOffsetPs_; }
+
+private:
+    ExactRate edgesPerPs_;          // two edges per period
+    std::uint64_t jitterRmsPs_;
+    std::uint64_t maxOffsetPs_ = 0;
+    std::uint64_t streamSeed_;
+};
+
+}  // namespace platform::sim

@@ -1,0 +1,166 @@
+#include "platform/sim/sim_settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/sim/exact_settings.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr std::string_view SEPARATORS = " \t,";
+constexpr std::uint64_t MAX_LPT_BASE = 0xFFFD;  // its three registers must fit below 0x10000
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string badValue(std::string_view key, std::string_view value, std::string_view expected)
+{
+    return "LPTFREQ_SIM: bad value for " + std::string(key) + ": " + quoted(value) + " (" + std::string(expected) + ")";
+}
+
+// A finite decimal number, all of the text; an optional sign; no hexadecimal.
+std::optional<double> parseDecimal(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// An unsigned integer, decimal or 0x hexadecimal, all of the text.
+std::optional<std::uint64_t> parseUnsigned(std::string_view text)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+using Setter = std::optional<std::string> (*)(std::string_view key, std::string_view value, SimSettings& settings);
+
+// A number within [low, high] (within (low, high) when `open`), or the error.
+std::optional<std::string> readRange(std::string_view key, std::string_view text, double low, double high, bool open,
+                                     const char* expected, double& out)
+{
+    const std::optional<double> value = parseDecimal(text);
+    if (!value || (open ? !(*value > low && *value < high) : !(*value >= low && *value <= high)))
+        return badValue(key, text, expected);
+    out = *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> setSignal(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    return readRange(key, text, 0, MAX_FREQUENCY_HZ, false, "Hz from 0 to 1e9", settings.signalHz);
+}
+
+std::optional<std::string> setReference(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    return readRange(key, text, 0, MAX_FREQUENCY_HZ, false, "Hz from 0 to 1e9", settings.referenceHz);
+}
+
+std::optional<std::string> setClockPpm(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    double ppm = 0;
+    const char* expected = "ppm above -1e6 and below 1e6";
+    if (auto error = readRange(key, text, -MAX_CLOCK_PPM, MAX_CLOCK_PPM, true, expected, ppm)) return error;
+    // The clock must still run once the deviation is rounded to 1e-6 ppm.
+    if (std::round(ppm * 1e6) <= -static_cast<double>(MICRO_PPM_PER_UNIT)) return badValue(key, text, expected);
+    settings.clockPpm = ppm;
+    return std::nullopt;
+}
+
+std::optional<std::string> setIoNs(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    // Every access must move the clock on by at least a picosecond.
+    return readRange(key, text, MIN_IO_NS, MAX_IO_NS, false, "ns from 0.001 to 1e6", settings.ioNs);
+}
+
+std::optional<std::string> setJitterNs(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    return readRange(key, text, 0, MAX_JITTER_NS, false, "ns from 0 to 1e9", settings.jitterNs);
+}
+
+std::optional<std::string> setSignalStop(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    double seconds = 0;
+    if (auto error = readRange(key, text, 0, MAX_SIGNAL_STOP_SECONDS, false, "seconds from 0 to 1e6", seconds))
+        return error;
+    settings.signalStopSeconds = seconds;
+    return std::nullopt;
+}
+
+std::optional<std::string> setSpeed(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    double speed = 0;
+    const char* expected = "0, or from 1e-6 to 1e6";
+    if (auto error = readRange(key, text, 0, MAX_SPEED, false, expected, speed)) return error;
+    if (speed != 0 && speed < MIN_SPEED) return badValue(key, text, expected);
+    settings.speed = speed;
+    return std::nullopt;
+}
+
+std::optional<std::string> setLpt(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    const std::optional<std::uint64_t> base = parseUnsigned(text);
+    if (!base || *base > MAX_LPT_BASE) return badValue(key, text, "a port from 0 to 0xFFFD; 0 = no LPT1");
+    settings.lptBase = static_cast<std::uint16_t>(*base);
+    return std::nullopt;
+}
+
+std::optional<std::string> setSeed(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    const std::optional<std::uint64_t> seed = parseUnsigned(text);
+    if (!seed) return badValue(key, text, "an unsigned 64-bit integer");
+    settings.seed = *seed;
+    return std::nullopt;
+}
+
+struct Key {
+    std::string_view name;
+    Setter set;
+};
+
+constexpr Key KEYS[] = {
+    {"signal", setSignal},       {"reference", setReference},     {"clock-ppm", setClockPpm},
+    {"io-ns", setIoNs},          {"jitter-ns", setJitterNs},      {"signal-stop", setSignalStop},
+    {"speed", setSpeed},         {"lpt", setLpt},                 {"seed", setSeed},
+};
+
+std::optional<std::string> applyPair(std::string_view pair, SimSettings& settings)
+{
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos || equals == 0)
+        return "LPTFREQ_SIM: expected key=value, got " + quoted(pair);
+    const std::string_view key = pair.substr(0, equals);
+    for (const Key& known : KEYS) {
+        if (known.name == key) return known.set(key, pair.substr(equals + 1), settings);
+    }
+    return "LPTFREQ_SIM: unknown setting " + quoted(key);
+}
+
+}  // namespace
+
+std::optional<std::string> parseSimSettings(std::string_view text, SimSettings& settings)
+{
+    std::size_t position = 0;
+    while ((position = text.find_first_not_of(SEPARATORS, position)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(SEPARATORS, position), text.size());
+        if (auto error = applyPair(text.substr(position, end - position), settings)) return error;
+        position = end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,172 @@
+#include "platform/sim/simulated_pc.h"
+
+#include "platform/pc_hardware.h"
+#include "platform/sim/divider_board.h"
+#include "platform/sim/exact_rate.h"
+#include "platform/sim/exact_settings.h"
+#include "platform/sim/oscillator.h"
+#include "platform/sim/pacer.h"
+#include "platform/sim/timer_channel2.h"
+
+namespace platform::sim {
+
+namespace pc = platform::pc;
+
+namespace {
+
+// The PIT clock, 14.31818 MHz / 12 = 105/88 MHz, runs (1 + ppm/1e6) fast:
+// 105e6 (1e12 + microPpm) / (88 * 1e12) ticks per second.
+constexpr std::uint64_t PIT_CLOCK_NUMERATOR_HZ = 105000000;
+constexpr std::uint64_t PIT_CLOCK_DENOMINATOR = 88;
+
+constexpr std::uint8_t SYSTEM_CONTROL_WRITABLE = 0x0F;  // bits 0-3 of port 0x61 are a latch
+// NOTE: channel 1 (memory refresh) is not modelled; port 0x61 bit 4 toggles
+// every 18 timer ticks (15.08 us), the rate the BIOS programs it for.
+constexpr std::uint64_t REFRESH_TOGGLE_TICKS = 18;
+constexpr std::uint8_t UNMAPPED_PORT_VALUE = 0xFF;  // nothing drives the data bus
+constexpr std::uint32_t NO_PORT = 0x10000;         // matches no 16-bit port number
+
+constexpr std::uint32_t PARAGRAPH_BYTES = 16;  // a real-mode segment steps in 16-byte paragraphs
+constexpr std::uint32_t BIOS_LPT1_BASE_ADDRESS = pc::BIOS_DATA_SEGMENT * PARAGRAPH_BYTES + pc::BIOS_LPT1_BASE_OFFSET;
+
+ExactRate timerClock(std::int64_t clockMicroPpm)
+{
+    const u128 scaled = static_cast<u128>(MICRO_PPM_PER_UNIT + clockMicroPpm);
+    return ExactRate::reduced(scaled * PIT_CLOCK_NUMERATOR_HZ,
+                              static_cast<u128>(PIT_CLOCK_DENOMINATOR) * static_cast<std::uint64_t>(MICRO_PPM_PER_UNIT) *
+                                  PS_PER_SECOND);
+}
+
+// Stream numbers keep the two oscillators' jitter independent under one seed.
+constexpr std::uint64_t SIGNAL_STREAM = 1;
+constexpr std::uint64_t REFERENCE_STREAM = 2;
+
+}  // namespace
+
+struct SimulatedPc::Impl {
+    Impl(const ExactSettings& exact, WallClock& wallClock)
+        : ioPs(exact.ioPs),
+          statusPort(exact.lptBase != 0 ? exact.lptBase + pc::LPT_STATUS_OFFSET : NO_PORT),
+          board(Oscillator(exact.signalMicroHz, exact.jitterPs, exact.seed, SIGNAL_STREAM),
+                Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs),
+          timer(timerClock(exact.clockMicroPpm)),
+          pacer(exact.speedMicro, wallClock),
+          lptBase(exact.lptBase)
+    {
+        nextPacePs = pacer.nextCheckPs();
+    }
+
+    // Every port access happens at the current time and then takes ioPs.
+    std::uint64_t beginAccess()
+    {
+        const std::uint64_t ps = nowPs;
+        nowPs += ioPs;
+        ++accesses;
+        if (nowPs >= nextPacePs) pace();
+        return ps;
+    }
+
+    void pace()
+    {
+        pacer.pace(nowPs);
+        nextPacePs = pacer.nextCheckPs();
+    }
+
+    std::uint8_t readOther(std::uint16_t port, std::uint64_t ps);
+    void write(std::uint16_t port, std::uint8_t value, std::uint64_t ps);
+    bool isLpt(std::uint16_t port, std::uint16_t offset) const { return lptBase != 0 && port == lptBase + offset; }
+
+    // What every access touches comes first, to share a cache line.
+    std::uint64_t nowPs = 0;         // the virtual clock
+    std::uint64_t ioPs;              // time of one port access
+    std::uint64_t nextPacePs = 0;    // the pacer's next check, kept here for the compare
+    std::uint64_t accesses = 0;
+    std::uint32_t statusPort;        // LPT1's status register, NO_PORT without LPT1
+    DividerBoard board;
+    TimerChannel2 timer;
+    Pacer pacer;
+    std::uint32_t lptBase;           // 0 = no LPT1
+    // NOTE: power-on contents are undefined on real hardware; these start at 0
+    // (gate and speaker off).
+    std::uint8_t systemControl = 0;  // port 0x61 bits 0-3 as written
+    std::uint8_t lptData = 0;        // data register latch
+    std::uint8_t lptControl = 0;     // control register latch
+    bool interrupts = true;
+};
+
+std::uint8_t SimulatedPc::Impl::readOther(std::uint16_t port, std::uint64_t ps)
+{
+    if (port == pc::PORT_TIMER_CHANNEL2) return timer.readCount(ps);
+    if (port == pc::PORT_SYSTEM_CONTROL) {
+        const bool refresh = ((timer.ticksBy(ps) / REFRESH_TOGGLE_TICKS) & 1) != 0;
+        return static_cast<std::uint8_t>(systemControl | (refresh ? pc::SYSTEM_REFRESH_TOGGLE : 0) |
+                                         (timer.out(ps) ? pc::SYSTEM_TIMER2_OUT : 0));
+    }
+    if (isLpt(port, pc::LPT_DATA_OFFSET)) return lptData;
+    if (isLpt(port, pc::LPT_CONTROL_OFFSET)) return lptControl;
+    // NOTE: the 8254's control port cannot be read; a read of 0x43 floats like
+    // any other port nothing answers.
+    return UNMAPPED_PORT_VALUE;
+}
+
+void SimulatedPc::Impl::write(std::uint16_t port, std::uint8_t value, std::uint64_t ps)
+{
+    if (port == pc::PORT_TIMER_CONTROL) {
+        timer.writeControl(value, ps);
+    } else if (port == pc::PORT_TIMER_CHANNEL2) {
+        timer.writeCount(value, ps);
+    } else if (port == pc::PORT_SYSTEM_CONTROL) {
+        systemControl = value & SYSTEM_CONTROL_WRITABLE;
+        timer.setGate((value & pc::SYSTEM_TIMER2_GATE) != 0, ps);
+    } else if (isLpt(port, pc::LPT_DATA_OFFSET)) {
+        lptData = value;
+    } else if (isLpt(port, pc::LPT_CONTROL_OFFSET)) {
+        lptControl = value;
+    }
+}
+
+SimulatedPc::SimulatedPc(const SimSettings& settings, WallClock& wallClock)
+    : impl_(std::make_unique<Impl>(exactSettings(settings), wallClock))
+{
+}
+
+SimulatedPc::~SimulatedPc() = default;
+
+std::uint8_t SimulatedPc::readPort(std::uint16_t port)
+{
+    Impl& pc = *impl_;
+    const std::uint64_t ps = pc.beginAccess();
+    if (port == pc.statusPort) return pc.board.status(ps);
+    return pc.readOther(port, ps);
+}
+
+void SimulatedPc::writePort(std::uint16_t port, std::uint8_t value)
+{
+    Impl& pc = *impl_;
+    const std::uint64_t ps = pc.beginAccess();
+    pc.write(port, value, ps);
+}
+
+// NOTE: of the BIOS data area only LPT1's base is modelled; every other word
+// (LPT2 and LPT3 included) reads 0.
+std::uint16_t SimulatedPc::readBiosWord(std::uint16_t segment, std::uint16_t offset)
+{
+    const std::uint32_t address = segment * PARAGRAPH_BYTES + offset;
+    return address == BIOS_LPT1_BASE_ADDRESS ? static_cast<std::uint16_t>(impl_->lptBase) : 0;
+}
+
+void SimulatedPc::disableInterrupts() { impl_->interrupts = false; }
+void SimulatedPc::enableInterrupts() { impl_->interrupts = true; }
+
+std::uint64_t SimulatedPc::nowPs() const { return impl_->nowPs; }
+
+void SimulatedPc::advancePs(std::uint64_t ps)
+{
+    impl_->nowPs += ps;
+    if (impl_->nowPs >= impl_->nextPacePs) impl_->pace();
+}
+
+bool SimulatedPc::interruptsEnabled() const { return impl_->interrupts; }
+std::uint64_t SimulatedPc::portAccesses() const { return impl_->accesses; }
+
+}  // namespace platform::sim

@@ -1,0 +1,137 @@
+// The simulated PC's bus: the virtual clock, port 0x61, LPT1's registers,
+// the BIOS data area and the interrupt flag.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sim_test_support.h"
+
+namespace {
+
+using namespace simtest;
+
+constexpr std::uint16_t UNMAPPED_PORT = 0x300;
+constexpr std::uint8_t SYSTEM_CONTROL_LATCH_BITS = 0x0F;
+constexpr std::uint8_t SYSTEM_CONTROL_ALWAYS_LOW = 0xC0;
+
+SimSettings withLpt(std::uint16_t base)
+{
+    SimSettings settings = plainSettings();
+    settings.lptBase = base;
+    return settings;
+}
+
+// Every port access takes io-ns and happens at the start of that time;
+// nothing else moves the clock.
+TEST(SimulatedPc, EachPortAccessTakesIoNs)
+{
+    SimSettings settings = plainSettings();
+    settings.ioNs = 2.5;
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    EXPECT_EQ(machine.nowPs(), 0u);
+    machine.readPort(STATUS_PORT);
+    machine.writePort(UNMAPPED_PORT, 1);
+    machine.readPort(UNMAPPED_PORT);
+    EXPECT_EQ(machine.nowPs(), 7500u);
+    EXPECT_EQ(machine.portAccesses(), 3u);
+    machine.readBiosWord(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET);
+    machine.disableInterrupts();
+    machine.enableInterrupts();
+    EXPECT_EQ(machine.nowPs(), 7500u);
+    machine.advancePs(500);
+    EXPECT_EQ(machine.nowPs(), 8000u);
+    EXPECT_EQ(machine.portAccesses(), 3u);
+}
+
+TEST(SimulatedPc, TracksTheInterruptFlag)
+{
+    FakeWallClock wall;
+    SimulatedPc machine(plainSettings(), wall);
+    EXPECT_TRUE(machine.interruptsEnabled());
+    machine.disableInterrupts();
+    EXPECT_FALSE(machine.interruptsEnabled());
+    machine.enableInterrupts();
+    EXPECT_TRUE(machine.interruptsEnabled());
+}
+
+struct LptCase {
+    const char* name;
+    std::uint16_t base;
+};
+
+class LptBase : public ::testing::TestWithParam<LptCase> {};
+
+// The BIOS word at 0040:0008 (physical 0x408) holds LPT1's base; the data
+// and control registers are latches there, and no LPT register answers
+// anywhere else. lpt=0 leaves the word 0 and no LPT1 at all.
+TEST_P(LptBase, BiosWordAndRegistersFollowTheBase)
+{
+    const LptCase& c = GetParam();
+    FakeWallClock wall;
+    SimulatedPc machine(withLpt(c.base), wall);
+    EXPECT_EQ(machine.readBiosWord(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET), c.base);
+    EXPECT_EQ(machine.readBiosWord(0, 0x408), c.base);
+    EXPECT_EQ(machine.readBiosWord(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET + 2), 0) << "no LPT2";
+    for (const std::uint16_t base : {std::uint16_t{0x378}, std::uint16_t{0x278}, std::uint16_t{0x3BC}}) {
+        SCOPED_TRACE("registers at " + std::to_string(base));
+        const bool mapped = base == c.base;
+        machine.writePort(base + pc::LPT_DATA_OFFSET, 0x5A);
+        machine.writePort(base + pc::LPT_CONTROL_OFFSET, 0x04);
+        EXPECT_EQ(machine.readPort(base + pc::LPT_DATA_OFFSET), mapped ? 0x5A : 0xFF);
+        EXPECT_EQ(machine.readPort(base + pc::LPT_CONTROL_OFFSET), mapped ? 0x04 : 0xFF);
+        const std::uint8_t status = machine.readPort(base + pc::LPT_STATUS_OFFSET);
+        if (mapped)
+            EXPECT_EQ(status & 0x87, 0x07) << "bits 0-2 read 1, bit 7 reads 0";
+        else
+            EXPECT_EQ(status, 0xFF);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LptBase,
+                         ::testing::Values(LptCase{"default", 0x378}, LptCase{"second", 0x278},
+                                           LptCase{"monochrome_card", 0x3BC}, LptCase{"none", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimulatedPc, UnmappedPortsReadFF)
+{
+    FakeWallClock wall;
+    SimulatedPc machine(plainSettings(), wall);
+    machine.writePort(UNMAPPED_PORT, 0x12);
+    EXPECT_EQ(machine.readPort(UNMAPPED_PORT), 0xFF);
+    EXPECT_EQ(machine.readPort(pc::PORT_TIMER_CONTROL), 0xFF) << "the control port is write-only";
+}
+
+// Port 0x61: bits 0-3 are a latch, bits 4-7 cannot be written, bits 6-7 read 0.
+TEST(SimulatedPc, SystemControlPortLatchesTheLowNibble)
+{
+    FakeWallClock wall;
+    SimulatedPc machine(plainSettings(), wall);
+    for (const std::uint8_t written : {std::uint8_t{0xFF}, std::uint8_t{0xF0}, std::uint8_t{0x05}, std::uint8_t{0x0A}}) {
+        SCOPED_TRACE("wrote " + std::to_string(written));
+        machine.writePort(pc::PORT_SYSTEM_CONTROL, written);
+        const std::uint8_t value = machine.readPort(pc::PORT_SYSTEM_CONTROL);
+        EXPECT_EQ(value & SYSTEM_CONTROL_LATCH_BITS, written & SYSTEM_CONTROL_LATCH_BITS);
+        EXPECT_EQ(value & SYSTEM_CONTROL_ALWAYS_LOW, 0);
+    }
+}
+
+// Bit 4 toggles with memory refresh, every 18 timer ticks (about 15 us).
+TEST(SimulatedPc, RefreshBitTogglesEvery15Microseconds)
+{
+    FakeWallClock wall;
+    SimulatedPc machine(plainSettings(), wall);
+    auto refresh = [&] { return (machine.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_REFRESH_TOGGLE) != 0; };
+    bool previous = refresh();
+    int toggles = 0;
+    while (machine.nowPs() < 10 * PS_PER_MS) {
+        const bool now = refresh();
+        toggles += now != previous;
+        previous = now;
+    }
+    // 10 ms at 105/88 MHz is 11931.8 ticks: 662.9 periods of 18 ticks.
+    EXPECT_NEAR(toggles, 663, 1);
+}
+
+}  // namespace
