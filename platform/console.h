@@ -17,7 +17,8 @@ public:
     // Takes over the display once start-up is past its argument check.
     // Returns 0, or the exit status of a reason it cannot (no terminal).
     virtual int beginSession() = 0;
-    // Gives the display back as it was found. Safe to call more than once.
+    // Gives the display back as it was found. Safe to call more than once;
+    // called from the thread that began the session.
     virtual void endSession() = 0;
 
     // Whether a character is waiting. Never waits for one, though it may

@@ -1,0 +1,125 @@
+#include "platform/terminal/curses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::terminal {
+
+namespace {
+
+// How long a lone Escape waits for the rest of a key sequence, ms.
+constexpr int ESCAPE_DELAY_MS = 25;
+
+// The signals for which ncurses installs handlers of its own. The session
+// takes them through a signalfd instead, so their dispositions are put back.
+constexpr std::array<int, 5> CURSES_SIGNALS = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH};
+
+class SavedDispositions {
+public:
+    SavedDispositions()
+    {
+        for (std::size_t i = 0; i < CURSES_SIGNALS.size(); ++i) sigaction(CURSES_SIGNALS[i], nullptr, &saved_[i]);
+    }
+    ~SavedDispositions()
+    {
+        for (std::size_t i = 0; i < CURSES_SIGNALS.size(); ++i) sigaction(CURSES_SIGNALS[i], &saved_[i], nullptr);
+    }
+    SavedDispositions(const SavedDispositions&) = delete;
+    SavedDispositions& operator=(const SavedDispositions&) = delete;
+
+private:
+    std::array<struct sigaction, CURSES_SIGNALS.size()> saved_{};
+};
+
+bool hasString(const char* capability)
+{
+    const char* value = tigetstr(capability);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+std::string terminalTypeProblem(const char* problem)
+{
+    const char* type = std::getenv("TERM");
+    return std::string("terminal type '") + (type != nullptr ? type : "") + "' " + problem;
+}
+
+void setModes()
+{
+    cbreak();  // Ctrl-C still raises SIGINT, which the session receives as data
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(ESCAPE_DELAY_MS);
+}
+
+}  // namespace
+
+CursesTerminal::~CursesTerminal() { close(); }
+
+std::optional<std::string> CursesTerminal::open()
+{
+    if (screen_ != nullptr) return std::nullopt;
+    std::setlocale(LC_ALL, "");
+    // The program formats its readings with a decimal point whatever the
+    // user's language: only the character set comes from the locale.
+    std::setlocale(LC_NUMERIC, "C");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') return std::string("the terminal type is not set (TERM)");
+    {
+        SavedDispositions keep;
+        screen_ = newterm(nullptr, stdout, stdin);
+    }
+    if (screen_ == nullptr) return terminalTypeProblem("is unknown (TERM)");
+    if (!hasString("cup")) {
+        close();
+        return terminalTypeProblem("cannot place the cursor (TERM)");
+    }
+    setModes();
+    return std::nullopt;
+}
+
+void CursesTerminal::close()
+{
+    if (screen_ == nullptr) return;
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+}
+
+void CursesTerminal::suspend()
+{
+    if (screen_ != nullptr) endwin();
+}
+
+void CursesTerminal::resume()
+{
+    if (screen_ == nullptr) return;
+    {
+        SavedDispositions keep;
+        doupdate();  // back to the program's modes and the alternate screen
+    }
+    keypad(stdscr, TRUE);  // endwin() took the terminal out of keypad-transmit mode
+    adoptWindowSize();
+}
+
+void CursesTerminal::adoptWindowSize()
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    resizeterm(size.ws_row, size.ws_col);
+}
+
+}  // namespace platform::terminal
