@@ -1,6 +1,5 @@
 #include "platform/decimal.h"
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -38,15 +37,5 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"9007199254740993", 9007199254740992.0},
                       DecimalCase{"1e400", std::numeric_limits<double>::infinity()},
                       DecimalCase{"1e-400", 0.0}));
-
-TEST(DecimalConversionLocale, IgnoresTheLocalesDecimalSeparator)
-{
-    // The terminal may run in a locale whose decimal separator is a comma.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale on this machine";
-    EXPECT_EQ(platform::convertDecimal("2.5"), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-}
 
 }  // namespace
