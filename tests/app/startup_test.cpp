@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcessCase{"valid_argument_needs_a_terminal", "", "10000000", 2, "terminal"},
                       ProcessCase{"no_lpt1", "LPTFREQ_SIM=lpt=0", "10000000", 2, "LPT1"},
                       ProcessCase{"bad_sim_setting", "LPTFREQ_SIM=io-ns=-5", "10000000", 2, "io-ns"},
-                      ProcessCase{"bad_board_setting", "LPTFREQ_BOARD=floppy", "10000000", 2, "LPTFREQ_BOARD"}),
+                      ProcessCase{"bad_board_setting", "LPTFREQ_BOARD=floppy", "10000000", 2, "LPTFREQ_BOARD"},
+                      ProcessCase{"no_port_access_here", "LPTFREQ_BOARD=ports", "10000000", 2, "port access"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,191 @@
+#include "tools/accuracy_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "app/counter_state.h"
+#include "tools/svg_text.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int WIDTH = 860;
+constexpr int HEIGHT = 515;
+constexpr double PLOT_LEFT = 80;
+constexpr double PLOT_RIGHT = 590;
+constexpr double PLOT_TOP = 60;
+constexpr double PLOT_BOTTOM = 450;
+constexpr double LEGEND_LEFT = 612;
+
+// The axes' ends: a little beyond the first and last gate time, and the
+// decades of error the sweep spans. Smaller errors are drawn on the floor.
+constexpr double GATE_MIN = 0.08;
+constexpr double GATE_MAX = 25.0;
+constexpr int PPM_MIN_DECADE = -2;
+constexpr int PPM_MAX_DECADE = 2;
+constexpr double PPM_MIN = 0.01;
+constexpr double PPM_MAX = 100.0;
+constexpr double RANGE_SPREAD_PX = 5.0;  // the ranges' points side by side at one gate time
+
+constexpr std::array<const char*, app::RANGE_COUNT> RANGE_COLOURS = {"#0000AA", "#00AA00", "#AA00AA"};
+constexpr const char* BOUND_COLOUR = "#AA0000";
+constexpr const char* UNCORRECTED_COLOUR = "#AA5500";
+constexpr const char* GRID_COLOUR = "#DDDDDD";
+constexpr const char* INK = "#000000";
+
+constexpr const char* LEGEND_NOTES[] = {
+    "Uncorrected readings are about",
+    "55 ppm low: 40 ppm of clock and",
+    "15 ppm from taking a timer cycle",
+    "of 65535 ticks as 65536.",
+    "",
+    "Errors below 0.01 ppm are drawn",
+    "on the bottom line.",
+};
+
+double gateX(double seconds)
+{
+    const double span = std::log10(GATE_MAX) - std::log10(GATE_MIN);
+    return PLOT_LEFT + (std::log10(seconds) - std::log10(GATE_MIN)) / span * (PLOT_RIGHT - PLOT_LEFT);
+}
+
+double ppmY(double ppm)
+{
+    const double clamped = std::clamp(std::fabs(ppm), PPM_MIN, PPM_MAX);
+    const double span = std::log10(PPM_MAX) - std::log10(PPM_MIN);
+    return PLOT_BOTTOM - (std::log10(clamped) - std::log10(PPM_MIN)) / span * (PLOT_BOTTOM - PLOT_TOP);
+}
+
+double rangeOffset(int range) { return (range - 1) * RANGE_SPREAD_PX; }
+
+std::string n(double value) { return svgNumber(value); }
+
+void appendLine(std::string& svg, double x1, double y1, double x2, double y2, const char* colour)
+{
+    svg += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
+           colour + "\"/>\n";
+}
+
+void appendLabel(std::string& svg, double x, double y, const char* anchor, const std::string& text)
+{
+    svg += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" text-anchor=\"" + anchor + "\">" + escapeXml(text) + "</text>\n";
+}
+
+void appendDot(std::string& svg, double x, double y, const char* colour)
+{
+    svg += "<circle cx=\"" + n(x) + "\" cy=\"" + n(y) + "\" r=\"3\" fill=\"" + colour + "\" fill-opacity=\"0.7\"/>\n";
+}
+
+void appendSquare(std::string& svg, double x, double y, const char* colour)
+{
+    svg += "<rect x=\"" + n(x - 3) + "\" y=\"" + n(y - 3) + "\" width=\"6\" height=\"6\" fill=\"none\" stroke=\"" +
+           colour + "\"/>\n";
+}
+
+// The grid, the tick labels and the axis titles.
+void appendAxes(std::string& svg)
+{
+    for (float gate : app::gateTimes) {
+        const double x = gateX(gate);
+        appendLine(svg, x, PLOT_TOP, x, PLOT_BOTTOM, GRID_COLOUR);
+        char label[16];
+        std::snprintf(label, sizeof label, "%g", static_cast<double>(gate));
+        appendLabel(svg, x, PLOT_BOTTOM + 20, "middle", label);
+    }
+    for (int decade = PPM_MIN_DECADE; decade <= PPM_MAX_DECADE; ++decade) {
+        const double ppm = std::pow(10.0, decade);
+        const double y = ppmY(ppm);
+        appendLine(svg, PLOT_LEFT, y, PLOT_RIGHT, y, GRID_COLOUR);
+        char label[16];
+        std::snprintf(label, sizeof label, "%g", ppm);
+        appendLabel(svg, PLOT_LEFT - 8, y + 5, "end", label);
+    }
+    svg += "<rect x=\"" + n(PLOT_LEFT) + "\" y=\"" + n(PLOT_TOP) + "\" width=\"" + n(PLOT_RIGHT - PLOT_LEFT) +
+           "\" height=\"" + n(PLOT_BOTTOM - PLOT_TOP) + "\" fill=\"none\" stroke=\"" + INK + "\"/>\n";
+    appendLabel(svg, (PLOT_LEFT + PLOT_RIGHT) / 2, PLOT_BOTTOM + 45, "middle", "gate time (s), log scale");
+    svg += "<text transform=\"translate(28 " + n((PLOT_TOP + PLOT_BOTTOM) / 2) +
+           ") rotate(-90)\" text-anchor=\"middle\">|error| (ppm), log scale</text>\n";
+}
+
+// The worst bound of each gate time, joined from the shortest to the longest.
+void appendBound(std::string& svg, const std::vector<bench::AccuracyRow>& rows)
+{
+    std::map<double, double> worst;
+    for (const bench::AccuracyRow& row : rows) worst[row.gateSeconds] = std::max(worst[row.gateSeconds], row.boundPpm);
+    std::string points;
+    for (const auto& [gate, bound] : worst) points += (points.empty() ? "" : " ") + n(gateX(gate)) + ',' + n(ppmY(bound));
+    svg += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + BOUND_COLOUR + "\" stroke-width=\"2\"/>\n";
+}
+
+void appendReadings(std::string& svg, const std::vector<bench::AccuracyRow>& rows)
+{
+    for (const bench::AccuracyRow& row : rows) {
+        const double x = gateX(row.gateSeconds) + rangeOffset(row.range);
+        appendSquare(svg, x, ppmY(row.uncorrectedErrorPpm), UNCORRECTED_COLOUR);
+    }
+    for (const bench::AccuracyRow& row : rows) {
+        const double x = gateX(row.gateSeconds) + rangeOffset(row.range);
+        appendDot(svg, x, ppmY(row.errorPpm), RANGE_COLOURS[static_cast<std::size_t>(row.range) % app::RANGE_COUNT]);
+    }
+}
+
+// A range caption with its padding and doubled blanks taken out.
+std::string rangeName(int range)
+{
+    std::string name;
+    for (const char* p = app::rangeCaptions[static_cast<std::size_t>(range)]; *p != '\0'; ++p)
+        if (*p != ' ' || (!name.empty() && name.back() != ' ')) name += *p;
+    if (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+void appendLegend(std::string& svg)
+{
+    double y = PLOT_TOP + 10;
+    appendLabel(svg, LEGEND_LEFT, y, "start", "after calibration, by range:");
+    for (int range = 0; range < app::RANGE_COUNT; ++range) {
+        y += 22;
+        appendDot(svg, LEGEND_LEFT + 8, y - 5, RANGE_COLOURS[static_cast<std::size_t>(range)]);
+        appendLabel(svg, LEGEND_LEFT + 20, y, "start", rangeName(range));
+    }
+    y += 34;
+    svg += "<line x1=\"" + n(LEGEND_LEFT) + "\" y1=\"" + n(y - 5) + "\" x2=\"" + n(LEGEND_LEFT + 16) + "\" y2=\"" +
+           n(y - 5) + "\" stroke=\"" + BOUND_COLOUR + "\" stroke-width=\"2\"/>\n";
+    appendLabel(svg, LEGEND_LEFT + 20, y, "start", "bound, worst per gate time");
+    y += 22;
+    appendSquare(svg, LEGEND_LEFT + 8, y - 5, UNCORRECTED_COLOUR);
+    appendLabel(svg, LEGEND_LEFT + 20, y, "start", "uncorrected (no calibration)");
+    y += 16;
+    for (const char* line : LEGEND_NOTES) {
+        y += 18;
+        if (*line != '\0') appendLabel(svg, LEGEND_LEFT, y, "start", line);
+    }
+}
+
+}  // namespace
+
+std::string renderAccuracyChart(const std::vector<bench::AccuracyRow>& rows)
+{
+    const std::string width = std::to_string(WIDTH);
+    const std::string height = std::to_string(HEIGHT);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+                      "\" viewBox=\"0 0 " + width + ' ' + height + "\" font-family=\"DejaVu Sans, Arial, sans-serif\" " +
+                      "font-size=\"13\">\n";
+    svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#FFFFFF\"/>\n";
+    char title[96];
+    std::snprintf(title, sizeof title, "lptfreq accuracy on the simulated PC (clock %.0f ppm fast)", bench::SWEEP_CLOCK_PPM);
+    svg += "<text x=\"" + n(WIDTH / 2.0) + "\" y=\"32\" text-anchor=\"middle\" font-size=\"17\" font-weight=\"bold\">" +
+           escapeXml(title) + "</text>\n";
+    appendAxes(svg);
+    appendBound(svg, rows);
+    appendReadings(svg, rows);
+    appendLegend(svg);
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace tools
