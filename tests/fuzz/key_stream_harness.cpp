@@ -15,12 +15,16 @@ namespace {
 
 constexpr std::uint8_t SCAN_UP = 72, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_DOWN = 80;
 constexpr int MAX_WAYS_OUT = 8;  // a program that will not leave by then is stuck
+// Every poll that finds no key can start another measurement of up to twice
+// 20 s of simulated time; this many keep one stream to a few seconds.
+constexpr int MAX_GAPS = 24;
 
 // The stream as keys: each byte picks a key; two picks take the next byte
 // raw, as a character or as an extended key's scan code.
 void scriptKeys(platform::ScriptedConsole& keys, const std::uint8_t* data, std::size_t size)
 {
     static constexpr char TYPED[] = "0123456789.-+a";
+    int gaps = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const int pick = data[i] % 24;
         switch (pick) {
@@ -31,7 +35,12 @@ void scriptKeys(platform::ScriptedConsole& keys, const std::uint8_t* data, std::
         case 4: keys.pressCharacter(ui::KEY_ENTER); break;
         case 5: keys.pressCharacter(ui::KEY_ESC); break;
         case 6: keys.pressCharacter(ui::KEY_BACKSPACE); break;
-        case 7: keys.gap(1 + data[i] / 24); break;
+        case 7:
+            if (gaps < MAX_GAPS) {
+                keys.gap(1 + data[i] / 24 % 4);
+                gaps += 1 + data[i] / 24 % 4;
+            }
+            break;
         case 8:
             if (++i < size) keys.pressCharacter(data[i]);
             break;
