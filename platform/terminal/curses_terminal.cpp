@@ -78,6 +78,11 @@ std::optional<std::string> CursesTerminal::open()
 
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') return std::string("the terminal type is not set (TERM)");
+    // newterm keeps a block of memory when it fails on an unknown type; the
+    // terminfo lookup alone does not, so an unknown type is caught here.
+    int lookup = 0;
+    if (setupterm(type, STDOUT_FILENO, &lookup) != OK) return terminalTypeProblem("is unknown (TERM)");
+    del_curterm(cur_term);
     {
         SavedDispositions keep;
         screen_ = newterm(nullptr, stdout, stdin);

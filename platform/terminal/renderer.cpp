@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
@@ -88,7 +89,10 @@ void Renderer::showSizeNotice()
     std::snprintf(notice, sizeof notice, "lptfreq needs a terminal of at least %dx%d; this one is %dx%d", SCREEN_COLUMNS,
                   SCREEN_ROWS, COLS, LINES);
     wclear(stdscr);
-    mvwaddnstr(stdscr, 0, 0, notice, COLS);
+    // On a terminal narrower than the notice it continues on the next rows.
+    const int length = static_cast<int>(std::strlen(notice));
+    for (int start = 0, row = 0; COLS > 0 && start < length && row < LINES; start += COLS, ++row)
+        mvwaddnstr(stdscr, row, 0, notice + start, COLS);
     curs_set(CURSOR_INVISIBLE);
     wnoutrefresh(stdscr);
     doupdate();

@@ -25,7 +25,9 @@ fail() {
 
 # start_counter [ENV=VALUE ...] -- ARGUMENTS: runs the program in a shell in
 # tmux; the shell records the terminal settings before and after and the
-# exit status, then waits so that the pane can still be read.
+# exit status, then becomes an interactive shell in the same terminal, so
+# that the pane can still be read and typed into. The words before -- go to
+# env(1) (so "-u TERM" unsets a variable); ARGUMENTS may hold redirections.
 start_counter() {
     local environment=()
     while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
@@ -38,7 +40,7 @@ echo \$? >"$E2E_DIR/status.tmp"
 stty -g >"$E2E_DIR/stty.after"
 mv "$E2E_DIR/status.tmp" "$E2E_DIR/status"
 echo "prompt-is-back"
-exec sleep 600
+PS1='e2e\$ ' exec bash --norc --noprofile -i
 SCRIPT
     tmux_ -u new-session -d -x 80 -y 25 -s counter "bash --norc --noprofile $E2E_DIR/run.sh"
 }
@@ -46,20 +48,37 @@ SCRIPT
 screen_text() { tmux_ capture-pane -p -t counter; }
 screen_with_colours() { tmux_ capture-pane -p -e -t counter; }
 send() { tmux_ send-keys -t counter "$@"; }
+# resize COLUMNS ROWS: the pane's terminal takes that size.
+resize() { tmux_ resize-window -t counter -x "$1" -y "$2"; }
 
-# wait_for TEXT [SECONDS]: until the screen shows TEXT.
-wait_for() {
-    local text=$1 limit=${2:-10} waited=0
-    while ! screen_text | grep -qF -- "$text"; do
-        sleep 0.1
-        waited=$((waited + 1))
-        if [ "$waited" -ge $((limit * 10)) ]; then
-            fail "waited ${limit}s for \"$text\"; the screen was:"
+# screen_until LIMIT WHAT COMMAND...: polls the screen until COMMAND, reading
+# it on standard input, succeeds, for at most LIMIT seconds of polls (a
+# loaded machine stretches them, never shortens them); on timeout reports
+# WHAT and the screen.
+screen_until() {
+    local limit=$1 what=$2 polls=0
+    shift 2
+    while ! screen_text | "$@"; do
+        sleep 0.05
+        polls=$((polls + 1))
+        if [ "$polls" -ge $((limit * 20)) ]; then
+            fail "waited ${limit}s for $what; the screen was:"
             screen_text >&2
             return 1
         fi
     done
 }
+no_line_matches() { ! grep -qE -- "$1"; }
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() { screen_until "${2:-10}" "\"$1\"" grep -qF -- "$1"; }
+
+# wait_for_match REGEX [SECONDS]: until a line of the screen matches REGEX
+# (extended syntax).
+wait_for_match() { screen_until "${2:-10}" "a line matching /$1/" grep -qE -- "$1"; }
+
+# wait_gone REGEX [SECONDS]: until no line of the screen matches REGEX.
+wait_gone() { screen_until "${2:-10}" "/$1/ to go" no_line_matches "$1"; }
 
 # wait_for_exit [SECONDS]: until the program has ended; prints its status.
 wait_for_exit() {
@@ -82,13 +101,44 @@ expect_status() {
     [ "$actual" = "$expected" ] || fail "exit status $actual, expected $expected"
 }
 
-# The terminal is as it was before the program ran, and the shell goes on.
+# ends_within SECONDS STATUS COMMAND...: runs COMMAND (sends a key, a
+# signal) and expects the program to end with STATUS no later than SECONDS
+# (may be fractional) after it.
+ends_within() {
+    local limit=$1 expected=$2 start now elapsed_ms=0
+    shift 2
+    start=$(date +%s%N)
+    "$@"
+    while [ ! -f "$E2E_DIR/status" ] && [ "$elapsed_ms" -lt 10000 ]; do
+        sleep 0.02
+        now=$(date +%s%N)
+        elapsed_ms=$(((now - start) / 1000000))
+    done
+    now=$(date +%s%N)
+    elapsed_ms=$(((now - start) / 1000000))
+    if [ ! -f "$E2E_DIR/status" ]; then
+        fail "the program did not end within 10s after \"$*\""
+        return
+    fi
+    [ "$(cat "$E2E_DIR/status")" = "$expected" ] ||
+        fail "exit status $(cat "$E2E_DIR/status") after \"$*\", expected $expected"
+    awk -v ms="$elapsed_ms" -v limit="$limit" 'BEGIN { exit !(ms <= limit * 1000) }' ||
+        fail "the program took ${elapsed_ms} ms to end after \"$*\", more than ${limit}s"
+}
+
+# The terminal is as it was before the program ran, and the shell goes on:
+# the mode, the screen and the cursor are back, and a command typed into
+# the shell runs and prints.
 expect_terminal_restored() {
     wait_for "prompt-is-back" 5 || return
     cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" ||
         fail "terminal settings changed: $(cat "$E2E_DIR/stty.before") -> $(cat "$E2E_DIR/stty.after")"
     [ "$(tmux_ display-message -p -t counter '#{alternate_on}')" = "0" ] || fail "still on the alternate screen"
     [ "$(tmux_ display-message -p -t counter '#{cursor_flag}')" = "1" ] || fail "the cursor is still hidden"
+    # The echoed command line reads "shell-$((6*7))-alive"; only its output
+    # reads "shell-42-alive".
+    send 'echo shell-$((6*7))-alive' Enter
+    wait_for "shell-42-alive" 5
 }
 
 # pid of the program inside the pane: the recording shell's child.
