@@ -59,8 +59,7 @@ int main(int argc, char** argv)
     app::state.statusPort = 0x379;
     app::state.expectedReferenceHz = REFERENCE_HZ / 1024.0;
     app::state.gateIndex = 0;
-    for (int range = 0; range < app::RANGE_COUNT; ++range)
-        std::snprintf(app::state.rangeNames[range], sizeof app::state.rangeNames[range], "%s", app::rangeCaptions[range]);
+    ui::copyRangeNames();
     ui::drawMainScreen();
 
     const auto start = std::chrono::steady_clock::now();

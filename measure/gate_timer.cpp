@@ -22,10 +22,22 @@ void computeGateLimit()
     gateLimit = static_cast<std::uint16_t>(static_cast<long double>(FULL_COUNT) - cycles);
 }
 
-void armGateTimer()
+void gateTimerOn()
+{
+    platform::Bus& bus = platform::bus();
+    bus.writePort(pc::PORT_SYSTEM_CONTROL, bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE);
+}
+
+void gateTimerOff()
 {
     platform::Bus& bus = platform::bus();
     bus.writePort(pc::PORT_SYSTEM_CONTROL, bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
+}
+
+void armGateTimer()
+{
+    gateTimerOff();
+    platform::Bus& bus = platform::bus();
     bus.writePort(pc::PORT_TIMER_CONTROL, pc::TIMER_CHANNEL2_MODE2_LSB_MSB);
     bus.writePort(pc::PORT_TIMER_CHANNEL2, pc::TIMER_FULL_COUNT_BYTE);
     bus.writePort(pc::PORT_TIMER_CHANNEL2, pc::TIMER_FULL_COUNT_BYTE);

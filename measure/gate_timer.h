@@ -21,6 +21,10 @@ void computeGateLimit();
 // counters reset. It counts once the caller sets the gate bit.
 void armGateTimer();
 
+// The gate bit of port 0x61, read-modify-write: off also turns the speaker off.
+void gateTimerOn();
+void gateTimerOff();
+
 // Latches and reads channel 2, counts a wrap when it sees one, and closes
 // the gate when the limit is reached.
 void pollGateTimer();

@@ -24,28 +24,32 @@ namespace {
 
 enum Level : bool { LOW = false, HIGH = true };
 
-bool inputIs(platform::Bus& bus, Level level)
-{
-    return ((bus.readPort(app::state.statusPort) & inputMask) != 0) == level;
-}
+// The input being measured, held in registers for the tight loops.
+struct Input {
+    platform::Bus& bus;
+    std::uint16_t port;
+    std::uint16_t mask;
+};
+
+bool inputIs(const Input& input, Level level) { return ((input.bus.readPort(input.port) & input.mask) != 0) == level; }
 
 // A tight loop of one status read and one test. Gives up after
 // MAX_READS_PER_WAIT reads, when the signal has stopped.
-bool waitFor(platform::Bus& bus, Level level)
+bool waitFor(const Input& input, Level level)
 {
     for (std::uint32_t reads = MAX_READS_PER_WAIT; reads != 0; --reads)
-        if (inputIs(bus, level)) return true;
+        if (inputIs(input, level)) return true;
     return false;
 }
 
 // The same, polling the gate timer before every read; gives up when the
 // gate time is over.
-bool waitForPolling(platform::Bus& bus, Level level)
+bool waitForPolling(const Input& input, Level level)
 {
     for (;;) {
         pollGateTimer();
         if (gateLimit == 0) return false;
-        if (inputIs(bus, level)) return true;
+        if (inputIs(input, level)) return true;
     }
 }
 
@@ -54,46 +58,48 @@ void countPeriod(std::uint16_t& low)
     if (++low == 0) ++countHigh;
 }
 
-void gateOff(platform::Bus& bus)
+// Counts whole periods with the timer running until the gate time is over,
+// then the last one, on whose falling edge the timer stops. False when the
+// signal stopped first.
+bool countUntilGateCloses(const Input& input, std::uint16_t& low, std::uint8_t gateOffValue)
 {
-    bus.writePort(pc::PORT_SYSTEM_CONTROL, bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
+    do {
+        if (!waitFor(input, HIGH)) return false;
+        pollGateTimer();
+        if (!waitFor(input, LOW)) return false;
+        countPeriod(low);
+    } while (gateLimit != 0);
+
+    if (!waitFor(input, HIGH)) return false;
+    pollGateTimer();
+    if (!waitFor(input, LOW)) return false;
+    input.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
+    countPeriod(low);
+    pollGateTimer();
+    return true;
 }
 
 // Synchronises, then times whole periods from one falling edge to the first
 // falling edge after the gate time. Returns the low half of the count, 0
 // when synchronisation found no signal or the signal stopped.
-std::uint16_t countPeriods(platform::Bus& bus)
+std::uint16_t countPeriods(const Input& input)
 {
-    std::uint16_t low = 0;
+    platform::Bus& bus = input.bus;
     armGateTimer();
-    bus.writePort(pc::PORT_SYSTEM_CONTROL, bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE);
-    if (!waitForPolling(bus, HIGH) || !waitForPolling(bus, LOW)) {
-        gateOff(bus);
+    gateTimerOn();
+    if (!waitForPolling(input, HIGH) || !waitForPolling(input, LOW)) {
+        gateTimerOff();
         return 0;
     }
 
     armGateTimer();
     const std::uint8_t gateOnValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE;
-    if (!waitFor(bus, HIGH) || !waitFor(bus, LOW)) return 0;  // the timer has not started yet
+    if (!waitFor(input, HIGH) || !waitFor(input, LOW)) return 0;  // the timer has not started yet
     bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOnValue);
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
 
-    do {
-        if (!waitFor(bus, HIGH)) break;
-        pollGateTimer();
-        if (!waitFor(bus, LOW)) break;
-        countPeriod(low);
-    } while (gateLimit != 0);
-
-    if (gateLimit == 0 && waitFor(bus, HIGH)) {
-        pollGateTimer();
-        if (waitFor(bus, LOW)) {
-            bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
-            countPeriod(low);
-            pollGateTimer();
-            return low;
-        }
-    }
+    std::uint16_t low = 0;
+    if (countUntilGateCloses(input, low, gateOffValue)) return low;
     // The signal stopped inside the gate: nothing that was counted is whole.
     bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
     countHigh = 0;
@@ -120,7 +126,7 @@ float measureFrequency(InputKind kind)
     inputMask = inputTable[kind].statusMask;
 
     bus.disableInterrupts();
-    countLow = countPeriods(bus);
+    countLow = countPeriods(Input{bus, app::state.statusPort, inputMask});
     bus.enableInterrupts();
 
     const std::uint32_t periods = static_cast<std::uint32_t>(countHigh) * 65536u + countLow;

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The exit status of every platform error: a bad setting, no terminal, an
+// unusable terminal type, no LPT1, no port access.
+inline constexpr int EXIT_PLATFORM_ERROR = 2;
+
 class Console {
 public:
     virtual ~Console() = default;

@@ -13,7 +13,6 @@ void ScriptedConsole::gap(int polls)
 
 bool ScriptedConsole::keyWaiting()
 {
-    ++polls_;
     if (!reading_.empty()) return true;
     if (steps_.empty()) onEmpty(*this);
     if (steps_.empty()) return false;

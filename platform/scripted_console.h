@@ -35,7 +35,6 @@ public:
     std::uint8_t readCharacter() override;
 
     std::size_t pendingSteps() const { return steps_.size(); }
-    std::uint64_t polls() const { return polls_; }
 
 private:
     struct Step {
@@ -44,7 +43,6 @@ private:
     };
     std::deque<Step> steps_;
     std::deque<std::uint8_t> reading_;  // the rest of the key being read
-    std::uint64_t polls_ = 0;
 };
 
 }  // namespace platform

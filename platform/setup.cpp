@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr int EXIT_PLATFORM_ERROR = 2;
-
 std::unique_ptr<Bus> theBus;
 std::unique_ptr<TerminalConsole> theConsole;
 

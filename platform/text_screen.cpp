@@ -101,7 +101,7 @@ void TextScreen::reset()
         textColor_ = 7;
         backgroundColor_ = 0;
         cursorVisible_ = true;
-        cursorShape_ = 0x0607;
+        cursorShape_ = UNDERLINE_CURSOR;
     }
     clear();
 }
@@ -147,12 +147,6 @@ std::uint16_t TextScreen::cursorShape() const
 {
     std::lock_guard lock(mutex_);
     return cursorShape_;
-}
-
-std::uint8_t TextScreen::currentAttribute() const
-{
-    std::lock_guard lock(mutex_);
-    return makeAttribute(textColor_, backgroundColor_);
 }
 
 std::string TextScreen::renderText() const

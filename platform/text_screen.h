@@ -13,6 +13,7 @@ namespace platform {
 
 inline constexpr int SCREEN_ROWS = 25;
 inline constexpr int SCREEN_COLUMNS = 80;
+inline constexpr std::uint16_t UNDERLINE_CURSOR = 0x0607;  // start scan line 6 << 8 | end scan line 7
 
 // Attribute byte: foreground 0..15 in the low nibble, background 0..7 in
 // bits 4..6. Bit 7 (blink) is never set: the screen never blinks.
@@ -35,7 +36,7 @@ struct ScreenSnapshot {
     int cursorRow = 1;      // 1-based
     int cursorColumn = 1;   // 1-based
     bool cursorVisible = true;
-    std::uint16_t cursorShape = 0x0607;  // start scan line << 8 | end scan line
+    std::uint16_t cursorShape = UNDERLINE_CURSOR;  // start scan line << 8 | end scan line
     std::uint64_t generation = 0;
 
     const Cell& at(int row, int column) const { return cells[(row - 1) * SCREEN_COLUMNS + (column - 1)]; }
@@ -63,7 +64,6 @@ public:
     int column() const;
     bool cursorVisible() const;
     std::uint16_t cursorShape() const;
-    std::uint8_t currentAttribute() const;
     // Bumped whenever something visible changes; cheap to poll.
     std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
@@ -82,7 +82,7 @@ private:
     int row_ = 1;
     int column_ = 1;  // 81 once a row has been written to its end
     bool cursorVisible_ = true;
-    std::uint16_t cursorShape_ = 0x0607;
+    std::uint16_t cursorShape_ = UNDERLINE_CURSOR;
     int textColor_ = 7;
     int backgroundColor_ = 0;
     std::atomic<std::uint64_t> generation_{1};

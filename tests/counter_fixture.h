@@ -14,6 +14,7 @@
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/keys.h"
+#include "ui/main_menu.h"
 
 namespace testing_support {
 
@@ -47,8 +48,7 @@ protected:
         app::state.lptBase = 0x378;
         app::state.statusPort = 0x379;
         app::state.expectedReferenceHz = referenceArgumentHz / 1024.0;
-        for (int range = 0; range < app::RANGE_COUNT; ++range)
-            std::snprintf(app::state.rangeNames[range], sizeof app::state.rangeNames[range], "%s", app::rangeCaptions[range]);
+        ui::copyRangeNames();
     }
 
     // One key as the keyboard delivers it, as a PC key code.
@@ -102,6 +102,19 @@ protected:
     std::unique_ptr<platform::sim::SimulatedPc> pc;
     platform::ScriptedConsole keys;
 };
+
+// The whole screen blank in the given colours, the cursor on at the top-left
+// corner as an underline: what resetting the screen leaves.
+inline void expectClearedScreen(int foreground, int background)
+{
+    const platform::ScreenSnapshot shot = platform::screen().snapshot();
+    EXPECT_TRUE(shot.cursorVisible);
+    EXPECT_EQ(shot.cursorShape, 0x0607);
+    EXPECT_EQ(shot.cursorRow, 1);
+    EXPECT_EQ(shot.cursorColumn, 1);
+    for (const platform::Cell& cell : shot.cells)
+        ASSERT_EQ(cell, (platform::Cell{' ', platform::makeAttribute(foreground, background)}));
+}
 
 // The text of `length` cells from (row, column), as code page 437 bytes.
 inline std::string screenText(int row, int column, int length)

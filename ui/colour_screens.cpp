@@ -12,7 +12,6 @@ namespace ui {
 
 namespace {
 
-constexpr char UP_DOWN_MARKER[] = "\x12";
 constexpr std::int16_t COLOR_MASK = 15;  // colours step modulo 16
 
 void drawColorScreen(const char* caption, const char* valueFormat, std::int16_t value)

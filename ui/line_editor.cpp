@@ -39,9 +39,9 @@ void editNumber(int row, int column, int maxLength, char* buffer, std::size_t bu
     maxLength = std::clamp(maxLength, 0, static_cast<int>(bufferSize) - 1);
     int length = 0;
     buffer[0] = '\0';
+    row = std::clamp(row, FIRST_ROW, LAST_ROW);
     do {
         column = std::clamp(column, FIRST_COLUMN, LAST_COLUMN);
-        row = std::clamp(row, FIRST_ROW, LAST_ROW);
         platform::setTextPosition(row, column);
         readKey();
         const int key = app::state.keyCode;

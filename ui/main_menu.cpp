@@ -1,7 +1,6 @@
 #include "ui/main_menu.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/counter_state.h"
 #include "platform/console.h"
@@ -26,10 +25,6 @@ constexpr const char* MENU_TEXTS[MENU_COUNT] = {
     " Frequency range", " Gate time", " Measure", " Offset", "",
     " Textcolor",       " Screencolor", " Explanation", "", " End",
 };
-
-constexpr int RANGE_ROW = 7;
-constexpr int RANGE_COLUMN = 3;
-constexpr int GATE_TIME_COLUMN = 67;
 
 std::int16_t clampItem(std::int16_t item, int count)
 {
@@ -74,13 +69,15 @@ std::int16_t selectMenuItem(int top, int count, int column, std::int16_t current
     return selected;
 }
 
-void showRangeName() { putText(RANGE_ROW, RANGE_COLUMN, app::state.rangeNames[app::state.rangeIndex]); }
+void showRangeName() { putText(PANEL_ROW, RANGE_COLUMN, app::state.rangeNames[app::state.rangeIndex]); }
+
+void drawGateTimeFrame() { drawBox(6, 65, 8, 80); }
 
 void showGateTime()
 {
     std::snprintf(app::state.textBuffer, sizeof app::state.textBuffer, app::GATE_TIME_FORMAT,
                   static_cast<double>(app::gateTimes[app::state.gateIndex]));
-    putText(RANGE_ROW, GATE_TIME_COLUMN, app::state.textBuffer);
+    putText(PANEL_ROW, GATE_TIME_COLUMN, app::state.textBuffer);
 }
 
 void drawMainScreen()
@@ -91,15 +88,20 @@ void drawMainScreen()
     for (int item = 0; item < MENU_COUNT; ++item) putText(MENU_TOP + 1 + item, MENU_COLUMN, MENU_TEXTS[item]);
     drawBox(6, 1, 8, 22);
     showRangeName();
-    drawBox(6, 65, 8, 80);
+    drawGateTimeFrame();
     showGateTime();
+}
+
+void copyRangeNames()
+{
+    for (int range = 0; range < app::RANGE_COUNT; ++range)
+        std::snprintf(app::state.rangeNames[range], sizeof app::state.rangeNames[range], "%s", app::rangeCaptions[range]);
 }
 
 void runMainMenu()
 {
     resetScreen(25);
-    for (int range = 0; range < app::RANGE_COUNT; ++range)
-        std::snprintf(app::state.rangeNames[range], sizeof app::state.rangeNames[range], "%s", app::rangeCaptions[range]);
+    copyRangeNames();
     app::state.menuSelection = 0;
     bool needsDrawing = true;
     do {

@@ -29,8 +29,17 @@ void runMainMenu();
 // The main screen: title, range and gate-time panels, the list of items.
 void drawMainScreen();
 
-// The range text in its panel, and the gate-time text in its panel.
+// The range panel (top left) and the gate-time panel (top right), on one row.
+inline constexpr int PANEL_ROW = 7;
+inline constexpr int RANGE_COLUMN = 3;
+inline constexpr int GATE_TIME_COLUMN = 67;
+
+// The range text in its panel, the gate-time frame, the gate-time text.
 void showRangeName();
+void drawGateTimeFrame();
 void showGateTime();
+
+// rangeNames filled from rangeCaptions.
+void copyRangeNames();
 
 }  // namespace ui

@@ -10,8 +10,6 @@ namespace ui {
 
 namespace {
 
-constexpr std::uint16_t UNDERLINE_CURSOR = 0x0607;  // scan lines 6 to 7
-
 // Frame characters of code page 437.
 constexpr char FRAME_TOP_LEFT[] = "\xC9";
 constexpr char FRAME_TOP_RIGHT[] = "\xBB";
@@ -34,7 +32,7 @@ void resetScreen(int rows)
 {
     platform::setTextRows(rows);
     platform::showCursor();
-    platform::setCursorShape(UNDERLINE_CURSOR);
+    platform::setCursorShape(platform::UNDERLINE_CURSOR);
     platform::setBackgroundColor(static_cast<std::uint32_t>(app::state.screenColor));
     platform::setTextColor(app::state.textColor);
     platform::clearScreen();

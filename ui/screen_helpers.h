@@ -3,6 +3,8 @@
 
 namespace ui {
 
+inline constexpr char UP_DOWN_MARKER[] = "\x12";  // an up-down arrow beside a value being stepped
+
 // Standard screen state in the current colours: cursor on as an underline,
 // the whole screen cleared, the position at the top-left corner.
 void resetScreen(int rows);

@@ -12,14 +12,13 @@ namespace ui {
 
 namespace {
 
-constexpr char UP_DOWN_MARKER[] = "\x12";  // an up-down arrow
-constexpr int PANEL_ROW = 7;
-constexpr int RANGE_MARKER_COLUMN = 2;
-constexpr int GATE_TIME_MARKER_COLUMN = 66;
+// The marker stands just left of the value it steps.
+constexpr int RANGE_MARKER_COLUMN = RANGE_COLUMN - 1;
+constexpr int GATE_TIME_MARKER_COLUMN = GATE_TIME_COLUMN - 1;
 
 // Steps `value` within 0..highest with cursor up and down, showing it after
 // every cursor key, until cursor left or Escape.
-void stepUntilLeft(std::int16_t& value, std::int16_t highest, void (*show)())
+void stepUntilLeave(std::int16_t& value, std::int16_t highest, void (*show)())
 {
     for (;;) {
         platform::hideCursor();
@@ -42,7 +41,7 @@ void stepUntilLeft(std::int16_t& value, std::int16_t highest, void (*show)())
 void selectRange()
 {
     putText(PANEL_ROW, RANGE_MARKER_COLUMN, UP_DOWN_MARKER);
-    stepUntilLeft(app::state.rangeIndex, app::RANGE_COUNT - 1, showRangeName);
+    stepUntilLeave(app::state.rangeIndex, app::RANGE_COUNT - 1, showRangeName);
     putText(PANEL_ROW, RANGE_MARKER_COLUMN, " ");
     resetScreen(25);
 }
@@ -50,10 +49,10 @@ void selectRange()
 void selectGateTime()
 {
     showRangeName();
-    drawBox(6, 65, 8, 80);
+    drawGateTimeFrame();
     showGateTime();
     putText(PANEL_ROW, GATE_TIME_MARKER_COLUMN, UP_DOWN_MARKER);
-    stepUntilLeft(app::state.gateIndex, app::GATE_TIME_COUNT - 1, showGateTime);
+    stepUntilLeave(app::state.gateIndex, app::GATE_TIME_COUNT - 1, showGateTime);
     putText(PANEL_ROW, GATE_TIME_MARKER_COLUMN, " ");
     resetScreen(25);
 }

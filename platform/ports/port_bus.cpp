@@ -43,8 +43,6 @@ void PortBus::disableInterrupts() { state_->section.enter(); }
 
 void PortBus::enableInterrupts() { state_->section.leave(); }
 
-std::uint16_t PortBus::lptBase() const { return state_->lptBase; }
-
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error)
 {
     // The timer ports first: without them the base does not matter, and the
@@ -86,7 +84,6 @@ void PortBus::writePort(std::uint16_t, std::uint8_t) { std::abort(); }
 std::uint16_t PortBus::readBiosWord(std::uint16_t, std::uint16_t) { std::abort(); }
 void PortBus::disableInterrupts() { std::abort(); }
 void PortBus::enableInterrupts() { std::abort(); }
-std::uint16_t PortBus::lptBase() const { std::abort(); }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t>, std::string& error)
 {

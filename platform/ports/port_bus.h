@@ -26,8 +26,6 @@ public:
     void disableInterrupts() override;
     void enableInterrupts() override;
 
-    std::uint16_t lptBase() const;
-
 private:
     struct State;
     explicit PortBus(std::unique_ptr<State> state);

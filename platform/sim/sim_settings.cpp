@@ -81,10 +81,15 @@ std::optional<std::string> setClockPpm(std::string_view key, std::string_view te
     return std::nullopt;
 }
 
+// The counter gives up a wait for an edge after a million status reads; at
+// 100 ns a read that is 0.1 s, longer than half a period of the slowest
+// signal it measures (25 ms at 20 Hz). Faster accesses would make slow
+// signals read as stopped.
+constexpr double MIN_SETTING_IO_NS = 100.0;
+
 std::optional<std::string> setIoNs(std::string_view key, std::string_view text, SimSettings& settings)
 {
-    // Every access must move the clock on by at least a picosecond.
-    return readRange(key, text, MIN_IO_NS, MAX_IO_NS, false, "ns from 0.001 to 1e6", settings.ioNs);
+    return readRange(key, text, MIN_SETTING_IO_NS, MAX_IO_NS, false, "ns from 100 to 1e6", settings.ioNs);
 }
 
 std::optional<std::string> setJitterNs(std::string_view key, std::string_view text, SimSettings& settings)

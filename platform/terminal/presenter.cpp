@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/text_screen.h"
 
@@ -21,7 +22,6 @@ constexpr int FRAME_MS = 16;  // about 60 frames a second
 constexpr auto FRAME = std::chrono::milliseconds(FRAME_MS);
 constexpr auto FATAL_RESTORE_PATIENCE = std::chrono::milliseconds(500);
 constexpr int SIGNAL_EXIT_BASE = 128;
-constexpr int EXIT_PLATFORM_ERROR = 2;
 constexpr short INPUT_GONE = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace

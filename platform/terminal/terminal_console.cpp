@@ -16,7 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr int EXIT_PLATFORM_ERROR = 2;
 // How long keyWaiting() waits for a key before it answers no, so that a
 // program polling for keys sleeps instead of spinning.
 constexpr auto KEY_PATIENCE = std::chrono::milliseconds(5);

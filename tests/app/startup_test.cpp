@@ -9,6 +9,7 @@
 
 #include "counter_fixture.h"
 #include "platform/pc_hardware.h"
+#include "platform/ports/port_access.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ TEST_P(StartUp, ChecksTheReferenceArgument)
         EXPECT_EQ(status, app::EXIT_USAGE);
         EXPECT_EQ(printed, USAGE);
         // The screen is left cleared in the start-up colours, the cursor at home.
-        const auto shot = platform::screen().snapshot();
-        EXPECT_EQ(shot.cursorRow, 1);
-        EXPECT_EQ(shot.cursorColumn, 1);
-        for (const platform::Cell& cell : shot.cells) ASSERT_EQ(cell, (platform::Cell{' ', platform::makeAttribute(7, 1)}));
+        testing_support::expectClearedScreen(7, 1);
     }
 }
 
@@ -79,6 +77,19 @@ TEST_F(StartUp, NoParallelPortEndsBeforeAnyPortIsWritten)
     EXPECT_EQ(app::startUp(2, argv), app::EXIT_PLATFORM_ERROR);
     EXPECT_EQ(pc->portAccesses(), accessesBefore);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("LPT1"), std::string::npos);
+}
+
+TEST_F(StartUp, EndLeavesTheScreenClearedLightGreyOnBlack)
+{
+    for (int i = 0; i < 9; ++i) pressAll({ui::KEY_DOWN});
+    pressAll({ui::KEY_RIGHT});
+    const char* argv[] = {"lptfreq", "10000000"};
+    int status = -1;
+    runToEnd([&] { status = app::runCounter(2, argv); });
+    EXPECT_EQ(status, app::EXIT_NORMAL);
+    EXPECT_EQ(app::state.textColor, 7);
+    EXPECT_EQ(app::state.screenColor, 0);
+    testing_support::expectClearedScreen(7, 0);
 }
 
 // The real program, as a process with no terminal.
@@ -112,6 +123,11 @@ class ProgramWithoutTerminal : public ::testing::TestWithParam<ProcessCase> {};
 TEST_P(ProgramWithoutTerminal, EndsWithItsStatusAndMessage)
 {
     const ProcessCase& c = GetParam();
+    if (std::string(c.environment).find("LPTFREQ_BOARD=ports") != std::string::npos &&
+        !platform::ports::requestPortAccess(platform::ports::TIMER_PORTS)) {
+        platform::ports::releasePortAccess(platform::ports::TIMER_PORTS);
+        GTEST_SKIP() << "this process may use I/O ports, so the program would reach the real hardware";
+    }
     const ProcessResult result = runProgram(c.arguments, c.environment);
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_NE(result.output.find(c.outputFragment), std::string::npos) << result.output;

@@ -1,6 +1,8 @@
 #include "measure/measurement.h"
 
 #include <cmath>
+#include <optional>
+#include <sstream>
 
 #include "counter_fixture.h"
 #include "measure/calibration.h"
@@ -130,6 +132,157 @@ INSTANTIATE_TEST_SUITE_P(AtAnyMoment, SignalStops,
                                            StopCase{"mid_gate", 0.5},
                                            StopCase{"in_the_last_period", 1.0440}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Measurement, TheResultIsRoundedToAFloatAtEveryStoredStep)
+{
+    boot(1234.567);
+    app::state.correction = 1.0000123f;
+    const float reading = measureFrequency(INPUT_RANGE_LOW);
+    const std::uint32_t periods = countHigh * 65536u + countLow;
+    const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * 8.38095e-07);
+    const float perSecond = static_cast<float>(1.0L / seconds);
+    EXPECT_EQ(reading, static_cast<float>(static_cast<long double>(periods) * perSecond * 1.0000123f));
+}
+
+// A signal stuck high from a given moment on: the simulated divider drives a
+// stopped signal low, a real one may hold either level.
+class StuckHighBus : public platform::Bus {
+public:
+    StuckHighBus(platform::sim::SimulatedPc& pc, std::uint64_t fromPs) : pc_(pc), fromPs_(fromPs) {}
+    std::uint8_t readPort(std::uint16_t port) override
+    {
+        const bool stuck = pc_.nowPs() >= fromPs_;
+        const std::uint8_t value = pc_.readPort(port);
+        return port == 0x379 && stuck ? value | platform::pc::STATUS_SIGNAL_UNDIVIDED : value;
+    }
+    void writePort(std::uint16_t port, std::uint8_t value) override { pc_.writePort(port, value); }
+    std::uint16_t readBiosWord(std::uint16_t segment, std::uint16_t offset) override
+    {
+        return pc_.readBiosWord(segment, offset);
+    }
+    void disableInterrupts() override { pc_.disableInterrupts(); }
+    void enableInterrupts() override { pc_.enableInterrupts(); }
+
+private:
+    platform::sim::SimulatedPc& pc_;
+    std::uint64_t fromPs_;
+};
+
+class SignalStuckHigh : public Measurement, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SignalStuckHigh, GivesZeroWithinASecondOfTheStop)
+{
+    boot(1000.0);
+    StuckHighBus stuck(*pc, static_cast<std::uint64_t>(GetParam().stopSeconds * PS_PER_SECOND));
+    platform::setBus(&stuck);
+    EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
+    EXPECT_LT(simulatedSeconds(), std::max(GetParam().stopSeconds, 1.045) + 1.01);
+    expectHardwareAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAnyMoment, SignalStuckHigh,
+                         ::testing::Values(StopCase{"before_the_timer_starts", 0.0011},
+                                           StopCase{"mid_gate", 0.5},
+                                           StopCase{"as_the_gate_closes", 1.0458}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every port access of a measurement, with the interrupt flag at the time.
+class RecordingBus : public platform::Bus {
+public:
+    explicit RecordingBus(platform::sim::SimulatedPc& pc) : pc_(pc) {}
+    std::uint8_t readPort(std::uint16_t port) override
+    {
+        record(port, false, 0);
+        return pc_.readPort(port);
+    }
+    void writePort(std::uint16_t port, std::uint8_t value) override
+    {
+        record(port, true, value);
+        pc_.writePort(port, value);
+    }
+    std::uint16_t readBiosWord(std::uint16_t segment, std::uint16_t offset) override
+    {
+        return pc_.readBiosWord(segment, offset);
+    }
+    void disableInterrupts() override { pc_.disableInterrupts(); }
+    void enableInterrupts() override { pc_.enableInterrupts(); }
+
+    // The accesses other than status reads: a timer poll (latch, LSB, MSB)
+    // as P, a run of several as P+, port 0x61 writes by their gate and
+    // speaker bits.
+    std::string outline() const
+    {
+        std::string text = outline_.str();
+        for (std::size_t run; (run = text.find("P P ")) != std::string::npos;) {
+            std::size_t end = run;
+            while (text.compare(end, 2, "P ") == 0) end += 2;
+            text.replace(run, end - run, "P+ ");
+        }
+        return text;
+    }
+    bool interruptsWereOffThroughout() const { return !accessWithInterruptsOn_; }
+
+private:
+    void record(std::uint16_t port, bool write, std::uint8_t value)
+    {
+        if (pc_.interruptsEnabled()) accessWithInterruptsOn_ = true;
+        if (port == 0x379 && !write) return;
+        if (port == 0x43 && write && value == 0x84) {
+            pollBytes_ = 2;
+            outline_ << "P ";
+            return;
+        }
+        if (port == 0x42 && !write && pollBytes_ > 0) {
+            --pollBytes_;
+            return;
+        }
+        outline_ << (write ? "w" : "r") << std::hex << port;
+        if (write) outline_ << ':' << (port == 0x61 ? value & 0x03 : value);
+        outline_ << ' ';
+    }
+
+    platform::sim::SimulatedPc& pc_;
+    std::ostringstream outline_;
+    int pollBytes_ = 0;
+    bool accessWithInterruptsOn_ = false;
+};
+
+struct OrderCase {
+    const char* name;
+    double signalHz;
+    std::optional<double> stopSeconds;
+    std::string outline;
+};
+
+class PortAccessOrder : public Measurement, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(PortAccessOrder, IsTheCountersAndRunsWithInterruptsOff)
+{
+    simSettings.signalStopSeconds = GetParam().stopSeconds;
+    boot(GetParam().signalHz);
+    app::state.gateSeconds = 0.1f;
+    RecordingBus recording(*pc);
+    platform::setBus(&recording);
+    measureFrequency(INPUT_RANGE_LOW);
+    EXPECT_TRUE(recording.interruptsWereOffThroughout());
+    EXPECT_EQ(recording.outline(), GetParam().outline);
+    expectHardwareAtRest();
+}
+
+constexpr const char* ARM = "r61 w61:0 w43:b4 w42:ff w42:ff ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortAccessOrder,
+    ::testing::Values(
+        // Arm, gate on, synchronise polling; arm again, keep the gate-on value,
+        // start on a falling edge, keep the gate-off value; poll once a period;
+        // stop on the last falling edge and poll once more.
+        OrderCase{"whole_measurement", 1000.0, std::nullopt,
+                  std::string(ARM).append("r61 w61:1 P+ ").append(ARM).append("r61 w61:1 r61 P+ w61:0 P ")},
+        OrderCase{"no_signal", 0.0, std::nullopt, std::string(ARM).append("r61 w61:1 P+ r61 w61:0 ")},
+        OrderCase{"signal_stops_mid_gate", 1000.0, 0.05,
+                  std::string(ARM).append("r61 w61:1 P+ ").append(ARM).append("r61 w61:1 r61 P+ w61:0 ")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Measurement, CalibrationSetsTheCorrectionFromTheReference)
 {

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"big_seed", "seed=12345678901234567890", [](SimSettings& s) { s.seed = 12345678901234567890ULL; }},
         GoodCase{"hex_seed", "seed=0x10", [](SimSettings& s) { s.seed = 16; }},
         GoodCase{"last_one_wins", "signal=1 signal=2", [](SimSettings& s) { s.signalHz = 2; }},
-        GoodCase{"tiny_io", "io-ns=0.001", [](SimSettings& s) { s.ioNs = 0.001; }},
+        GoodCase{"fastest_io", "io-ns=100", [](SimSettings& s) { s.ioNs = 100; }},
         GoodCase{"limits", "signal=1e9 speed=1e6 clock-ppm=999999",
                  [](SimSettings& s) {
                      s.signalHz = 1e9;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"no_key", "=5", "expected key=value, got \"=5\""},
                       BadCase{"negative_io", "io-ns=-5", "bad value for io-ns: \"-5\""},
                       BadCase{"zero_io", "io-ns=0", "bad value for io-ns: \"0\""},
-                      BadCase{"io_below_a_picosecond", "io-ns=0.0001", "bad value for io-ns: \"0.0001\""},
+                      BadCase{"io_too_fast_for_the_edge_waits", "io-ns=99", "bad value for io-ns: \"99\""},
                       BadCase{"empty_value", "io-ns=", "bad value for io-ns: \"\""},
                       BadCase{"frequency_too_high", "signal=1e10", "bad value for signal: \"1e10\""},
                       BadCase{"negative_frequency", "reference=-1", "bad value for reference: \"-1\""},

@@ -23,9 +23,7 @@ TEST_F(ExplanationScreen, CursorLeftLeavesOnACleanScreen)
     platform::setTextPosition(12, 12);
     pressAll({'x', KEY_LEFT});
     runToEnd(showExplanation);
-    const auto shot = platform::screen().snapshot();
-    EXPECT_TRUE(shot.cursorVisible);
-    for (const platform::Cell& cell : shot.cells) ASSERT_EQ(cell.character, ' ');
+    testing_support::expectClearedScreen(7, 1);
 }
 
 }  // namespace

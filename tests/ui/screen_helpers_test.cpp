@@ -18,12 +18,7 @@ TEST_F(ScreenHelpers, ResetScreenClearsInTheCurrentColoursWithTheCursorOnAtHome)
     platform::setTextPosition(10, 10);
     platform::outputText("leftover");
     ui::resetScreen(25);
-    const auto shot = platform::screen().snapshot();
-    EXPECT_TRUE(shot.cursorVisible);
-    EXPECT_EQ(shot.cursorShape, 0x0607);
-    EXPECT_EQ(shot.cursorRow, 1);
-    EXPECT_EQ(shot.cursorColumn, 1);
-    for (const platform::Cell& cell : shot.cells) ASSERT_EQ(cell, (platform::Cell{' ', platform::makeAttribute(14, 4)}));
+    testing_support::expectClearedScreen(14, 4);
 }
 
 TEST_F(ScreenHelpers, DrawBoxFramesTheGateTimePanelAndLeavesItsInside)

@@ -89,9 +89,7 @@ TEST_P(SelectorLeaves, OnCursorLeftOrEscapeKeepingTheValueAndClearing)
     pressAll({KEY_DOWN, c.key});
     runToEnd(c.gateTime ? selectGateTime : selectRange);
     EXPECT_EQ(c.gateTime ? app::state.gateIndex : app::state.rangeIndex, c.gateTime ? 2 : 1);
-    const auto shot = platform::screen().snapshot();
-    EXPECT_TRUE(shot.cursorVisible);
-    for (const platform::Cell& cell : shot.cells) ASSERT_EQ(cell.character, ' ');
+    testing_support::expectClearedScreen(7, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SelectorLeaves,
