@@ -2,6 +2,7 @@
 
 #include "app/counter_state.h"
 #include "measure/gate_timer.h"
+#include "measure/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
 
@@ -19,6 +20,8 @@ const std::array<InputEntry, 4> inputTable = {{
 std::uint16_t inputMask = 0;
 std::uint16_t countLow = 0;
 std::uint16_t countHigh = 0;
+
+std::array<MeasurementRecord, 4> lastMeasurements{};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/bus.h"
 
 #include <cassert>
+#include <ctime>
 
 namespace platform {
 
@@ -15,5 +16,12 @@ Bus& bus()
 }
 
 void setBus(Bus* bus) { currentBus = bus; }
+
+std::uint64_t Bus::clockNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
 
 }  // namespace platform

@@ -21,6 +21,16 @@ public:
     // Maskable interrupts off and on again around a measurement.
     virtual void disableInterrupts() = 0;
     virtual void enableInterrupts() = 0;
+
+    // The machine's clock in nanoseconds, to tell how long a measurement
+    // really took: CLOCK_MONOTONIC on real hardware, the simulated PC's own
+    // clock there.
+    virtual std::uint64_t clockNs();
+
+    // Whether the last stretch between disableInterrupts and enableInterrupts
+    // ran as it should: false only where the machine refused what stands in
+    // for "interrupts off" (real-time priority on Linux).
+    virtual bool lastSectionProtected() const { return true; }
 };
 
 // The bus in use. Set once at start-up (and by tests); never null afterwards.

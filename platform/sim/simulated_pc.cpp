@@ -160,6 +160,8 @@ void SimulatedPc::enableInterrupts() { impl_->interrupts = true; }
 
 std::uint64_t SimulatedPc::nowPs() const { return impl_->nowPs; }
 
+std::uint64_t SimulatedPc::clockNs() { return impl_->nowPs / 1000; }
+
 void SimulatedPc::advancePs(std::uint64_t ps)
 {
     impl_->nowPs += ps;

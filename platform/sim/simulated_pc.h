@@ -38,6 +38,7 @@ public:
     std::uint16_t readBiosWord(std::uint16_t segment, std::uint16_t offset) override;
     void disableInterrupts() override;
     void enableInterrupts() override;
+    std::uint64_t clockNs() override;  // the virtual clock
 
     // Inspection and control for tests and benchmarks.
     std::uint64_t nowPs() const;
