@@ -1,0 +1,178 @@
+#include "include_rules.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace layering {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The header that sets curses' wide-character defines; the one way in.
+constexpr std::string_view CURSES_WRAPPER = "platform/terminal/curses.h";
+
+constexpr std::string_view CORE_FOLDERS[] = {"app", "measure", "ui"};
+constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal"};
+// The presenter and its tests, which check it against curses' own key codes.
+constexpr std::string_view TERMINAL_FOLDERS[] = {"platform/terminal", "tests/terminal"};
+
+constexpr std::string_view SOURCE_EXTENSIONS[] = {".h", ".hpp", ".c", ".cc", ".cpp", ".cxx"};
+
+bool inFolder(std::string_view path, std::string_view folder)
+{
+    return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
+template <std::size_t N>
+bool inAnyFolder(std::string_view path, const std::string_view (&folders)[N])
+{
+    return std::any_of(std::begin(folders), std::end(folders), [&](std::string_view f) { return inFolder(path, f); });
+}
+
+// A header outside the source tree keeps its delimiters; its name is inside them.
+bool isExternal(std::string_view header) { return !header.empty() && (header.front() == '<' || header.front() == '"'); }
+
+std::string_view externalName(std::string_view header) { return header.substr(1, header.size() - 2); }
+
+bool isSystemCurses(std::string_view header)
+{
+    if (!isExternal(header)) return false;
+    const std::string_view name = externalName(header);
+    return name == "curses.h" || name == "ncurses.h" || inFolder(name, "ncursesw") || inFolder(name, "ncurses");
+}
+
+bool isTerminfo(std::string_view header) { return isExternal(header) && externalName(header) == "term.h"; }
+
+bool isCurses(std::string_view header)
+{
+    return header == CURSES_WRAPPER || isSystemCurses(header) || isTerminfo(header);
+}
+
+bool isPlatformDetail(std::string_view header)
+{
+    return isCurses(header) || header == "<sys/io.h>" || inAnyFolder(header, PLATFORM_DETAIL_FOLDERS);
+}
+
+bool isSource(const fs::path& path)
+{
+    const std::string extension = path.extension().string();
+    return std::find(std::begin(SOURCE_EXTENSIONS), std::end(SOURCE_EXTENSIONS), extension) !=
+           std::end(SOURCE_EXTENSIONS);
+}
+
+// Build trees and hidden folders at the top hold no sources of ours.
+bool isSkippedTopFolder(const std::string& name) { return name.starts_with('.') || name.starts_with("build"); }
+
+std::vector<std::string> sourceFiles(const fs::path& root)
+{
+    std::vector<std::string> files;
+    for (const fs::directory_entry& top : fs::directory_iterator(root)) {
+        const std::string name = top.path().filename().string();
+        if (top.is_regular_file() && isSource(top.path())) files.push_back(name);
+        if (!top.is_directory() || isSkippedTopFolder(name)) continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path()))
+            if (entry.is_regular_file() && isSource(entry.path()))
+                files.push_back(fs::relative(entry.path(), root).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What a file's includes name: a quoted header found beside the file or in a
+// folder above it (the include paths the build gives) by its path from the
+// root, every other header as written.
+class IncludeGraph {
+public:
+    explicit IncludeGraph(fs::path root) : root_(std::move(root)) {}
+
+    const std::vector<std::string>& direct(const std::string& file)
+    {
+        auto found = direct_.find(file);
+        if (found != direct_.end()) return found->second;
+        std::vector<std::string> headers;
+        std::ifstream in(root_ / file);
+        for (std::string line; std::getline(in, line);) {
+            const std::string header = includedHeader(line);
+            if (!header.empty()) headers.push_back(resolve(file, header));
+        }
+        return direct_[file] = std::move(headers);
+    }
+
+    // Every header that `header` includes, directly or through further
+    // project headers, each once.
+    std::set<std::string> reachedFrom(const std::string& header)
+    {
+        std::set<std::string> reached;
+        std::vector<std::string> pending{header};
+        std::set<std::string> visited{header};
+        while (!pending.empty()) {
+            const std::string current = pending.back();
+            pending.pop_back();
+            for (const std::string& deeper : direct(current)) {
+                reached.insert(deeper);
+                if (!isExternal(deeper) && visited.insert(deeper).second) pending.push_back(deeper);
+            }
+        }
+        return reached;
+    }
+
+private:
+    std::string resolve(const std::string& file, const std::string& header) const
+    {
+        if (header.front() != '"') return header;
+        const fs::path name = externalName(header);
+        for (fs::path folder = fs::path(file).parent_path();; folder = folder.parent_path()) {
+            if (fs::is_regular_file(root_ / folder / name)) return (folder / name).lexically_normal().generic_string();
+            if (folder.empty()) return header;
+        }
+    }
+
+    fs::path root_;
+    std::map<std::string, std::vector<std::string>> direct_;
+};
+
+}  // namespace
+
+std::string brokenRule(std::string_view file, const ReachedHeader& reached)
+{
+    const std::string_view header = reached.header;
+    const bool terminalLayer = inAnyFolder(file, TERMINAL_FOLDERS);
+    if (inAnyFolder(file, CORE_FOLDERS) && isPlatformDetail(header))
+        return "the core reaches the machine and the terminal only through platform/bus.h and platform/console.h";
+    if (!terminalLayer && isCurses(header)) return "curses belongs to the terminal presenter in platform/terminal/";
+    return "";
+}
+
+std::string includedHeader(std::string_view line)
+{
+    static const std::regex INCLUDE(R"(^\s*#\s*include\s*(<[^>]+>|"[^"]+"))");
+    std::match_results<std::string_view::const_iterator> match;
+    if (!std::regex_search(line.begin(), line.end(), match, INCLUDE)) return "";
+    return match[1].str();
+}
+
+std::vector<std::string> layeringViolations(const fs::path& root)
+{
+    IncludeGraph graph(root);
+    std::vector<std::string> violations;
+    auto check = [&](const std::string& file, const ReachedHeader& reached) {
+        const std::string rule = brokenRule(file, reached);
+        if (rule.empty()) return;
+        const std::string through = reached.through.empty() ? "" : " (through " + reached.through + ")";
+        violations.push_back(file + ": " + reached.header + through + ": " + rule);
+    };
+    for (const std::string& file : sourceFiles(root)) {
+        for (const std::string& header : graph.direct(file)) {
+            check(file, {header, ""});
+            if (isExternal(header)) continue;
+            for (const std::string& deeper : graph.reachedFrom(header)) check(file, {deeper, header});
+        }
+    }
+    return violations;
+}
+
+}  // namespace layering

@@ -1,0 +1,32 @@
+// Which folder may include what: the core reaches the machine and the
+// terminal only through the platform interfaces, and curses stays inside the
+// terminal presenter. Checked over the whole source tree, so folders added
+// later are covered without being listed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace layering {
+
+// One header a source file reaches: project headers by their path from the
+// source root ("platform/bus.h"), others as written ("<curses.h>").
+struct ReachedHeader {
+    std::string header;
+    std::string through;  // the project header it came through; empty when included directly
+};
+
+// The rule that `file` (a path from the source root) breaks by reaching
+// `reached`; empty when it breaks none.
+std::string brokenRule(std::string_view file, const ReachedHeader& reached);
+
+// The header named by an #include line, with its delimiters ("<curses.h>",
+// "\"ui/keys.h\""); empty for any other line.
+std::string includedHeader(std::string_view line);
+
+// Every rule broken under `root`, one line each ("FILE: HEADER: RULE").
+std::vector<std::string> layeringViolations(const std::filesystem::path& root);
+
+}  // namespace layering

@@ -1,0 +1,153 @@
+#include "include_rules.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using layering::brokenRule;
+using layering::includedHeader;
+using layering::layeringViolations;
+using layering::ReachedHeader;
+
+struct RuleCase {
+    const char* name;
+    const char* file;
+    const char* header;
+    const char* through;
+    bool broken;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+
+class IncludeRule : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(IncludeRule, JudgesTheInclude)
+{
+    const RuleCase& c = GetParam();
+    EXPECT_EQ(!brokenRule(c.file, ReachedHeader{c.header, c.through}).empty(), c.broken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IncludeRule,
+    testing::Values(RuleCase{"CoreIncludesCurses", "measure/calibration.cpp", "<curses.h>", "", true},
+                    RuleCase{"CoreIncludesTerminfo", "ui/screen_helpers.cpp", "<term.h>", "", true},
+                    RuleCase{"CoreIncludesPortIo", "app/startup.cpp", "<sys/io.h>", "", true},
+                    RuleCase{"CoreIncludesSimulatedPc", "app/startup.cpp", "platform/sim/simulated_pc.h", "", true},
+                    RuleCase{"CoreIncludesPortBackend", "measure/gate_timer.cpp", "platform/ports/port_bus.h", "", true},
+                    RuleCase{"CoreIncludesPresenter", "ui/main_menu.h", "platform/terminal/presenter.h", "", true},
+                    RuleCase{"CoreReachesCursesThroughAHeader", "ui/keys.h", "<curses.h>", "platform/console.h", true},
+                    RuleCase{"CoreIncludesBus", "measure/gate_timer.cpp", "platform/bus.h", "", false},
+                    RuleCase{"CoreIncludesConsole", "ui/screen_helpers.cpp", "platform/console.h", "", false},
+                    RuleCase{"CoreIncludesStandardLibrary", "app/main.cpp", "<cstdio>", "", false},
+                    RuleCase{"NewFolderIncludesCurses", "stats/main.cpp", "<ncurses.h>", "", true},
+                    RuleCase{"ToolIncludesCursesWrapper", "tools/make_pictures.cpp", "platform/terminal/curses.h", "", true},
+                    RuleCase{"TestIncludesWideCurses", "tests/ui/main_menu_test.cpp", "<ncursesw/curses.h>", "", true},
+                    RuleCase{"FolderNamedLikeThePresenter", "platform/terminals/a.cpp", "<curses.h>", "", true},
+                    RuleCase{"BenchIncludesSimulatedPc", "bench/soak.cpp", "platform/sim/simulated_pc.h", "", false},
+                    RuleCase{"SetupIncludesPresenter", "platform/setup.cpp", "platform/terminal/presenter.h", "", false},
+                    RuleCase{"PortBackendIncludesPortIo", "platform/ports/port_bus.cpp", "<sys/io.h>", "", false},
+                    RuleCase{"PresenterIncludesWrapper", "platform/terminal/renderer.cpp", "platform/terminal/curses.h", "", false},
+                    RuleCase{"PresenterIncludesTerminfo", "platform/terminal/renderer.cpp", "<term.h>", "", false},
+                    RuleCase{"PresenterReachesCursesThroughWrapper", "platform/terminal/presenter.cpp", "<curses.h>",
+                             "platform/terminal/curses.h", false},
+                    RuleCase{"TerminalTestIncludesWrapper", "tests/terminal/key_decoding_test.cpp",
+                             "platform/terminal/curses.h", "", false}),
+    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+struct LineCase {
+    const char* name;
+    const char* line;
+    const char* header;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class IncludeLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(IncludeLine, NamesTheHeader) { EXPECT_EQ(includedHeader(GetParam().line), GetParam().header); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, IncludeLine,
+    testing::Values(LineCase{"Angled", "#include <curses.h>", "<curses.h>"},
+                    LineCase{"Quoted", "#include \"ui/keys.h\"", "\"ui/keys.h\""},
+                    LineCase{"SpacedOut", "  #  include   <sys/io.h>", "<sys/io.h>"},
+                    LineCase{"NoSpace", "#include<term.h>", "<term.h>"},
+                    LineCase{"TrailingComment", "#include <curses.h>  // for KEY_UP", "<curses.h>"},
+                    LineCase{"CommentedOut", "// #include <curses.h>", ""},
+                    LineCase{"OtherDirective", "#define NCURSES_NOMACROS", ""},
+                    LineCase{"Unterminated", "#include <curses.h", ""}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// A small source tree written for one test and removed after it.
+class SourceTree : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::path(testing::TempDir()) /
+               (std::string("layering_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void write(const std::map<std::string, std::string>& files)
+    {
+        for (const auto& [name, text] : files) {
+            fs::create_directories((root / name).parent_path());
+            std::ofstream(root / name) << text;
+        }
+    }
+
+    fs::path root;
+};
+
+TEST_F(SourceTree, FollowsProjectHeadersToTheCursesInclude)
+{
+    write({{"ui/screen.cpp", "#include \"ui/screen.h\"\n"},
+           {"ui/screen.h", "#include \"platform/glyphs.h\"\n"},
+           {"platform/glyphs.h", "#include <curses.h>\n"}});
+    EXPECT_THAT(layeringViolations(root),
+                testing::UnorderedElementsAre(testing::StartsWith("platform/glyphs.h: <curses.h>: "),
+                                              testing::StartsWith("ui/screen.h: <curses.h> (through platform/glyphs.h)"),
+                                              testing::StartsWith("ui/screen.cpp: <curses.h> (through ui/screen.h)")));
+}
+
+TEST_F(SourceTree, FindsQuotedHeadersInTheFoldersAboveAFile)
+{
+    write({{"tests/ui/menu_test.cpp", "#include \"fixture.h\"\n"}, {"tests/fixture.h", "#include <ncurses.h>\n"}});
+    EXPECT_THAT(layeringViolations(root),
+                testing::Contains(testing::StartsWith("tests/ui/menu_test.cpp: <ncurses.h> (through tests/fixture.h)")));
+}
+
+TEST_F(SourceTree, CoversFoldersAddedLater)
+{
+    write({{"stats/histogram.cpp", "#include <curses.h>\n"}, {"tests/vm/boot_test.cpp", "#include <term.h>\n"}});
+    EXPECT_THAT(layeringViolations(root), testing::SizeIs(2));
+}
+
+TEST_F(SourceTree, LeavesBuildTreesAndHiddenFoldersOut)
+{
+    write({{"build/default/ui/generated.cpp", "#include <curses.h>\n"}, {".git/hooks/x.cpp", "#include <curses.h>\n"}});
+    EXPECT_THAT(layeringViolations(root), testing::IsEmpty());
+}
+
+TEST_F(SourceTree, EndsOnHeadersThatIncludeEachOther)
+{
+    write({{"ui/a.h", "#include \"ui/b.h\"\n"}, {"ui/b.h", "#include \"ui/a.h\"\n#include <sys/io.h>\n"}});
+    EXPECT_THAT(layeringViolations(root), testing::Contains(testing::StartsWith("ui/a.h: <sys/io.h> (through ui/b.h)")));
+}
+
+TEST(ProjectSources, FollowTheIncludeRules)
+{
+    const fs::path root = LPTFREQ_SOURCE_DIR;
+    ASSERT_TRUE(fs::is_regular_file(root / "app/main.cpp")) << root << " is not the source tree";
+    std::string broken;
+    for (const std::string& violation : layeringViolations(root)) broken += violation + "\n";
+    EXPECT_EQ(broken, "");
+}
+
+}  // namespace
