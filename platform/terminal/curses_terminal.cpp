@@ -1,6 +1,6 @@
 #include "platform/terminal/curses_terminal.h"
 
-#include <curses.h>
+#include "platform/terminal/curses.h"
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>

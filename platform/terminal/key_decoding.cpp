@@ -1,6 +1,6 @@
 #include "platform/terminal/key_decoding.h"
 
-#include <curses.h>
+#include "platform/terminal/curses.h"
 
 #include "platform/cp437.h"
 

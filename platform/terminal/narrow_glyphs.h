@@ -4,7 +4,7 @@
 // characters are known only then).
 #pragma once
 
-#include <curses.h>
+#include "platform/terminal/curses.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "platform/terminal/presenter.h"
 
-#include <curses.h>
+#include "platform/terminal/curses.h"
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>

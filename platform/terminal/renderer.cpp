@@ -1,6 +1,6 @@
 #include "platform/terminal/renderer.h"
 
-#include <curses.h>
+#include "platform/terminal/curses.h"
 #include <term.h>
 #include <unistd.h>
 

@@ -144,6 +144,8 @@ std::string brokenRule(std::string_view file, const ReachedHeader& reached)
     if (inAnyFolder(file, CORE_FOLDERS) && isPlatformDetail(header))
         return "the core reaches the machine and the terminal only through platform/bus.h and platform/console.h";
     if (!terminalLayer && isCurses(header)) return "curses belongs to the terminal presenter in platform/terminal/";
+    if (terminalLayer && reached.through.empty() && file != CURSES_WRAPPER && isSystemCurses(header))
+        return "curses is included through platform/terminal/curses.h, which sets its wide-character defines";
     return "";
 }
 

@@ -53,10 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"PortBackendIncludesPortIo", "platform/ports/port_bus.cpp", "<sys/io.h>", "", false},
                     RuleCase{"PresenterIncludesWrapper", "platform/terminal/renderer.cpp", "platform/terminal/curses.h", "", false},
                     RuleCase{"PresenterIncludesTerminfo", "platform/terminal/renderer.cpp", "<term.h>", "", false},
+                    RuleCase{"PresenterIncludesCursesDirectly", "platform/terminal/renderer.cpp", "<curses.h>", "", true},
                     RuleCase{"PresenterReachesCursesThroughWrapper", "platform/terminal/presenter.cpp", "<curses.h>",
                              "platform/terminal/curses.h", false},
+                    RuleCase{"WrapperIncludesCurses", "platform/terminal/curses.h", "<curses.h>", "", false},
                     RuleCase{"TerminalTestIncludesWrapper", "tests/terminal/key_decoding_test.cpp",
-                             "platform/terminal/curses.h", "", false}),
+                             "platform/terminal/curses.h", "", false},
+                    RuleCase{"TerminalTestIncludesCursesDirectly", "tests/terminal/key_decoding_test.cpp", "<curses.h>",
+                             "", true}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 struct LineCase {

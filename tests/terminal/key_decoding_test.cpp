@@ -7,7 +7,7 @@
 
 // Last, for the KEY_ constants only; without its function-like macros.
 #define NCURSES_NOMACROS
-#include <curses.h>
+#include "platform/terminal/curses.h"
 
 namespace {
 
