@@ -12,6 +12,7 @@
 #include "app/counter_state.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
+#include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/main_menu.h"
@@ -24,7 +25,7 @@ constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double IO_SECONDS = 1e-6;
 constexpr double CLOCK_PPM = 40.0;
 constexpr double TICK_SECONDS = 88.0 / 105e6 / (1.0 + CLOCK_PPM * 1e-6);
-constexpr std::uint8_t SCAN_LEFT = 75;
+using platform::pc::SCAN_LEFT;
 
 long residentKb()
 {

@@ -1,6 +1,7 @@
 // Port numbers, register bits and commands of the PC hardware the counter
-// uses: timer channel 2 of the 8254, the system control port, LPT1 and the
-// BIOS data area. Shared by the counter and by the simulated PC.
+// uses: timer channel 2 of the 8254, the system control port, LPT1, the BIOS
+// data area and the keyboard's scan codes. Shared by the counter, the
+// simulated PC and the terminal's key decoding.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +38,20 @@ inline constexpr std::uint8_t STATUS_REFERENCE_DIV1024 = 0x40;
 // BIOS data area: the word holding LPT1's base address.
 inline constexpr std::uint16_t BIOS_DATA_SEGMENT = 0x0040;
 inline constexpr std::uint16_t BIOS_LPT1_BASE_OFFSET = 0x0008;
+
+// Scan codes of the keyboard's extended keys: the BIOS delivers 0, then one of these.
+inline constexpr std::uint8_t SCAN_F1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t SCAN_HOME = 71;
+inline constexpr std::uint8_t SCAN_UP = 72;
+inline constexpr std::uint8_t SCAN_PAGE_UP = 73;
+inline constexpr std::uint8_t SCAN_LEFT = 75;
+inline constexpr std::uint8_t SCAN_RIGHT = 77;
+inline constexpr std::uint8_t SCAN_END = 79;
+inline constexpr std::uint8_t SCAN_DOWN = 80;
+inline constexpr std::uint8_t SCAN_PAGE_DOWN = 81;
+inline constexpr std::uint8_t SCAN_INSERT = 82;
+inline constexpr std::uint8_t SCAN_DELETE = 83;
+inline constexpr std::uint8_t SCAN_F11 = 133;
+inline constexpr std::uint8_t SCAN_F12 = 134;
 
 }  // namespace platform::pc

@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "bench/accuracy_sweep.h"
+#include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "tools/accuracy_chart.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-constexpr std::uint8_t SCAN_LEFT = 75;   // cursor left
-constexpr std::uint8_t SCAN_RIGHT = 77;  // cursor right
-constexpr std::uint8_t SCAN_DOWN = 80;   // cursor down
-constexpr int DOWN_TO_MEASURE = 2;       // from the first menu item to Measure
-constexpr int DOWN_MEASURE_TO_END = 7;   // from Measure to End
+using platform::pc::SCAN_DOWN, platform::pc::SCAN_LEFT, platform::pc::SCAN_RIGHT;
+constexpr int DOWN_TO_MEASURE = 2;      // from the first menu item to Measure
+constexpr int DOWN_MEASURE_TO_END = 7;  // from Measure to End
 
 struct Screens {
     std::optional<platform::ScreenSnapshot> mainMenu;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_hardware.h"
+
 namespace ui {
 
 inline constexpr std::int16_t KEY_NONE = 0;
@@ -11,9 +13,9 @@ inline constexpr std::int16_t KEY_BACKSPACE = 8;
 inline constexpr std::int16_t KEY_ENTER = 13;
 inline constexpr std::int16_t KEY_ESC = 27;
 inline constexpr std::int16_t KEY_EXTENDED = 128;  // added to an extended key's scan code
-inline constexpr std::int16_t KEY_UP = KEY_EXTENDED + 72;
-inline constexpr std::int16_t KEY_LEFT = KEY_EXTENDED + 75;
-inline constexpr std::int16_t KEY_RIGHT = KEY_EXTENDED + 77;
-inline constexpr std::int16_t KEY_DOWN = KEY_EXTENDED + 80;
+inline constexpr std::int16_t KEY_UP = KEY_EXTENDED + platform::pc::SCAN_UP;
+inline constexpr std::int16_t KEY_LEFT = KEY_EXTENDED + platform::pc::SCAN_LEFT;
+inline constexpr std::int16_t KEY_RIGHT = KEY_EXTENDED + platform::pc::SCAN_RIGHT;
+inline constexpr std::int16_t KEY_DOWN = KEY_EXTENDED + platform::pc::SCAN_DOWN;
 
 }  // namespace ui

@@ -3,25 +3,15 @@
 #include "platform/terminal/curses.h"
 
 #include "platform/cp437.h"
+#include "platform/pc_hardware.h"
 
 namespace platform::terminal {
 
 namespace {
 
-// Scan codes of the PC keyboard's extended keys (second byte after 0).
-constexpr std::uint8_t SCAN_HOME = 71;
-constexpr std::uint8_t SCAN_UP = 72;
-constexpr std::uint8_t SCAN_PAGE_UP = 73;
-constexpr std::uint8_t SCAN_LEFT = 75;
-constexpr std::uint8_t SCAN_RIGHT = 77;
-constexpr std::uint8_t SCAN_END = 79;
-constexpr std::uint8_t SCAN_DOWN = 80;
-constexpr std::uint8_t SCAN_PAGE_DOWN = 81;
-constexpr std::uint8_t SCAN_INSERT = 82;
-constexpr std::uint8_t SCAN_DELETE = 83;
-constexpr std::uint8_t SCAN_F1 = 59;  // F1..F10 are 59..68
-constexpr std::uint8_t SCAN_F11 = 133;
-constexpr std::uint8_t SCAN_F12 = 134;
+// The PC keyboard's extended keys and their scan codes.
+using pc::SCAN_DELETE, pc::SCAN_DOWN, pc::SCAN_END, pc::SCAN_F1, pc::SCAN_F11, pc::SCAN_F12, pc::SCAN_HOME,
+    pc::SCAN_INSERT, pc::SCAN_LEFT, pc::SCAN_PAGE_DOWN, pc::SCAN_PAGE_UP, pc::SCAN_RIGHT, pc::SCAN_UP;
 constexpr int FUNCTION_KEYS_IN_FIRST_BLOCK = 10;
 
 // The characters the BIOS delivers for Enter and Backspace.

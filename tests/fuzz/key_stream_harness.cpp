@@ -5,6 +5,7 @@
 
 #include "app/counter_state.h"
 #include "app/startup.h"
+#include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/keys.h"
@@ -13,7 +14,7 @@ namespace fuzzing {
 
 namespace {
 
-constexpr std::uint8_t SCAN_UP = 72, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_DOWN = 80;
+using platform::pc::SCAN_DOWN, platform::pc::SCAN_LEFT, platform::pc::SCAN_RIGHT, platform::pc::SCAN_UP;
 constexpr int MAX_WAYS_OUT = 8;  // a program that will not leave by then is stuck
 // Every poll that finds no key can start another measurement of up to twice
 // 20 s of simulated time; this many keep one stream to a few seconds.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "counter_fixture.h"
+#include "platform/pc_hardware.h"
 #include "ui/main_menu.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_F(MeasurementScreen, IndicatorShowsWhichMeasurementRuns)
     std::vector<std::string> seen;
     keys.onEmpty = [&](platform::ScriptedConsole& console) {
         seen.push_back(screenText(3, 25, 3));
-        if (seen.size() == 2) console.pressExtended(75);  // cursor left
+        if (seen.size() == 2) console.pressExtended(platform::pc::SCAN_LEFT);
         else console.gap();
     };
     runToEnd(runMeasurement);
