@@ -35,6 +35,14 @@ inline constexpr std::uint8_t STATUS_SIGNAL_DIV64 = 0x10;
 inline constexpr std::uint8_t STATUS_SIGNAL_DIV4096 = 0x20;
 inline constexpr std::uint8_t STATUS_REFERENCE_DIV1024 = 0x40;
 
+// Real-mode memory: a segment steps in 16-byte paragraphs.
+inline constexpr std::uint32_t PARAGRAPH_BYTES = 16;
+
+constexpr std::uint32_t physicalAddress(std::uint16_t segment, std::uint16_t offset)
+{
+    return std::uint32_t{segment} * PARAGRAPH_BYTES + offset;
+}
+
 // BIOS data area: the word holding LPT1's base address.
 inline constexpr std::uint16_t BIOS_DATA_SEGMENT = 0x0040;
 inline constexpr std::uint16_t BIOS_LPT1_BASE_OFFSET = 0x0008;

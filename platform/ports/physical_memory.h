@@ -13,16 +13,9 @@
 namespace platform::ports {
 
 inline constexpr const char* DEV_MEM_PATH = "/dev/mem";
-inline constexpr std::uint32_t PARAGRAPH_SIZE = 16;  // bytes per real-mode segment step
-
-constexpr std::uint32_t physicalAddress(std::uint16_t segment, std::uint16_t offset)
-{
-    return std::uint32_t{segment} * PARAGRAPH_SIZE + offset;
-}
-
-inline constexpr std::uint32_t BIOS_DATA_AREA_ADDRESS = physicalAddress(pc::BIOS_DATA_SEGMENT, 0);
+inline constexpr std::uint32_t BIOS_DATA_AREA_ADDRESS = pc::physicalAddress(pc::BIOS_DATA_SEGMENT, 0);
 inline constexpr std::size_t BIOS_DATA_AREA_SIZE = 256;
-inline constexpr std::uint32_t LPT1_BASE_ADDRESS = physicalAddress(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET);
+inline constexpr std::uint32_t LPT1_BASE_ADDRESS = pc::physicalAddress(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET);
 
 using BiosDataArea = std::array<std::uint8_t, BIOS_DATA_AREA_SIZE>;
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/pc_hardware.h"
 #include "platform/ports/lpt_discovery.h"
 #include "platform/ports/physical_memory.h"
 #include "platform/ports/port_access.h"
@@ -36,7 +37,7 @@ void PortBus::writePort(std::uint16_t port, std::uint8_t value) { outb(value, po
 
 std::uint16_t PortBus::readBiosWord(std::uint16_t segment, std::uint16_t offset)
 {
-    return ports::busBiosWord(ports::physicalAddress(segment, offset), state_->lptBase, state_->bios);
+    return ports::busBiosWord(pc::physicalAddress(segment, offset), state_->lptBase, state_->bios);
 }
 
 void PortBus::disableInterrupts() { state_->section.enter(); }

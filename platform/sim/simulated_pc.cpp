@@ -26,8 +26,7 @@ constexpr std::uint64_t REFRESH_TOGGLE_TICKS = 18;
 constexpr std::uint8_t UNMAPPED_PORT_VALUE = 0xFF;  // nothing drives the data bus
 constexpr std::uint32_t NO_PORT = 0x10000;         // matches no 16-bit port number
 
-constexpr std::uint32_t PARAGRAPH_BYTES = 16;  // a real-mode segment steps in 16-byte paragraphs
-constexpr std::uint32_t BIOS_LPT1_BASE_ADDRESS = pc::BIOS_DATA_SEGMENT * PARAGRAPH_BYTES + pc::BIOS_LPT1_BASE_OFFSET;
+constexpr std::uint32_t BIOS_LPT1_BASE_ADDRESS = pc::physicalAddress(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET);
 
 ExactRate timerClock(std::int64_t clockMicroPpm)
 {
@@ -151,8 +150,8 @@ void SimulatedPc::writePort(std::uint16_t port, std::uint8_t value)
 // (LPT2 and LPT3 included) reads 0.
 std::uint16_t SimulatedPc::readBiosWord(std::uint16_t segment, std::uint16_t offset)
 {
-    const std::uint32_t address = segment * PARAGRAPH_BYTES + offset;
-    return address == BIOS_LPT1_BASE_ADDRESS ? static_cast<std::uint16_t>(impl_->lptBase) : 0;
+    const bool lpt1Base = pc::physicalAddress(segment, offset) == BIOS_LPT1_BASE_ADDRESS;
+    return lpt1Base ? static_cast<std::uint16_t>(impl_->lptBase) : 0;
 }
 
 void SimulatedPc::disableInterrupts() { impl_->interrupts = false; }

@@ -191,7 +191,7 @@ TEST(BiosDataArea, IsCopiedWholeFromTheMemoryFile)
     EXPECT_EQ(platform::ports::biosWord(*area, LPT1_WORD), 0x3BC);
     EXPECT_EQ(platform::ports::biosWord(*area, EQUIPMENT_WORD), 0xC027);
     EXPECT_EQ(platform::ports::biosWord(*area, LAST_WORD), 0x1234);
-    EXPECT_EQ(platform::ports::biosWord(*area, platform::ports::physicalAddress(0x40, 0x08)), 0x3BC);
+    EXPECT_EQ(platform::ports::biosWord(*area, platform::pc::physicalAddress(0x40, 0x08)), 0x3BC);
 }
 
 TEST(BiosDataArea, IsNothingWhenTheFileIsMissingOrShort)
@@ -224,7 +224,7 @@ TEST(BiosDataArea, TheBusAnswersLpt1WithTheBaseInUse)
     area[0x09] = 0x03;
     area[0x10] = 0x27;  // equipment word 0xC027
     area[0x11] = 0xC0;
-    using platform::ports::physicalAddress;
+    using platform::pc::physicalAddress;
     struct Case {
         const char* name;
         std::uint32_t address;
