@@ -15,7 +15,7 @@
 #include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
-#include "ui/main_menu.h"
+#include "ui/main_screen.h"
 #include "ui/measurement_screen.h"
 
 namespace {

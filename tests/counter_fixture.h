@@ -14,7 +14,7 @@
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/keys.h"
-#include "ui/main_menu.h"
+#include "ui/main_screen.h"
 
 namespace testing_support {
 

@@ -7,6 +7,7 @@
 #include "ui/colour_screens.h"
 #include "ui/explanation_screen.h"
 #include "ui/keys.h"
+#include "ui/main_screen.h"
 #include "ui/measurement_screen.h"
 #include "ui/offset_screen.h"
 #include "ui/screen_helpers.h"
@@ -17,14 +18,6 @@ namespace ui {
 namespace {
 
 constexpr char MENU_MARKER[] = "\x10";  // a right-pointing triangle
-constexpr int MENU_TOP = 13;            // the row above the first item
-constexpr int MENU_COUNT = 10;
-constexpr int MENU_COLUMN = 30;
-
-constexpr const char* MENU_TEXTS[MENU_COUNT] = {
-    " Frequency range", " Gate time", " Measure", " Offset", "",
-    " Textcolor",       " Screencolor", " Explanation", "", " End",
-};
 
 std::int16_t clampItem(std::int16_t item, int count)
 {
@@ -67,35 +60,6 @@ std::int16_t selectMenuItem(int top, int count, int column, std::int16_t current
     if (app::state.keyCode == KEY_LEFT) selected |= MENU_BACK;
     if (app::state.keyCode == KEY_RIGHT) selected |= MENU_ACTIVATE;
     return selected;
-}
-
-void showRangeName() { putText(PANEL_ROW, RANGE_COLUMN, app::state.rangeNames[app::state.rangeIndex]); }
-
-void drawGateTimeFrame() { drawBox(6, 65, 8, 80); }
-
-void showGateTime()
-{
-    std::snprintf(app::state.textBuffer, sizeof app::state.textBuffer, app::GATE_TIME_FORMAT,
-                  static_cast<double>(app::gateTimes[app::state.gateIndex]));
-    putText(PANEL_ROW, GATE_TIME_COLUMN, app::state.textBuffer);
-}
-
-void drawMainScreen()
-{
-    drawBox(1, 1, 5, 80);
-    putText(3, 25, "       FREQUENCY COUNTER       ");
-    drawBox(13, 28, 24, 50);
-    for (int item = 0; item < MENU_COUNT; ++item) putText(MENU_TOP + 1 + item, MENU_COLUMN, MENU_TEXTS[item]);
-    drawBox(6, 1, 8, 22);
-    showRangeName();
-    drawGateTimeFrame();
-    showGateTime();
-}
-
-void copyRangeNames()
-{
-    for (int range = 0; range < app::RANGE_COUNT; ++range)
-        std::snprintf(app::state.rangeNames[range], sizeof app::state.rangeNames[range], "%s", app::rangeCaptions[range]);
 }
 
 void runMainMenu()

@@ -23,23 +23,7 @@ inline constexpr std::int16_t MENU_END = MENU_ACTIVATE | 10;
 // MENU_BACK or MENU_ACTIVATE set for cursor left or right. Never waits.
 std::int16_t selectMenuItem(int top, int count, int column, std::int16_t current);
 
-// The main loop; returns when End is activated.
+// The main loop on the main screen; returns when End is activated.
 void runMainMenu();
-
-// The main screen: title, range and gate-time panels, the list of items.
-void drawMainScreen();
-
-// The range panel (top left) and the gate-time panel (top right), on one row.
-inline constexpr int PANEL_ROW = 7;
-inline constexpr int RANGE_COLUMN = 3;
-inline constexpr int GATE_TIME_COLUMN = 67;
-
-// The range text in its panel, the gate-time frame, the gate-time text.
-void showRangeName();
-void drawGateTimeFrame();
-void showGateTime();
-
-// rangeNames filled from rangeCaptions.
-void copyRangeNames();
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 #include "app/counter_state.h"
 #include "platform/console.h"
 #include "ui/keys.h"
-#include "ui/main_menu.h"
+#include "ui/main_screen.h"
 #include "ui/screen_helpers.h"
 
 namespace ui {

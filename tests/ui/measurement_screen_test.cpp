@@ -5,7 +5,7 @@
 
 #include "counter_fixture.h"
 #include "platform/pc_hardware.h"
-#include "ui/main_menu.h"
+#include "ui/main_screen.h"
 
 namespace {
 

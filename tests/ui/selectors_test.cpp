@@ -5,7 +5,7 @@
 
 #include "counter_fixture.h"
 #include "golden.h"
-#include "ui/main_menu.h"
+#include "ui/main_screen.h"
 #include "ui/screen_helpers.h"
 
 namespace {
