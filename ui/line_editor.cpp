@@ -28,6 +28,55 @@ bool isAccepted(int key, int length)
 int nextRow(int row) { return std::min(row + 1, LAST_ROW); }
 int previousRow(int row) { return std::max(row - 1, FIRST_ROW); }
 
+// The field being typed into: its text and where the next character goes.
+struct Field {
+    int row;
+    int column;
+    int length;     // characters in the buffer
+    int maxLength;  // never more than the buffer holds
+    char* buffer;
+};
+
+// Backspace: takes the last character back and blanks its place; from the
+// first column the field goes on at the end of the row above.
+void erase(Field& field)
+{
+    if (field.length > 0) {
+        --field.length;
+        --field.column;
+    }
+    if (field.column < FIRST_COLUMN) {
+        field.column = LAST_COLUMN;
+        field.row = previousRow(field.row);
+    }
+    putText(field.row, field.column, " ");
+}
+
+// An accepted character: stored and shown while there is room; a full field
+// blanks the place after it. Past the last column the field goes on at the
+// start of the next row.
+void echo(Field& field, char character)
+{
+    if (field.length < field.maxLength) {
+        field.buffer[field.length] = character;
+        const char text[] = {character, '\0'};
+        putText(field.row, field.column, text);
+        ++field.length;
+        ++field.column;
+    }
+    if (field.length == field.maxLength) putText(field.row, field.column, " ");
+    if (field.column > LAST_COLUMN) {
+        field.column = FIRST_COLUMN;
+        field.row = nextRow(field.row);
+    }
+}
+
+void cancel(char* buffer)
+{
+    buffer[0] = EDIT_CANCELLED;
+    buffer[1] = '\0';
+}
+
 }  // namespace
 
 void editNumber(int row, int column, int maxLength, char* buffer, std::size_t bufferSize)
@@ -36,47 +85,22 @@ void editNumber(int row, int column, int maxLength, char* buffer, std::size_t bu
         if (bufferSize == 1) buffer[0] = '\0';
         return;
     }
-    maxLength = std::clamp(maxLength, 0, static_cast<int>(bufferSize) - 1);
-    int length = 0;
+    Field field{std::clamp(row, FIRST_ROW, LAST_ROW), column, 0,
+                std::clamp(maxLength, 0, static_cast<int>(bufferSize) - 1), buffer};
     buffer[0] = '\0';
-    row = std::clamp(row, FIRST_ROW, LAST_ROW);
     do {
-        column = std::clamp(column, FIRST_COLUMN, LAST_COLUMN);
-        platform::setTextPosition(row, column);
+        field.column = std::clamp(field.column, FIRST_COLUMN, LAST_COLUMN);
+        platform::setTextPosition(field.row, field.column);
         readKey();
         const int key = app::state.keyCode;
         if (key == KEY_ESC) {
-            buffer[0] = EDIT_CANCELLED;
-            buffer[1] = '\0';
+            cancel(buffer);
             return;
         }
-        if (key == KEY_BACKSPACE) {
-            if (length > 0) {
-                --length;
-                --column;
-            }
-            if (column < FIRST_COLUMN) {
-                column = LAST_COLUMN;
-                row = previousRow(row);
-            }
-            putText(row, column, " ");
-        }
-        if (isAccepted(key, length)) {
-            if (length < maxLength) {
-                buffer[length] = static_cast<char>(key);
-                const char echo[] = {static_cast<char>(key), '\0'};
-                putText(row, column, echo);
-                ++length;
-                ++column;
-            }
-            if (length == maxLength) putText(row, column, " ");
-            if (column > LAST_COLUMN) {
-                column = FIRST_COLUMN;
-                row = nextRow(row);
-            }
-        }
+        if (key == KEY_BACKSPACE) erase(field);
+        if (isAccepted(key, field.length)) echo(field, static_cast<char>(key));
     } while (app::state.keyCode != KEY_ENTER);
-    buffer[length] = '\0';
+    buffer[field.length] = '\0';
 }
 
 }  // namespace ui
