@@ -1,4 +1,4 @@
-// The three helpers every screen is drawn and driven with.
+// The helpers every screen is drawn and driven with.
 #pragma once
 
 namespace ui {
