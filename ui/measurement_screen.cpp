@@ -1,8 +1,12 @@
 #include "ui/measurement_screen.h"
 
+#include <cstdint>
+
 #include "app/counter_state.h"
+#include "app/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
+#include "platform/bus.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/reading_format.h"
@@ -26,7 +30,8 @@ void drainKeyboard()
     } while (app::state.keyCode != KEY_NONE && !isLeaveKey(app::state.keyCode));
 }
 
-void showReading()
+// Measures the range and shows the reading; returns the value shown.
+float showReading()
 {
     float f = measure::measureFrequency(static_cast<measure::InputKind>(app::state.rangeIndex));
     f = static_cast<float>(f + app::state.offsetHz);
@@ -34,6 +39,7 @@ void showReading()
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     formatReading(f, app::state.textBuffer, sizeof app::state.textBuffer);
     platform::outputText(app::state.textBuffer);
+    return f;
 }
 
 }  // namespace
@@ -41,13 +47,15 @@ void showReading()
 void runMeasurement()
 {
     app::state.gateSeconds = app::gateTimes[app::state.gateIndex];
-    for (;;) {
+    for (std::uint32_t pass = 1;; ++pass) {
         putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
         measure::calibrateReference();
+        const bool calibrationProtected = platform::bus().lastSectionProtected();
         drainKeyboard();
         if (isLeaveKey(app::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        showReading();
+        const float shown = showReading();
+        app::logPass(pass, shown, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(app::state.keyCode)) break;
     }
