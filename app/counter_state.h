@@ -17,6 +17,7 @@ struct CounterState {
     std::uint16_t statusPort = 0;         // lptBase + 1: the divider board's inputs
     double expectedReferenceHz = 0.0;     // reference argument / 1024: expected at the reference input
     float correction = 0.0f;              // clock correction factor, recomputed before every reading
+    double fitCorrection = 1.0;           // the same from the fitted reading of the reference, for fitted readings
     float offsetHz = 0.0f;                // added to every displayed reading
     std::int16_t rangeIndex = 2;          // selected frequency range 0..2
     std::int16_t gateIndex = 3;           // selected gate time 0..7
