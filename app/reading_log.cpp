@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "app/counter_state.h"
 #include "app/reading_log_columns.h"
@@ -31,10 +33,11 @@ constexpr double NS_PER_TIMER_TICK = measure::SECONDS_PER_TIMER_TICK * 1e9;
 // and the stop.
 constexpr double LOST_WRAP_TOLERANCE_NS = 65536 * NS_PER_TIMER_TICK / 2;
 
-// Every counted period takes at least one status read in each of its halves.
-// When a half period gets fewer than two on average, the waits found levels
-// rather than saw edges: the count follows the loop, not the signal.
-constexpr std::uint64_t MIN_STATUS_READS_PER_PERIOD = 4;
+// A whole period can pass unseen when a half period is shorter than the
+// longest gap between two status reads of the counting loop: the timer poll
+// in the high phase (three accesses) and the read after it.
+constexpr std::uint64_t ACCESSES_PER_POLL = 3;
+constexpr std::uint64_t MIN_ACCESSES_PER_PERIOD = 2 * (ACCESSES_PER_POLL + 1);
 
 bool completed(const MeasurementRecord& record) { return record.end == measure::END_COMPLETE; }
 
@@ -47,7 +50,8 @@ bool wrapsLost(const MeasurementRecord& signal)
 
 bool edgesOutran(const MeasurementRecord& signal)
 {
-    return signal.statusReads < MIN_STATUS_READS_PER_PERIOD * signal.periods;
+    const std::uint64_t accesses = signal.statusReads + ACCESSES_PER_POLL * signal.timerPolls;
+    return accesses < MIN_ACCESSES_PER_PERIOD * signal.periods;
 }
 
 // The UTC of a moment of the machine's clock.
@@ -81,16 +85,26 @@ bool writeLine(const char* line)
     return written;
 }
 
+// Appends `word` after `separator` (none before the first word), whole or
+// not at all. False when it does not fit.
+bool appendWord(char* out, std::size_t size, std::size_t& used, const char* separator, std::string_view word)
+{
+    const int n = std::snprintf(out + used, size - used, "%s%.*s", used == 0 ? "" : separator,
+                                static_cast<int>(word.size()), word.data());
+    if (n < 0 || static_cast<std::size_t>(n) >= size - used) {
+        out[used] = '\0';
+        return false;
+    }
+    used += static_cast<std::size_t>(n);
+    return true;
+}
+
 void formatHeader(char* out, std::size_t size)
 {
     std::size_t used = 0;
     out[0] = '\0';
-    for (std::string_view column : READING_LOG_COLUMNS) {
-        const int n = std::snprintf(out + used, size - used, "%s%.*s", used == 0 ? "" : ",",
-                                    static_cast<int>(column.size()), column.data());
-        if (n < 0 || static_cast<std::size_t>(n) >= size - used) return;
-        used += static_cast<std::size_t>(n);
-    }
+    for (std::string_view column : READING_LOG_COLUMNS)
+        if (!appendWord(out, size, used, ",", column)) return;
 }
 
 // A failed measurement never started the timer: its gate is dated to the
@@ -122,13 +136,8 @@ void formatFlags(unsigned flags, char* out, std::size_t size)
 {
     std::size_t used = 0;
     out[0] = '\0';
-    for (const FlagName& name : FLAG_NAMES) {
-        if ((flags & name.flag) == 0) continue;
-        const int n = std::snprintf(out + used, size - used, "%s%.*s", used == 0 ? "" : " ",
-                                    static_cast<int>(name.word.size()), name.word.data());
-        if (n < 0 || static_cast<std::size_t>(n) >= size - used) return;
-        used += static_cast<std::size_t>(n);
-    }
+    for (const FlagName& name : FLAG_NAMES)
+        if ((flags & name.flag) != 0 && !appendWord(out, size, used, " ", name.word)) return;
 }
 
 void formatLogLine(const PassReading& r, char* out, std::size_t size)
@@ -139,9 +148,10 @@ void formatLogLine(const PassReading& r, char* out, std::size_t size)
     platform::formatUtcMilliseconds(r.gateStartMs, start, sizeof start);
     platform::formatUtcMilliseconds(r.gateEndMs, end, sizeof end);
     formatFlags(r.flags, flags, sizeof flags);
-    std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
+    std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
                   static_cast<double>(r.gateSeconds), r.reference.periods, r.reference.ticks,
                   static_cast<double>(r.correction), r.signal.periods, r.signal.ticks, r.signal.classicHz,
+                  r.signal.fittedHz,
                   static_cast<double>(r.offsetHz), static_cast<double>(r.shownHz), flags);
 }
 
@@ -196,9 +206,11 @@ int closeReadingLog()
 {
     if (readingLog.file != nullptr) std::fclose(readingLog.file);
     readingLog.file = nullptr;
-    if (readingLog.stopReason.empty()) return 0;
-    std::fprintf(stderr, "lptfreq: the reading log \"%s\" stopped after %llu lines: %s\n", readingLog.path.c_str(),
-                 static_cast<unsigned long long>(readingLog.linesWritten), readingLog.stopReason.c_str());
+    const ReadingLog ended = std::move(readingLog);
+    readingLog = ReadingLog{};
+    if (ended.stopReason.empty()) return 0;
+    std::fprintf(stderr, "lptfreq: the reading log \"%s\" stopped after %llu lines: %s\n", ended.path.c_str(),
+                 static_cast<unsigned long long>(ended.linesWritten), ended.stopReason.c_str());
     return platform::EXIT_PLATFORM_ERROR;
 }
 

@@ -7,7 +7,7 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 14> READING_LOG_COLUMNS = {
+inline constexpr std::array<std::string_view, 15> READING_LOG_COLUMNS = {
     "pass",               // 1, 2, ... from the start of the measurement screen
     "gate_start_utc",     // the signal's timer start, ISO 8601 UTC with milliseconds
     "gate_end_utc",       // the signal's timer stop
@@ -19,6 +19,7 @@ inline constexpr std::array<std::string_view, 14> READING_LOG_COLUMNS = {
     "signal_periods",     // whole periods of the range's input timed
     "signal_ticks",       // timer ticks that timed them
     "classic_hz",         // the reading before the offset, hertz
+    "fitted_hz",          // the least-squares reading before the offset (the classic one where no fit was possible)
     "offset_hz",          // the offset, hertz
     "shown_hz",           // the value shown: |classic + offset|, hertz
     "flags",              // words separated by blanks, empty when all was well
