@@ -1,5 +1,6 @@
 #include "stats/allan_deviation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stats {
@@ -7,15 +8,19 @@ namespace stats {
 namespace {
 
 // Prefix sums of the values and of how many are present, so that the mean
-// of any window and whether it is whole take two subtractions each.
+// of any window and whether it is whole take two subtractions each. The sums
+// are taken about the first value present (the deviation does not depend on
+// it), so that equal values give differences of exactly 0.
 struct Prefix {
     std::vector<double> sum{0.0};
     std::vector<std::size_t> present{0};
 
     explicit Prefix(const std::vector<std::optional<double>>& values)
     {
+        const auto first = std::find_if(values.begin(), values.end(), [](const auto& value) { return value.has_value(); });
+        const double base = first != values.end() ? **first : 0.0;
         for (const std::optional<double>& value : values) {
-            sum.push_back(sum.back() + value.value_or(0.0));
+            sum.push_back(sum.back() + (value ? *value - base : 0.0));
             present.push_back(present.back() + (value ? 1 : 0));
         }
     }
