@@ -42,21 +42,13 @@ struct Axis {
     }
 };
 
+using tools::svgLabel;
+using tools::svgLine;
+using tools::svgStart;
+
 std::string n(double value) { return tools::svgNumber(value); }
 
 const char* runColour(std::size_t run) { return RUN_COLOURS[run % RUN_COLOURS.size()]; }
-
-void appendLine(std::string& svg, double x1, double y1, double x2, double y2, const char* colour)
-{
-    svg += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
-           colour + "\"/>\n";
-}
-
-void appendLabel(std::string& svg, double x, double y, const char* anchor, const std::string& text)
-{
-    svg += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" text-anchor=\"" + anchor + "\">" + tools::escapeXml(text) +
-           "</text>\n";
-}
 
 std::string numberLabel(double value)
 {
@@ -95,17 +87,17 @@ void appendAxes(std::string& svg, const Box& box, const Axis& x, const Axis& y, 
 {
     for (double value : ticks(x)) {
         const double px = box.left + x.fraction(value) * (box.right - box.left);
-        appendLine(svg, px, box.top, px, box.bottom, GRID_COLOUR);
-        appendLabel(svg, px, box.bottom + 18, "middle", numberLabel(value));
+        svg += svgLine(px, box.top, px, box.bottom, GRID_COLOUR);
+        svg += svgLabel(px, box.bottom + 18, "middle", numberLabel(value));
     }
     for (double value : ticks(y)) {
         const double py = box.bottom - y.fraction(value) * (box.bottom - box.top);
-        appendLine(svg, box.left, py, box.right, py, GRID_COLOUR);
-        appendLabel(svg, box.left - 8, py + 5, "end", numberLabel(value));
+        svg += svgLine(box.left, py, box.right, py, GRID_COLOUR);
+        svg += svgLabel(box.left - 8, py + 5, "end", numberLabel(value));
     }
     svg += "<rect x=\"" + n(box.left) + "\" y=\"" + n(box.top) + "\" width=\"" + n(box.right - box.left) +
            "\" height=\"" + n(box.bottom - box.top) + "\" fill=\"none\" stroke=\"" + INK + "\"/>\n";
-    appendLabel(svg, (box.left + box.right) / 2, box.bottom + 40, "middle", xTitle);
+    svg += svgLabel((box.left + box.right) / 2, box.bottom + 40, "middle", xTitle);
     svg += "<text transform=\"translate(" + n(box.left - 70) + ' ' + n((box.top + box.bottom) / 2) +
            ") rotate(-90)\" text-anchor=\"middle\">" + tools::escapeXml(yTitle) + "</text>\n";
 }
@@ -183,7 +175,7 @@ void appendLegend(std::string& svg, const std::vector<RunStatistics>& runs)
         char label[64];
         std::snprintf(label, sizeof label, "run %zu: range %d, gate %g s", i + 1, runs[i].rangeIndex, runs[i].gateSeconds);
         svg += "<circle cx=\"" + n(x + 4) + "\" cy=\"" + n(HEIGHT - 25.0) + "\" r=\"4\" fill=\"" + runColour(i) + "\"/>\n";
-        appendLabel(svg, x + 14, HEIGHT - 20.0, "start", label);
+        svg += svgLabel(x + 14, HEIGHT - 20.0, "start", label);
         x += 240;
     }
 }
@@ -192,23 +184,18 @@ void appendLegend(std::string& svg, const std::vector<RunStatistics>& runs)
 
 std::string renderStatsChart(const std::vector<RunStatistics>& runs, std::optional<double> nominalHz)
 {
-    const std::string width = std::to_string(WIDTH);
-    const std::string height = std::to_string(HEIGHT);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-                      "\" viewBox=\"0 0 " + width + ' ' + height + "\" font-family=\"DejaVu Sans, Arial, sans-serif\" " +
-                      "font-size=\"13\">\n";
-    svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#FFFFFF\"/>\n";
+    std::string svg = svgStart(WIDTH, HEIGHT);
     if (runs.empty()) return svg + "</svg>\n";
 
     const char* from = nominalHz ? "from the nominal frequency" : "from the run's mean";
-    appendLabel(svg, WIDTH / 2.0, 35, "middle", std::string("Readings against time, ppm ") + from);
+    svg += svgLabel(WIDTH / 2.0, 35, "middle", std::string("Readings against time, ppm ") + from);
     const auto trend = trendPoints(runs, nominalHz);
     const Box trendBox{PLOT_LEFT, PLOT_RIGHT, TREND_TOP, TREND_BOTTOM};
     const Axis trendX = fitAxis(trend, &Point::x, false), trendY = fitAxis(trend, &Point::y, false);
     appendAxes(svg, trendBox, trendX, trendY, "time since the first pass (s)", "reading (ppm)");
     for (std::size_t i = 0; i < trend.size(); ++i) appendSeries(svg, trendBox, trendX, trendY, trend[i], runColour(i));
 
-    appendLabel(svg, WIDTH / 2.0, ALLAN_TOP - 30, "middle", "Overlapping Allan deviation (passes with dead time), log-log");
+    svg += svgLabel(WIDTH / 2.0, ALLAN_TOP - 30, "middle", "Overlapping Allan deviation (passes with dead time), log-log");
     const auto allan = allanPoints(runs);
     const Box allanBox{PLOT_LEFT, PLOT_RIGHT, ALLAN_TOP, ALLAN_BOTTOM};
     const Axis allanX = fitAxis(allan, &Point::x, true), allanY = fitAxis(allan, &Point::y, true);

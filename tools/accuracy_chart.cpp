@@ -66,13 +66,12 @@ std::string n(double value) { return svgNumber(value); }
 
 void appendLine(std::string& svg, double x1, double y1, double x2, double y2, const char* colour)
 {
-    svg += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
-           colour + "\"/>\n";
+    svg += svgLine(x1, y1, x2, y2, colour);
 }
 
 void appendLabel(std::string& svg, double x, double y, const char* anchor, const std::string& text)
 {
-    svg += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" text-anchor=\"" + anchor + "\">" + escapeXml(text) + "</text>\n";
+    svg += svgLabel(x, y, anchor, text);
 }
 
 void appendDot(std::string& svg, double x, double y, const char* colour)
@@ -170,12 +169,7 @@ void appendLegend(std::string& svg)
 
 std::string renderAccuracyChart(const std::vector<bench::AccuracyRow>& rows)
 {
-    const std::string width = std::to_string(WIDTH);
-    const std::string height = std::to_string(HEIGHT);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-                      "\" viewBox=\"0 0 " + width + ' ' + height + "\" font-family=\"DejaVu Sans, Arial, sans-serif\" " +
-                      "font-size=\"13\">\n";
-    svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#FFFFFF\"/>\n";
+    std::string svg = svgStart(WIDTH, HEIGHT);
     char title[96];
     std::snprintf(title, sizeof title, "lptfreq accuracy on the simulated PC (clock %.0f ppm fast)", bench::SWEEP_CLOCK_PPM);
     svg += "<text x=\"" + n(WIDTH / 2.0) + "\" y=\"32\" text-anchor=\"middle\" font-size=\"17\" font-weight=\"bold\">" +

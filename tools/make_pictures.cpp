@@ -1,6 +1,7 @@
 // Writes the README's pictures into a folder (default docs): the main menu
-// and the measurement screen of the real counter on the simulated PC, and
-// the accuracy sweep as a chart. The same program gives the same files.
+// and the measurement screen of the real counter on the simulated PC, the
+// accuracy sweep as a chart, and the statistics of a logged run. The same
+// program gives the same files.
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/sim/simulated_pc.h"
 #include "tools/accuracy_chart.h"
 #include "tools/screen_svg.h"
+#include "tools/stats_example.h"
 
 namespace {
 
@@ -131,5 +133,6 @@ int main(int argc, char** argv)
     bool written = writeFile(folder / "main_screen.svg", tools::renderScreenSvg(*screens.mainMenu));
     written = writeFile(folder / "measurement_screen.svg", tools::renderScreenSvg(*screens.measurement)) && written;
     written = writeFile(folder / "accuracy.svg", tools::renderAccuracyChart(bench::runAccuracySweep())) && written;
+    written = tools::writeStatsExample(folder) && written;
     return written ? 0 : 1;
 }

@@ -44,7 +44,7 @@ protected:
         console.onEmpty = [&, passes](platform::ScriptedConsole& keys) {
             switch (++polls) {
             case 1:  // the main menu: gate time down to 0.1 s, then Measure
-                for (std::uint8_t scan : {80, 77, 80, 80, 75, 80, 77}) keys.pressExtended(scan);
+                for (std::uint8_t scan : {80, 77, 80, 80, 80, 75, 80, 77}) keys.pressExtended(scan);
                 break;
             default:
                 if (polls == 2 + 2 * passes) {
