@@ -107,11 +107,11 @@ void formatHeader(char* out, std::size_t size)
         if (!appendWord(out, size, used, ",", column)) return;
 }
 
-// A failed measurement never started the timer: its gate is dated to the
-// moment the pass ended.
+// A measurement that failed before the timer started has no timed stretch:
+// its gate is dated to the moment the pass ended.
 void dateGate(PassReading& reading, const MeasurementRecord& signal)
 {
-    const bool timed = signal.startNs >= readingLog.clockStartNs && signal.stopNs >= signal.startNs;
+    const bool timed = signal.stopNs > signal.startNs && signal.startNs >= readingLog.clockStartNs;
     const std::uint64_t now = platform::bus().clockNs();
     reading.gateStartMs = utcMs(timed ? signal.startNs : now);
     reading.gateEndMs = utcMs(timed ? signal.stopNs : now);

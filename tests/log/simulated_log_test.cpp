@@ -148,6 +148,25 @@ TEST_F(SimulatedLog, ASignalThatStopsInsideTheGateIsFlaggedStopped)
     EXPECT_EQ(rows[2][FLAGS], "no-signal");
 }
 
+// Without a signal the timer never starts: each pass is dated to its end.
+TEST_F(SimulatedLog, APassWithoutASignalIsDatedWhenItEnds)
+{
+    simSettings.signalHz = 0;
+    bootPc();
+    startLog();
+    std::vector<std::uint64_t> endsNs;
+    measurePasses(2, [&] { endsNs.push_back(pc->clockNs()); });
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][FLAGS], "no-signal");
+        EXPECT_EQ(rows[i][START], rows[i][END]);
+        const auto start = platform::parseUtcMilliseconds(rows[i][START]);
+        ASSERT_TRUE(start);
+        EXPECT_NEAR(static_cast<double>(*start - LOG_START_MS), endsNs[i] / 1e6, 1.0);
+    }
+}
+
 // A machine that refuses the real-time section, as Linux may without the
 // rights for it: the measurements run, and every line says so.
 class RefusingPc : public platform::sim::SimulatedPc {
