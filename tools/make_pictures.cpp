@@ -1,6 +1,7 @@
 // Writes the README's pictures into a folder (default docs): the main menu
-// and the measurement screen of the real counter on the simulated PC, and
-// the accuracy sweep as a chart. The same program gives the same files.
+// and the measurement screen of the real counter on the simulated PC. The
+// same program gives the same files. (The accuracy chart is written by the
+// accuracy benchmark, which makes its figures.)
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -9,10 +10,8 @@
 #include <string>
 
 #include "app/startup.h"
-#include "bench/accuracy_sweep.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
-#include "tools/accuracy_chart.h"
 #include "tools/screen_svg.h"
 
 namespace {
@@ -130,6 +129,5 @@ int main(int argc, char** argv)
     }
     bool written = writeFile(folder / "main_screen.svg", tools::renderScreenSvg(*screens.mainMenu));
     written = writeFile(folder / "measurement_screen.svg", tools::renderScreenSvg(*screens.measurement)) && written;
-    written = writeFile(folder / "accuracy.svg", tools::renderAccuracyChart(bench::runAccuracySweep())) && written;
     return written ? 0 : 1;
 }

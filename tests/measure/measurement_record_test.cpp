@@ -140,8 +140,8 @@ TEST(LineFitTest, TooFewPollsGiveNoSlope)
     addFitPoint(fit, 1, 1100);
     EXPECT_FALSE(fittedTicksPerPeriod(fit, 2, 2000).has_value());
     addFitPoint(fit, 2, 2100);
-    ASSERT_TRUE(fittedTicksPerPeriod(fit, 3, 3000).has_value());
-    EXPECT_DOUBLE_EQ(static_cast<double>(*fittedTicksPerPeriod(fit, 3, 3000)), 1000.0);
+    ASSERT_TRUE(fittedTicksPerPeriod(fit, 3, 2999).has_value());
+    EXPECT_DOUBLE_EQ(static_cast<double>(*fittedTicksPerPeriod(fit, 3, 2999)), 1000.0);
 }
 
 }  // namespace
