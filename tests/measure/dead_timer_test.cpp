@@ -1,14 +1,14 @@
 // A timer that does not count must not hold a measurement forever: with
 // interrupts off (on real ports, top real-time priority) nothing else runs.
 
-#include "counter_fixture.h"
+#include "measurement_fixture.h"
 #include "measure/measurement.h"
 #include "measure/measurement_record.h"
 #include "platform/pc_hardware.h"
 
 namespace {
 
-using testing_support::CounterTest;
+using testing_support::MeasurementTest;
 using namespace measure;
 namespace pc = platform::pc;
 
@@ -52,7 +52,7 @@ struct DeadTimerCase {
     float gateSeconds;
 };
 
-class DeadTimer : public CounterTest, public ::testing::WithParamInterface<DeadTimerCase> {};
+class DeadTimer : public MeasurementTest, public ::testing::WithParamInterface<DeadTimerCase> {};
 
 // Two million accesses of 1 us without a wrap, and at most one wait beyond.
 constexpr double GIVE_UP_SECONDS = 3.1;
@@ -60,8 +60,6 @@ constexpr double GIVE_UP_SECONDS = 3.1;
 TEST_P(DeadTimer, EndsTheMeasurementWithZeroAndTheHardwareAtRest)
 {
     const DeadTimerCase& c = GetParam();
-    prepareMenuState();
-    app::state.correction = 1.0f;
     app::state.gateSeconds = c.gateSeconds;
     simSettings.signalHz = c.signalHz;
     simSettings.clockPpm = c.clockPpm;
@@ -87,14 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         DeadTimerCase{"clock_almost_stopped_without_signal", FaultyTimerBus::NONE, -999999.0, 0.0, 0.1f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using CountingTimer = CounterTest;
+using CountingTimer = MeasurementTest;
 
 // The bound never cuts a measurement with a counting timer short: on the
 // fastest port the simulation allows, a timer cycle takes the most accesses.
 TEST_F(CountingTimer, OnTheFastestPortIsNotTakenAsDead)
 {
-    prepareMenuState();
-    app::state.correction = 1.0f;
     app::state.gateSeconds = 0.5f;
     simSettings.ioNs = 100.0;
     simSettings.signalHz = 0.0;
