@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
+#include "counter_fixture.h"
+
 namespace {
 
 struct ReadingCase {
@@ -9,6 +12,15 @@ struct ReadingCase {
     const char* text;
     bool accepted;
     app::ReadingKind kind;  // when accepted
+};
+
+class CounterTestWithReading : public testing_support::CounterTest {
+protected:
+    void TearDown() override
+    {
+        app::chosenReading = app::READING_CLASSIC;
+        CounterTest::TearDown();
+    }
 };
 
 class ReadingSetting : public ::testing::TestWithParam<ReadingCase> {};
@@ -36,5 +48,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadingSetting,
                                            ReadingCase{"trailing_blank", "fit ", false, app::READING_CLASSIC},
                                            ReadingCase{"other_word", "fitted", false, app::READING_CLASSIC}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The choice made before start-up survives the state's reset.
+TEST_F(CounterTestWithReading, StartUpKeepsTheChosenReading)
+{
+    app::chosenReading = app::READING_FIT;
+    const char* argv[] = {"lptfreq", "10000000"};
+    EXPECT_EQ(app::startUp(2, argv), app::STARTUP_CONTINUE);
+    EXPECT_EQ(app::state.reading, app::READING_FIT);
+    app::resetCounterState();
+    EXPECT_EQ(app::state.reading, app::READING_CLASSIC) << "a new state shows the classic reading";
+}
 
 }  // namespace
