@@ -12,6 +12,11 @@ inline constexpr int RANGE_NAME_SIZE = 20;
 inline constexpr int RANGE_COUNT = 3;
 inline constexpr int GATE_TIME_COUNT = 8;
 
+enum ReadingKind : std::uint8_t {
+    READING_CLASSIC,  // count over the time of one interval: measureFrequency's result
+    READING_FIT,      // the least-squares slope through the measurement's timer polls
+};
+
 struct CounterState {
     std::uint16_t lptBase = 0;            // LPT1 base address, from the BIOS data area
     std::uint16_t statusPort = 0;         // lptBase + 1: the divider board's inputs
@@ -29,6 +34,7 @@ struct CounterState {
     char textBuffer[TEXT_BUFFER_SIZE] = {};  // every formatted line is built here
     char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of rangeCaptions
     float measurementResult = 0.0f;       // result of the last measurement
+    ReadingKind reading = READING_CLASSIC;  // the reading the measurement screen shows (LPTFREQ_READING)
 };
 
 extern CounterState state;

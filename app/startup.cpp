@@ -7,6 +7,7 @@
 
 #include "app/counter_state.h"
 #include "app/reading_log.h"
+#include "app/reading_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "platform/decimal.h"
@@ -38,6 +39,7 @@ double expectedReference(int argc, const char* argument)
 int startUp(int argc, const char* const* argv)
 {
     resetCounterState();
+    state.reading = chosenReading;
     const char* argument = argc >= 2 ? argv[1] : "";
 
     platform::Bus& bus = platform::bus();

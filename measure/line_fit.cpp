@@ -11,9 +11,10 @@ std::optional<long double> fittedTicksPerPeriod(const LineFit& polls, std::uint3
                                       static_cast<__int128>(polls.sumPeriods) * static_cast<__int128>(polls.sumTicks);
     const __int128 scaledVariance = k * static_cast<__int128>(polls.sumPeriodsSquared) -
                                     static_cast<__int128>(polls.sumPeriods) * static_cast<__int128>(polls.sumPeriods);
-    // The two edges, centred on their mean: S(nn) = N^2 / 2, S(nt) = N T / 2.
+    // The two edges, centred on their mean: S(nn) = N^2 / 2, S(nt) = N (T + 1) / 2.
     const long double n = periods;
-    const long double covariance = static_cast<long double>(scaledCovariance) / polls.points + n * stopTicks / 2;
+    const long double covariance =
+        static_cast<long double>(scaledCovariance) / polls.points + n * (stopTicks + 1.0L) / 2;
     const long double variance = static_cast<long double>(scaledVariance) / polls.points + n * n / 2;
     if (!(variance > 0) || !(covariance > 0)) return std::nullopt;
     return covariance / variance;

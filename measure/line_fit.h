@@ -30,9 +30,12 @@ inline void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks
 }
 
 // Ticks per period: the common slope of the polls and of the start and stop
-// edges, (0, 0) and (periods, stopTicks). The polls fall in the input's high
+// edges, (0, -1) and (periods, stopTicks). The polls fall in the input's high
 // phase and the edges on falling edges, so each group keeps its own
-// intercept and only the slope is shared. Nothing when the polls are too few.
+// intercept and only the slope is shared. The start sits at -1 because the
+// timer's first clock after the gate opens reloads the count instead of
+// counting: every later reading is one tick short of the time since the
+// start, on average. Nothing when the polls are too few.
 std::optional<long double> fittedTicksPerPeriod(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks);
 
 }  // namespace measure

@@ -196,8 +196,7 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     return {};
 }
 
-// Casts: the intermediates are long double and each stored step is rounded
-// to a float, because the classic reading is defined at that precision.
+// Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
 float frequencyFromCount(std::uint32_t periods, InputKind kind)
 {
     const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * SECONDS_PER_TIMER_TICK);

@@ -6,6 +6,7 @@
 #include "app/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
+#include "measure/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "ui/keys.h"
@@ -33,7 +34,9 @@ void drainKeyboard()
 // Measures the range and shows the reading; returns the value shown.
 float showReading()
 {
-    float f = measure::measureFrequency(static_cast<measure::InputKind>(app::state.rangeIndex));
+    const auto kind = static_cast<measure::InputKind>(app::state.rangeIndex);
+    float f = measure::measureFrequency(kind);
+    if (app::state.reading == app::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
     f = static_cast<float>(f + app::state.offsetHz);
     if (f < 0) f = f * -1;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);

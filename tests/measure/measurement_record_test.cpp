@@ -3,29 +3,21 @@
 #include <cmath>
 #include <optional>
 
-#include "counter_fixture.h"
+#include "measurement_fixture.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
 #include "measure/measurement.h"
 
 namespace {
 
-using testing_support::CounterTest;
+using testing_support::MeasurementTest;
 using namespace measure;
 
 constexpr double IO_NS = 1000.0;
 constexpr double TIMER_HZ = 105e6 / 88.0;  // the simulated clock with clock-ppm 0
 
-class Record : public CounterTest {
+class Record : public MeasurementTest {
 protected:
-    void SetUp() override
-    {
-        CounterTest::SetUp();
-        prepareMenuState();
-        app::state.correction = 1.0f;
-        app::state.gateSeconds = 1.0f;
-    }
-
     void boot(double signalHz, std::optional<double> stopSeconds = std::nullopt)
     {
         simSettings.signalHz = signalHz;
@@ -140,8 +132,8 @@ TEST(LineFitTest, TooFewPollsGiveNoSlope)
     addFitPoint(fit, 1, 1100);
     EXPECT_FALSE(fittedTicksPerPeriod(fit, 2, 2000).has_value());
     addFitPoint(fit, 2, 2100);
-    ASSERT_TRUE(fittedTicksPerPeriod(fit, 3, 3000).has_value());
-    EXPECT_DOUBLE_EQ(static_cast<double>(*fittedTicksPerPeriod(fit, 3, 3000)), 1000.0);
+    ASSERT_TRUE(fittedTicksPerPeriod(fit, 3, 2999).has_value());
+    EXPECT_DOUBLE_EQ(static_cast<double>(*fittedTicksPerPeriod(fit, 3, 2999)), 1000.0);
 }
 
 }  // namespace
