@@ -91,6 +91,19 @@ TEST_F(SimulatedLog, EveryLineMatchesTheScreenAndTheSimulatedTruth)
     }
 }
 
+TEST_F(SimulatedLog, TheShownValueIsTheFittedReadingWhenThatIsChosen)
+{
+    app::state.reading = app::READING_FIT;
+    app::state.offsetHz = 100.0f;
+    startLog();
+    measurePasses(3);
+    for (const auto& row : logRows()) {
+        EXPECT_NE(row[FITTED], row[CLASSIC]);
+        EXPECT_EQ(static_cast<float>(number(row[SHOWN])),
+                  std::fabs(static_cast<float>(static_cast<float>(number(row[FITTED])) + 100.0f)));
+    }
+}
+
 TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
 {
     startLog();
