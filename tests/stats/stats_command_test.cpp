@@ -73,10 +73,11 @@ TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
     EXPECT_NE(text.find("Readings against time"), std::string::npos);
     EXPECT_NE(text.find("Overlapping Allan deviation"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
-    // Four sound readings in the trend, one Allan point: five dots.
+    // A dot for each of the four sound readings, for the one Allan point and
+    // for the run in the legend.
     std::size_t dots = 0;
     for (std::size_t at = text.find("<circle"); at != std::string::npos; at = text.find("<circle", at + 1)) ++dots;
-    EXPECT_EQ(dots, 4u + 1u + 1u);  // and the legend's
+    EXPECT_EQ(dots, 4u + 1u + 1u);
     std::filesystem::remove(logPath);
     std::filesystem::remove(svgPath);
 }
