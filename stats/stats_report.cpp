@@ -79,8 +79,9 @@ void appendAllan(std::string& out, const RunStatistics& run)
 {
     if (!run.passSeconds || run.allan.empty()) return;
     appendf(out,
-            "  Allan deviation (overlapping), fractional, of %.9g Hz; tau = m passes of %.4f s,\n"
-            "  each a gate on the signal after one on the reference: a series with dead time\n",
+            "  Allan deviation (overlapping), fractional, of %.9g Hz; tau = m passes of %.4f s.\n"
+            "  Each pass is followed by dead time while the reference is measured: these are\n"
+            "  Allan deviations of a dead-time series.\n",
             run.fractionOf, *run.passSeconds);
     appendf(out, "  %8s %10s %12s %7s\n", "m", "tau (s)", "adev", "pairs");
     for (const AllanPoint& point : run.allan)

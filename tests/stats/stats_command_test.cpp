@@ -53,8 +53,9 @@ TEST(StatsCommand, ReportsEachRunFromStandardInput)
               "  minimum     4433618.5000 Hz\n"
               "  maximum     4433620.5000 Hz\n"
               "  trend       -0.8 Hz/s (-649.5822 ppm/h)\n"
-              "  Allan deviation (overlapping), fractional, of 4433619 Hz; tau = m passes of 0.2500 s,\n"
-              "  each a gate on the signal after one on the reference: a series with dead time\n"
+              "  Allan deviation (overlapping), fractional, of 4433619 Hz; tau = m passes of 0.2500 s.\n"
+              "  Each pass is followed by dead time while the reference is measured: these are\n"
+              "  Allan deviations of a dead-time series.\n"
               "         m    tau (s)         adev   pairs\n"
               "         1      0.250   1.5949e-07       2\n");
 }
