@@ -12,11 +12,17 @@ inline constexpr int RANGE_NAME_SIZE = 20;
 inline constexpr int RANGE_COUNT = 3;
 inline constexpr int GATE_TIME_COUNT = 8;
 
+enum ReadingKind : std::uint8_t {
+    READING_CLASSIC,  // count over the time of one interval: measureFrequency's result
+    READING_FIT,      // the least-squares slope through the measurement's timer polls
+};
+
 struct CounterState {
     std::uint16_t lptBase = 0;            // LPT1 base address, from the BIOS data area
     std::uint16_t statusPort = 0;         // lptBase + 1: the divider board's inputs
     double expectedReferenceHz = 0.0;     // reference argument / 1024: expected at the reference input
     float correction = 0.0f;              // clock correction factor, recomputed before every reading
+    double fitCorrection = 1.0;           // the same from the fitted reading of the reference, for fitted readings
     float offsetHz = 0.0f;                // added to every displayed reading
     std::int16_t rangeIndex = 2;          // selected frequency range 0..2
     std::int16_t gateIndex = 3;           // selected gate time 0..7
@@ -28,6 +34,7 @@ struct CounterState {
     char textBuffer[TEXT_BUFFER_SIZE] = {};  // every formatted line is built here
     char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of rangeCaptions
     float measurementResult = 0.0f;       // result of the last measurement
+    ReadingKind reading = READING_CLASSIC;  // the reading the measurement screen shows (LPTFREQ_READING)
 };
 
 extern CounterState state;

@@ -3,8 +3,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/counter_state.h"
+#include "app/reading_log.h"
+#include "app/reading_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "platform/decimal.h"
@@ -36,6 +39,7 @@ double expectedReference(int argc, const char* argument)
 int startUp(int argc, const char* const* argv)
 {
     resetCounterState();
+    state.reading = chosenReading;
     const char* argument = argc >= 2 ? argv[1] : "";
 
     platform::Bus& bus = platform::bus();
@@ -65,8 +69,15 @@ int runCounter(int argc, const char* const* argv)
 {
     const int startStatus = startUp(argc, argv);
     if (startStatus != STARTUP_CONTINUE) return startStatus;
+    // The reading log is opened once the argument is known good, before the
+    // screen: a bad path ends the run here.
+    const int logStatus = openReadingLog(std::getenv("LPTFREQ_LOG"));
+    if (logStatus != 0) return logStatus;
     const int sessionStatus = platform::console().beginSession();
-    if (sessionStatus != 0) return sessionStatus;
+    if (sessionStatus != 0) {
+        closeReadingLog();
+        return sessionStatus;
+    }
 
     ui::runMainMenu();
 
@@ -74,7 +85,8 @@ int runCounter(int argc, const char* const* argv)
     state.textColor = 7;
     ui::resetScreen(25);
     platform::console().endSession();
-    return EXIT_NORMAL;
+    // A log that stopped on a write error is said after the terminal is back.
+    return closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
 }
 
 }  // namespace app

@@ -1,26 +1,61 @@
-// Accuracy sweep on the simulated PC: prints a table of the errors beside the
-// method's bound and the uncorrected errors (see accuracy_sweep.h), then the
-// worst uncorrected error and the worst ratio of error to bound.
-#include <algorithm>
-#include <cmath>
+// The accuracy Monte Carlo on the simulated PC (see accuracy_sweep.h): a
+// table of every case, the two readings side by side per gate time, and as
+// its last lines the classic reading's worst error over its bound, its rms
+// error over the theory's, and the fitted reading's gain at 1 s and 1 kHz.
+//
+//   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
+//
+// --jobs: worker processes (default: every core); --phase-scale: phases per
+// case times X (1 = the full Monte Carlo); --write: puts the table into
+// SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
+// Ends with status 1 when a classic reading leaves its bound.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
+#include "bench/accuracy_report.h"
 #include "bench/accuracy_sweep.h"
 
-int main()
+namespace {
+
+struct Options {
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    double phaseScale = 1.0;
+    const char* writeDir = nullptr;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
 {
-    std::printf("%-5s %6s %14s %16s %10s %10s %7s %12s\n", "range", "gate", "true Hz", "reading Hz", "error ppm",
-                "bound ppm", "ratio", "uncorr. ppm");
-    double worstRatio = 0.0;
-    double worstUncorrected = 0.0;
-    for (const bench::AccuracyRow& row : bench::runAccuracySweep()) {
-        const double ratio = std::fabs(row.errorPpm) / row.boundPpm;
-        worstRatio = std::max(worstRatio, ratio);
-        worstUncorrected = std::max(worstUncorrected, std::fabs(row.uncorrectedErrorPpm));
-        std::printf("%-5d %6.1f %14.3f %16.3f %10.3f %10.3f %7.3f %12.3f\n", row.range, row.gateSeconds, row.trueHz,
-                    row.readingHz, row.errorPpm, row.boundPpm, ratio, row.uncorrectedErrorPpm);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--jobs") == 0) options.jobs = static_cast<unsigned>(std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--phase-scale") == 0) options.phaseScale = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--write") == 0) options.writeDir = argv[i + 1];
+        else return false;
     }
-    std::printf("worst-uncorrected-error-ppm: %.3f\n", worstUncorrected);
-    std::printf("worst-error-to-bound: %.3f\n", worstRatio);
-    return worstRatio <= 1.0 ? 0 : 1;
+    return argc % 2 == 1 && options.jobs >= 1 && options.phaseScale > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const bench::AccuracySummary summary = bench::summarise(results);
+    std::fputs(bench::caseTable(results).c_str(), stdout);
+    std::fputs(bench::gateTable(results).c_str(), stdout);
+    std::printf("monte-carlo-seconds: %.1f (%u jobs)\n", seconds, options.jobs);
+    if (options.writeDir != nullptr && !bench::writeReport(options.writeDir, results)) return 2;
+    std::fputs(bench::summaryLines(summary).c_str(), stdout);
+    return summary.worstToBound <= 1.0 ? 0 : 1;
 }

@@ -1,90 +1,319 @@
-// The bound of one timed interval T is one timer tick plus one port access at
-// each end, 2 (tick + access) / T; a reading after calibration carries the
-// bound of its signal interval and of its reference interval.
+// The accuracy Monte Carlo. Times below are in seconds, errors relative.
+//
+// A timed interval of the classic reading ends on two falling edges. Each
+// end is seen by the status read that follows the edge, and the timer's gate
+// is written one read later, so an end lands d = u + r after its edge: u the
+// wait from the edge to that read (0 to one access time), r the read itself.
+// The timer counts the clocks between the two writes, less one: its first
+// clock reloads the count. So the tick count of an interval of true length T
+// is  f T - 1 + W + f (d_stop - d_start) + (frac(f t_start) - frac(f t_stop)),
+// f the timer clock and W the wraps, which the classic reading takes as
+// 65536 ticks instead of 65535. With accesses of io +- J:
+//   |d_stop - d_start| < io + 3 J  and  |frac - frac| < 1,
+// so one interval is off by less than (tick + access) with access = io + 3 J,
+// beside the known -1 + W. A reading after calibration divides the signal's
+// count over time by the reference's, so its worst case is
+//   (tick + access) (1 / T_signal + 1 / T_reference)
+//   + |(W_ref - 1) / M_ref - (W_sig - 1) / M_sig|       (M the counted ticks)
+//   + the float stores: half an ulp of each of the seven stored values.
+// The variance of its timing (the reading computed from N / (M - W + 1),
+// without float stores): each end has tick^2 / 12 + io^2 / 12 + 3/2 sigma_J^2
+// (the tick phase, the wait u, whose read is picked by its length, and the
+// read r), twice per interval over T^2, for the signal and the reference.
+// The float stores are left out there: at long gates they are no longer
+// random but a fixed rounding of the true value.
+// The fitted reading fits every poll as a point with the same noise as an
+// end; the slope's variance is sigma^2 / S(nn) per period^2, with
+// S(nn) = (k^3 - k) / 12 + N^2 / 2 for k polls at n = 0 .. N-1 and the two
+// edges at 0 and N.
 #include "bench/accuracy_sweep.h"
 
-#include <cstdint>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
 
 #include "app/counter_state.h"
 #include "measure/calibration.h"
+#include "measure/gate_timer.h"
 #include "measure/measurement.h"
+#include "measure/measurement_record.h"
+#include "platform/sim/noise.h"
 #include "platform/sim/simulated_pc.h"
 
 namespace bench {
 
 namespace {
 
-constexpr double IO_NS = 1000.0;
+using measure::MeasurementRecord;
+
 constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double REFERENCE_DIVIDER = 1024.0;
 constexpr double TIMER_HZ = 105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6);
+constexpr double TICK = 1.0 / TIMER_HZ;
+constexpr double IO = SWEEP_IO_NS * 1e-9;
+constexpr double JITTER_RMS = SWEEP_IO_JITTER_NS * 1e-9;
+constexpr double JITTER_LIMIT = std::min(3.4641 * JITTER_RMS, IO);  // the near-normal draw's reach
+constexpr double ACCESS_BOUND = IO + 3 * JITTER_LIMIT;
+constexpr double END_VARIANCE = TICK * TICK / 12 + IO * IO / 12 + 1.5 * JITTER_RMS * JITTER_RMS;
+constexpr double PPM = 1e6;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
+constexpr std::uint64_t PHASE_SPAN_PS = 100'000'000'000ull;  // start phases: 0 to 100 ms
+constexpr std::uint64_t PHASE_STREAM = 0x5048415345ull;      // "PHASE"
 
 struct Range {
     measure::InputKind kind;
     double prescale;
-    std::vector<double> frequencies;
+    double frequencies[5];
 };
 
-const Range RANGES[] = {
-    {measure::INPUT_RANGE_LOW, 1, {20.0, 137.5, 1234.567, 9876.5, 20000.0}},
-    {measure::INPUT_RANGE_MIDDLE, 64, {2000.0, 12345.6, 98765.4, 443361.9, 1000000.0}},
-    {measure::INPUT_RANGE_HIGH, 4096, {100000.0, 1234567.0, 4433619.0, 27000000.0, 80000000.0}},
+// 1 kHz and 19.5 kHz at the port appear in every range where they fit.
+constexpr Range RANGES[] = {
+    {measure::INPUT_RANGE_LOW, 1, {20.0, 137.5, 1000.0, 4433.619, 19500.0}},
+    {measure::INPUT_RANGE_MIDDLE, 64, {2000.0, 12345.6, 64000.0, 443361.9, 1000000.0}},
+    {measure::INPUT_RANGE_HIGH, 4096, {100000.0, 4096000.0, 4433619.0, 27000000.0, 79872000.0}},
 };
 
-std::uint32_t periodsCounted() { return measure::countHigh * 65536u + measure::countLow; }
+// Full phases by gate time: at least 200, fewer only at the longest gates.
+constexpr int PHASES_BY_GATE[app::GATE_TIME_COUNT] = {200, 200, 200, 200, 100, 50, 50, 50};
 
-// The bound of one interval of `periods` whole periods at `portHz`, in ppm.
-double intervalBoundPpm(std::uint32_t periods, double portHz)
+double prescaleOf(int range) { return RANGES[range].prescale; }
+
+// Half an ulp of a stored float, and the variance of its rounding, relative.
+double halfUlp(float value) { return (std::nextafter(std::fabs(value), INFINITY) - std::fabs(value)) / 2 / std::fabs(value); }
+
+// The classic reading's float stores of one measurement (seconds, 1 / seconds, frequency).
+struct Stores {
+    float seconds, perSecond, frequency;
+};
+
+Stores storesOf(const MeasurementRecord& record, float correction)
 {
-    const double seconds = periods / portHz;
-    return 2.0 * (1.0 / TIMER_HZ + IO_NS * 1e-9) / seconds * 1e6;
+    const float seconds = static_cast<float>(static_cast<long double>(record.ticks) * measure::SECONDS_PER_TIMER_TICK);
+    const float perSecond = static_cast<float>(1.0L / seconds);
+    return {seconds, perSecond, static_cast<float>(static_cast<long double>(record.periods) * perSecond * correction)};
 }
 
-double errorPpm(double reading, double truth) { return (reading - truth) / truth * 1e6; }
+double storesHalfUlps(const Stores& s) { return halfUlp(s.seconds) + halfUlp(s.perSecond) + halfUlp(s.frequency); }
 
-// One reading after calibration and one without correction, on a new PC.
-AccuracyRow measureOnce(const Range& range, double frequency, int gate)
+double wrapBias(const MeasurementRecord& record)
+{
+    const double wraps = record.ticks / 65536u;
+    return (wraps - 1) / record.ticks;
+}
+
+// The ticks of the timed interval without the known offsets: the reload's
+// missing tick and the one extra tick of every wrap.
+long double timedTicks(const MeasurementRecord& record)
+{
+    return static_cast<long double>(record.ticks) - record.ticks / 65536u + 1;
+}
+
+// The classic reading from its count and ticks alone, exactly.
+double timingHz(const MeasurementRecord& ref, const MeasurementRecord& sig, double prescale)
+{
+    const long double expected = REFERENCE_HZ / REFERENCE_DIVIDER;
+    return static_cast<double>(prescale * expected * sig.periods * timedTicks(ref) / (timedTicks(sig) * ref.periods));
+}
+
+double fitPeriodVariance(const MeasurementRecord& record)
+{
+    const double k = record.timerPolls;
+    const double n = record.periods;
+    return 1.0 / ((k * k * k - k) / 12 + n * n / 2);
+}
+
+void fillTheory(AccuracyTrial& trial, const MeasurementRecord& ref, const MeasurementRecord& sig, double sigPeriod,
+                float correction)
+{
+    const double refPeriod = REFERENCE_DIVIDER / REFERENCE_HZ;
+    const double refSeconds = ref.periods * refPeriod;
+    const double sigSeconds = sig.periods * sigPeriod;
+    const Stores refStores = storesOf(ref, 1.0f);
+    const Stores sigStores = storesOf(sig, correction);
+    trial.boundPpm = ((TICK + ACCESS_BOUND) * (1 / sigSeconds + 1 / refSeconds) +
+                      std::fabs(wrapBias(ref) - wrapBias(sig)) + storesHalfUlps(refStores) + storesHalfUlps(sigStores) +
+                      halfUlp(correction)) *
+                     PPM;
+    trial.classicTheoryVar =
+        2 * END_VARIANCE * (1 / (sigSeconds * sigSeconds) + 1 / (refSeconds * refSeconds)) * PPM * PPM;
+    trial.fittedTheoryVar = END_VARIANCE *
+                            (fitPeriodVariance(sig) / (sigPeriod * sigPeriod) +
+                             fitPeriodVariance(ref) / (refPeriod * refPeriod)) *
+                            PPM * PPM;
+}
+
+platform::sim::SimSettings trialSettings(double trueHz, std::uint64_t seed)
 {
     platform::sim::SimSettings settings;
-    settings.signalHz = frequency;
+    settings.signalHz = trueHz;
     settings.referenceHz = REFERENCE_HZ;
     settings.clockPpm = SWEEP_CLOCK_PPM;
-    settings.ioNs = IO_NS;
+    settings.ioNs = SWEEP_IO_NS;
+    settings.ioJitterNs = SWEEP_IO_JITTER_NS;
+    settings.seed = seed;
     settings.speed = 0.0;
-    platform::sim::SimulatedPc pc(settings);
-    platform::setBus(&pc);
-    app::resetCounterState();
-    app::state.statusPort = STATUS_PORT;
-    app::state.expectedReferenceHz = REFERENCE_HZ / REFERENCE_DIVIDER;
-    app::state.gateSeconds = app::gateTimes[gate];
+    return settings;
+}
 
-    measure::calibrateReference();
-    const double referenceBound = intervalBoundPpm(periodsCounted(), REFERENCE_HZ / REFERENCE_DIVIDER);
-    const float reading = measure::measureFrequency(range.kind);
-    const double signalBound = intervalBoundPpm(periodsCounted(), frequency / range.prescale);
-    app::state.correction = 1.0f;
-    const float uncorrected = measure::measureFrequency(range.kind);
-    platform::setBus(nullptr);
-
-    return AccuracyRow{range.kind,
-                       static_cast<double>(app::gateTimes[gate]),
-                       frequency,
-                       static_cast<double>(reading),
-                       errorPpm(reading, frequency),
-                       referenceBound + signalBound,
-                       errorPpm(uncorrected, frequency)};
+AccuracyTrial failedTrial()
+{
+    AccuracyTrial trial;
+    trial.classicErrorPpm = trial.fittedErrorPpm = PPM;  // a whole reading lost: far outside every bound
+    trial.boundPpm = 1;
+    return trial;
 }
 
 }  // namespace
 
-std::vector<AccuracyRow> runAccuracySweep()
+double portHz(const AccuracyCase& which) { return which.trueHz / prescaleOf(which.range); }
+
+std::vector<AccuracyCase> monteCarloPlan(double phaseScale)
 {
-    std::vector<AccuracyRow> rows;
-    for (const Range& range : RANGES)
-        for (double frequency : range.frequencies)
-            for (int gate = 0; gate < app::GATE_TIME_COUNT; ++gate) rows.push_back(measureOnce(range, frequency, gate));
-    return rows;
+    std::vector<AccuracyCase> plan;
+    for (int range = 0; range < app::RANGE_COUNT; ++range)
+        for (double frequency : RANGES[range].frequencies)
+            for (int gate = 0; gate < app::GATE_TIME_COUNT; ++gate)
+                plan.push_back({range, frequency, gate, std::max(1, static_cast<int>(PHASES_BY_GATE[gate] * phaseScale))});
+    return plan;
+}
+
+std::uint64_t trialSeed(const AccuracyCase& which, int phase)
+{
+    using platform::sim::mixBits;
+    return mixBits(mixBits(static_cast<std::uint64_t>(which.range) * 8 + static_cast<std::uint64_t>(which.gate)) ^
+                   static_cast<std::uint64_t>(which.trueHz * 1000) ^ mixBits(static_cast<std::uint64_t>(phase)));
+}
+
+AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
+{
+    platform::sim::SimulatedPc pc(trialSettings(which.trueHz, seed));
+    platform::setBus(&pc);
+    pc.advancePs(platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS);
+    app::resetCounterState();
+    app::state.statusPort = STATUS_PORT;
+    app::state.expectedReferenceHz = REFERENCE_HZ / REFERENCE_DIVIDER;
+    app::state.gateSeconds = app::gateTimes[which.gate];
+
+    measure::calibrateReference();
+    const MeasurementRecord ref = measure::lastMeasurements[measure::INPUT_REFERENCE];
+    const auto kind = RANGES[which.range].kind;
+    measure::measureFrequency(kind);
+    const MeasurementRecord sig = measure::lastMeasurements[kind];
+    platform::setBus(nullptr);
+    if (ref.end != measure::END_COMPLETE || sig.end != measure::END_COMPLETE) return failedTrial();
+
+    AccuracyTrial trial;
+    trial.classicErrorPpm = (sig.classicHz - which.trueHz) / which.trueHz * PPM;
+    trial.fittedErrorPpm = (sig.fittedHz - which.trueHz) / which.trueHz * PPM;
+    trial.timingErrorPpm = (timingHz(ref, sig, prescaleOf(which.range)) - which.trueHz) / which.trueHz * PPM;
+    trial.fitted = sig.fitted;
+    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, app::state.correction);
+    return trial;
+}
+
+AccuracyResult runCase(const AccuracyCase& which)
+{
+    AccuracyResult result;
+    result.which = which;
+    result.gateSeconds = app::gateTimes[which.gate];
+    result.smallestBoundPpm = INFINITY;
+    double classicSquares = 0, timingSquares = 0, fittedSquares = 0, classicTheory = 0, fittedTheory = 0;
+    for (int phase = 0; phase < which.phases; ++phase) {
+        const AccuracyTrial trial = runTrial(which, trialSeed(which, phase));
+        classicSquares += trial.classicErrorPpm * trial.classicErrorPpm;
+        fittedSquares += trial.fittedErrorPpm * trial.fittedErrorPpm;
+        timingSquares += trial.timingErrorPpm * trial.timingErrorPpm;
+        classicTheory += trial.classicTheoryVar;
+        fittedTheory += trial.fittedTheoryVar;
+        result.classicWorstPpm = std::max(result.classicWorstPpm, std::fabs(trial.classicErrorPpm));
+        result.fittedWorstPpm = std::max(result.fittedWorstPpm, std::fabs(trial.fittedErrorPpm));
+        result.worstToBound = std::max(result.worstToBound, std::fabs(trial.classicErrorPpm) / trial.boundPpm);
+        result.smallestBoundPpm = std::min(result.smallestBoundPpm, trial.boundPpm);
+        result.largestBoundPpm = std::max(result.largestBoundPpm, trial.boundPpm);
+        if (trial.fitted) ++result.fittedTrials;
+    }
+    const double count = which.phases;
+    result.classicRmsPpm = std::sqrt(classicSquares / count);
+    result.fittedRmsPpm = std::sqrt(fittedSquares / count);
+    result.timingRmsPpm = std::sqrt(timingSquares / count);
+    result.classicTheoryRmsPpm = std::sqrt(classicTheory / count);
+    result.fittedTheoryRmsPpm = std::sqrt(fittedTheory / count);
+    return result;
+}
+
+namespace {
+
+// Shared between the worker processes: the next case to take, then the
+// results, one per case of the plan, from RESULTS_OFFSET on.
+struct SharedWork {
+    std::atomic<std::size_t> next{0};
+    AccuracyResult* results = nullptr;
+};
+constexpr std::size_t RESULTS_OFFSET = 256;
+static_assert(sizeof(SharedWork) <= RESULTS_OFFSET && RESULTS_OFFSET % alignof(AccuracyResult) == 0);
+
+// The longest cases first, so that no worker is left with one at the end.
+std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
+{
+    std::vector<std::size_t> order(plan.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto cost = [&](std::size_t i) { return app::gateTimes[plan[i].gate] * plan[i].phases; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    return order;
+}
+
+void work(const std::vector<AccuracyCase>& plan, const std::vector<std::size_t>& order, SharedWork& shared)
+{
+    for (std::size_t i; (i = shared.next.fetch_add(1)) < order.size();)
+        shared.results[order[i]] = runCase(plan[order[i]]);
+}
+
+}  // namespace
+
+std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs)
+{
+    if (plan.empty()) return {};
+    const std::size_t bytes = RESULTS_OFFSET + sizeof(AccuracyResult) * plan.size();
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        std::perror("accuracy: mmap");
+        std::exit(2);
+    }
+    auto* shared = new (memory) SharedWork{};
+    shared->results = reinterpret_cast<AccuracyResult*>(static_cast<char*>(memory) + RESULTS_OFFSET);
+    std::uninitialized_default_construct_n(shared->results, plan.size());
+    const std::vector<std::size_t> order = longestFirst(plan);
+    jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(plan.size()));
+    std::vector<pid_t> workers;
+    for (unsigned w = 1; w < jobs; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            work(plan, order, *shared);
+            _exit(0);
+        }
+        if (pid > 0) workers.push_back(pid);
+    }
+    work(plan, order, *shared);
+    bool allWell = true;
+    for (pid_t pid : workers) {
+        int status = 0;
+        allWell = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && allWell;
+    }
+    std::vector<AccuracyResult> results(shared->results, shared->results + plan.size());
+    munmap(memory, bytes);
+    if (!allWell) {
+        std::fprintf(stderr, "accuracy: a worker process failed\n");
+        std::exit(2);
+    }
+    return results;
 }
 
 }  // namespace bench

@@ -1,27 +1,73 @@
-// The accuracy sweep on the simulated PC: every range, every gate time,
-// several frequencies per range, one reading each after calibration against
-// an exact reference, on a PC whose timer clock runs 40 ppm fast. Shared by
-// the accuracy benchmark's table and the README's accuracy chart.
+// The accuracy Monte Carlo on the simulated PC: every range, five
+// frequencies per range and every gate time, each case measured after many
+// seeded random start phases with jittered port accesses, for both readings
+// (classic and fitted). Each trial is a calibration against an exact
+// reference followed by one reading, on a PC whose timer runs 40 ppm fast.
+// Shared by the accuracy benchmark, its unit-test subset and the chart.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace bench {
 
-inline constexpr double SWEEP_CLOCK_PPM = 40.0;  // how fast the simulated timer clock runs
+inline constexpr double SWEEP_CLOCK_PPM = 40.0;   // how fast the simulated timer clock runs
+inline constexpr double SWEEP_IO_NS = 1000.0;     // the mean time of one port access
+inline constexpr double SWEEP_IO_JITTER_NS = 50.0;  // rms variation of each access's time
 
-struct AccuracyRow {
-    int range;                  // the input range 0..2 (measure::InputKind)
-    double gateSeconds;         // the gate time of the reading
-    double trueHz;              // the signal the simulated PC produces
-    double readingHz;           // the reading after calibration
-    double errorPpm;            // (reading - true) / true
-    double boundPpm;            // the method's bound for this reading
-    double uncorrectedErrorPpm; // the error of a reading with the correction left at 1
+struct AccuracyCase {
+    int range;          // the input range 0..2 (measure::InputKind)
+    double trueHz;      // the signal the simulated PC produces
+    int gate;           // index into app::gateTimes
+    int phases;         // trials, each with its own seed and start phase
 };
 
-// Runs the sweep, range by range, frequency by frequency, gate time by gate
-// time. Leaves no bus set.
-std::vector<AccuracyRow> runAccuracySweep();
+// What one trial gives: both readings' errors and what the theory says of it.
+struct AccuracyTrial {
+    double classicErrorPpm = 0;    // (classic reading - true) / true
+    double timingErrorPpm = 0;     // the classic reading's timing alone: computed from its count and ticks
+                                   // without float stores and without the known one-tick and wrap offsets
+    double fittedErrorPpm = 0;     // the same for the fitted reading
+    double boundPpm = 0;           // the classic reading's worst case for this trial
+    double classicTheoryVar = 0;   // the classic timing error's expected variance, ppm^2
+    double fittedTheoryVar = 0;    // the fitted reading's, ppm^2
+    bool fitted = false;           // the fitted reading came from a fit
+};
+
+struct AccuracyResult {
+    AccuracyCase which;
+    double gateSeconds = 0;
+    double classicRmsPpm = 0;
+    double classicWorstPpm = 0;      // largest |error|
+    double worstToBound = 0;         // largest |error| / bound over the trials
+    double smallestBoundPpm = 0;
+    double largestBoundPpm = 0;
+    double timingRmsPpm = 0;         // rms of the classic timing error
+    double classicTheoryRmsPpm = 0;  // sqrt of its mean expected variance
+    double fittedRmsPpm = 0;
+    double fittedWorstPpm = 0;
+    double fittedTheoryRmsPpm = 0;
+    int fittedTrials = 0;            // trials whose fitted reading came from a fit
+};
+
+// The frequency at the board's output that the case's range reads.
+double portHz(const AccuracyCase& which);
+
+// The whole plan: 3 ranges x 5 frequencies x 8 gates; `phaseScale` scales
+// every case's number of phases (1 = the full Monte Carlo), at least one each.
+std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
+
+// The seed of one trial: the same case and phase always give the same run.
+std::uint64_t trialSeed(const AccuracyCase& which, int phase);
+
+// One trial on a new simulated PC. Leaves no bus set.
+AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed);
+
+// All trials of one case, summarised.
+AccuracyResult runCase(const AccuracyCase& which);
+
+// Every case, spread over `jobs` worker processes (the measurement's state is
+// program-wide, so one process measures at a time); the order of `plan`.
+std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs);
 
 }  // namespace bench

@@ -68,4 +68,10 @@ std::uint32_t elapsedTicks()
            static_cast<std::uint32_t>(FULL_COUNT - wrapCounter) * 65536u;
 }
 
+std::uint32_t exactTicks()
+{
+    return static_cast<std::uint32_t>(FULL_COUNT - lastReading) +
+           static_cast<std::uint32_t>(FULL_COUNT - wrapCounter) * FULL_COUNT;
+}
+
 }  // namespace measure

@@ -32,4 +32,8 @@ void pollGateTimer();
 // Ticks counted since arming; each wrap is taken as 65536 ticks.
 std::uint32_t elapsedTicks();
 
+// The same with each wrap taken as the 65535 ticks a cycle of the full count
+// really has: the fitted reading's time scale.
+std::uint32_t exactTicks();
+
 }  // namespace measure

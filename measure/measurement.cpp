@@ -2,6 +2,7 @@
 
 #include "app/counter_state.h"
 #include "measure/gate_timer.h"
+#include "measure/line_fit.h"
 #include "measure/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
@@ -27,88 +28,175 @@ namespace {
 
 enum Level : bool { LOW = false, HIGH = true };
 
-// The input being measured, held in registers for the tight loops.
-struct Input {
+constexpr std::uint32_t ACCESSES_PER_POLL = 3;  // latch command, low byte, high byte
+
+struct PeriodCount {
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;  // carried into when the low half wraps
+};
+
+std::uint32_t total(PeriodCount count) { return static_cast<std::uint32_t>(count.high) * 65536u + count.low; }
+
+// One measurement in progress: the input, held in registers for the tight
+// loops, and the tallies of what it has read.
+struct Run {
     platform::Bus& bus;
     std::uint16_t port;
     std::uint16_t mask;
+    MeasurementEnd end = END_COMPLETE;
+    std::uint32_t statusReads = 0;
+    std::uint32_t timerPolls = 0;
+    std::uint16_t wrapsAtMark = 0;      // wrapCounter when the timer was armed or last seen to wrap
+    std::uint64_t accessesAtMark = 0;   // port accesses by then
+    LineFit fit;                        // the polls inside the gate
 };
 
-bool inputIs(const Input& input, Level level) { return ((input.bus.readPort(input.port) & input.mask) != 0) == level; }
+std::uint64_t accesses(const Run& run)
+{
+    return run.statusReads + static_cast<std::uint64_t>(run.timerPolls) * ACCESSES_PER_POLL;
+}
+
+void armTimer(Run& run)
+{
+    armGateTimer();
+    run.wrapsAtMark = wrapCounter;
+    run.accessesAtMark = accesses(run);
+}
+
+bool inputIs(const Run& run, Level level) { return ((run.bus.readPort(run.port) & run.mask) != 0) == level; }
 
 // A tight loop of one status read and one test. Gives up after
 // MAX_READS_PER_WAIT reads, when the signal has stopped.
-bool waitFor(const Input& input, Level level)
+bool waitFor(Run& run, Level level)
 {
-    for (std::uint32_t reads = MAX_READS_PER_WAIT; reads != 0; --reads)
-        if (inputIs(input, level)) return true;
+    for (std::uint32_t left = MAX_READS_PER_WAIT; left != 0; --left) {
+        if (inputIs(run, level)) {
+            run.statusReads += MAX_READS_PER_WAIT - left + 1;
+            return true;
+        }
+    }
+    run.statusReads += MAX_READS_PER_WAIT;
+    run.end = END_STOPPED;
     return false;
 }
 
-// The same, polling the gate timer before every read; gives up when the
-// gate time is over.
-bool waitForPolling(const Input& input, Level level)
+// Polls the gate timer. False when it has not wrapped for
+// MAX_ACCESSES_WITHOUT_WRAP port accesses: it does not count.
+bool pollTimer(Run& run)
+{
+    pollGateTimer();
+    ++run.timerPolls;
+    if (wrapCounter != run.wrapsAtMark) {
+        run.wrapsAtMark = wrapCounter;
+        run.accessesAtMark = accesses(run);
+        return true;
+    }
+    if (accesses(run) - run.accessesAtMark < MAX_ACCESSES_WITHOUT_WRAP) return true;
+    run.end = END_TIMER_DEAD;
+    return false;
+}
+
+// A poll inside the gate, which is also a point of the fit.
+bool pollCounting(Run& run, PeriodCount count)
+{
+    if (!pollTimer(run)) return false;
+    addFitPoint(run.fit, total(count), exactTicks());
+    return true;
+}
+
+// The wait of the synchronisation, polling the gate timer before every read;
+// gives up when the gate time is over or the timer does not count.
+bool waitForPolling(Run& run, Level level)
 {
     for (;;) {
-        pollGateTimer();
-        if (gateLimit == 0) return false;
-        if (inputIs(input, level)) return true;
+        if (!pollTimer(run)) return false;
+        if (gateLimit == 0) {
+            run.end = END_NO_SIGNAL;
+            return false;
+        }
+        ++run.statusReads;
+        if (inputIs(run, level)) return true;
     }
 }
 
-void countPeriod(std::uint16_t& low)
+void countPeriod(PeriodCount& count)
 {
-    if (++low == 0) ++countHigh;
+    if (++count.low == 0) ++count.high;
+}
+
+// One period: the poll in its high phase, counted on its falling edge.
+bool countOnePeriod(Run& run, PeriodCount& count)
+{
+    if (!waitFor(run, HIGH) || !pollCounting(run, count) || !waitFor(run, LOW)) return false;
+    countPeriod(count);
+    return true;
 }
 
 // Counts whole periods with the timer running until the gate time is over,
 // then the last one, on whose falling edge the timer stops. False when the
-// signal stopped first.
-bool countUntilGateCloses(const Input& input, std::uint16_t& low, std::uint8_t gateOffValue)
+// signal or the timer stopped first.
+bool countUntilGateCloses(Run& run, PeriodCount& count, std::uint8_t gateOffValue)
 {
     do {
-        if (!waitFor(input, HIGH)) return false;
-        pollGateTimer();
-        if (!waitFor(input, LOW)) return false;
-        countPeriod(low);
+        if (!countOnePeriod(run, count)) return false;
     } while (gateLimit != 0);
 
-    if (!waitFor(input, HIGH)) return false;
-    pollGateTimer();
-    if (!waitFor(input, LOW)) return false;
-    input.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
-    countPeriod(low);
-    pollGateTimer();
+    if (!waitFor(run, HIGH) || !pollCounting(run, count) || !waitFor(run, LOW)) return false;
+    run.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
+    countPeriod(count);
     return true;
 }
 
-// Synchronises, then times whole periods from one falling edge to the first
-// falling edge after the gate time. Returns the low half of the count, 0
-// when synchronisation found no signal or the signal stopped.
-std::uint16_t countPeriods(const Input& input)
+// The stretch from the timer's start to its stop, as the record keeps it.
+struct TimedStretch {
+    std::uint64_t startNs = 0;
+    std::uint64_t stopNs = 0;
+    std::uint32_t statusReads = 0;
+    std::uint32_t timerPolls = 0;
+};
+
+void noteStop(const Run& run, TimedStretch& stretch)
 {
-    platform::Bus& bus = input.bus;
-    armGateTimer();
-    gateTimerOn();
-    if (!waitForPolling(input, HIGH) || !waitForPolling(input, LOW)) {
-        gateTimerOff();
-        return 0;
-    }
-
-    armGateTimer();
-    const std::uint8_t gateOnValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE;
-    if (!waitFor(input, HIGH) || !waitFor(input, LOW)) return 0;  // the timer has not started yet
-    bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOnValue);
-    const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
-
-    std::uint16_t low = 0;
-    if (countUntilGateCloses(input, low, gateOffValue)) return low;
-    // The signal stopped inside the gate: nothing that was counted is whole.
-    bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
-    countHigh = 0;
-    return 0;
+    stretch.stopNs = run.bus.clockNs();
+    stretch.statusReads = run.statusReads - stretch.statusReads;
+    stretch.timerPolls = run.timerPolls - stretch.timerPolls;
 }
 
+// Synchronises, then times whole periods from one falling edge to the first
+// falling edge after the gate time. The count is 0 when synchronisation
+// found no signal, or the signal or the timer stopped.
+PeriodCount countPeriods(Run& run, TimedStretch& stretch)
+{
+    platform::Bus& bus = run.bus;
+    armTimer(run);
+    gateTimerOn();
+    if (!waitForPolling(run, HIGH) || !waitForPolling(run, LOW)) {
+        gateTimerOff();
+        return {};
+    }
+
+    armTimer(run);
+    const std::uint8_t gateOnValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE;
+    if (!waitFor(run, HIGH) || !waitFor(run, LOW)) return {};  // the timer has not started yet
+    stretch.startNs = bus.clockNs();
+    bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOnValue);
+    stretch.statusReads = run.statusReads;
+    stretch.timerPolls = run.timerPolls;
+    const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
+
+    PeriodCount count;
+    if (countUntilGateCloses(run, count, gateOffValue)) {
+        noteStop(run, stretch);
+        pollGateTimer();  // takes the stopped count
+        return count;
+    }
+    // The signal or the timer stopped inside the gate: nothing counted is whole.
+    bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
+    noteStop(run, stretch);
+    return {};
+}
+
+// Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
 float frequencyFromCount(std::uint32_t periods, InputKind kind)
 {
     const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * SECONDS_PER_TIMER_TICK);
@@ -119,23 +207,45 @@ float frequencyFromCount(std::uint32_t periods, InputKind kind)
     return frequency;
 }
 
+// The least-squares reading beside the classic one; the classic one where
+// the fit has too few polls. Never through a float.
+void fillFittedReading(MeasurementRecord& record, const LineFit& polls, InputKind kind)
+{
+    record.fittedHz = record.classicHz;
+    record.fitted = false;
+    if (record.end != END_COMPLETE) return;
+    const auto ticksPerPeriod = fittedTicksPerPeriod(polls, record.periods, exactTicks());
+    if (!ticksPerPeriod) return;
+    const long double hz = 1.0L / (*ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
+    record.fittedHz = static_cast<double>(hz * app::state.fitCorrection * inputTable[kind].prescale);
+    record.fitted = true;
+}
+
 }  // namespace
 
 float measureFrequency(InputKind kind)
 {
     platform::Bus& bus = platform::bus();
     computeGateLimit();
-    countHigh = 0;
     inputMask = inputTable[kind].statusMask;
 
+    Run run{bus, app::state.statusPort, inputMask, END_COMPLETE, 0, 0, 0, 0, LineFit{}};
+    TimedStretch stretch;
     bus.disableInterrupts();
-    countLow = countPeriods(Input{bus, app::state.statusPort, inputMask});
+    const PeriodCount count = countPeriods(run, stretch);
     bus.enableInterrupts();
+    countLow = count.low;
+    countHigh = count.high;
 
-    const std::uint32_t periods = static_cast<std::uint32_t>(countHigh) * 65536u + countLow;
+    const std::uint32_t periods = total(count);
     float result = 0.0f;
     if (periods != 0) result = frequencyFromCount(periods, kind);
     app::state.measurementResult = result;
+
+    MeasurementRecord& record = lastMeasurements[kind];
+    record = MeasurementRecord{run.end, periods, elapsedTicks(), stretch.statusReads, stretch.timerPolls,
+                               stretch.startNs, stretch.stopNs, result, 0.0, false};
+    fillFittedReading(record, run.fit, kind);
     return result;
 }
 

@@ -31,9 +31,17 @@ extern std::uint16_t countHigh;  // high half, carried into when the low half wr
 // slowest signal the counter can time.
 inline constexpr std::uint32_t MAX_READS_PER_WAIT = 1'000'000;
 
+// Port accesses (a timer poll counts three) after which a timer that has not
+// wrapped is taken as not counting, and the measurement gives up. A counting
+// timer wraps every 54.9 ms, which is fewer accesses than this on any port
+// slower than 28 ns per access.
+inline constexpr std::uint64_t MAX_ACCESSES_WITHOUT_WRAP = 2 * static_cast<std::uint64_t>(MAX_READS_PER_WAIT);
+
 // Measures the input `kind` for state.gateSeconds. Returns the frequency in
 // hertz, corrected and prescaled, or 0.0 when no signal was found or the
-// signal stopped; the result is also left in state.measurementResult.
+// signal or the timer stopped; the result is also left in
+// state.measurementResult, and what the measurement saw, with the fitted
+// reading, in lastMeasurements[kind].
 float measureFrequency(InputKind kind);
 
 }  // namespace measure

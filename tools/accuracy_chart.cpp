@@ -25,25 +25,24 @@ constexpr double LEGEND_LEFT = 612;
 // decades of error the sweep spans. Smaller errors are drawn on the floor.
 constexpr double GATE_MIN = 0.08;
 constexpr double GATE_MAX = 25.0;
-constexpr int PPM_MIN_DECADE = -2;
+constexpr int PPM_MIN_DECADE = -3;
 constexpr int PPM_MAX_DECADE = 2;
-constexpr double PPM_MIN = 0.01;
+constexpr double PPM_MIN = 0.001;
 constexpr double PPM_MAX = 100.0;
 constexpr double RANGE_SPREAD_PX = 5.0;  // the ranges' points side by side at one gate time
 
 constexpr std::array<const char*, app::RANGE_COUNT> RANGE_COLOURS = {"#0000AA", "#00AA00", "#AA00AA"};
 constexpr const char* BOUND_COLOUR = "#AA0000";
-constexpr const char* UNCORRECTED_COLOUR = "#AA5500";
 constexpr const char* GRID_COLOUR = "#DDDDDD";
 constexpr const char* INK = "#000000";
 
 constexpr const char* LEGEND_NOTES[] = {
-    "Uncorrected readings are about",
-    "55 ppm low: 40 ppm of clock and",
-    "15 ppm from taking a timer cycle",
-    "of 65535 ticks as 65536.",
+    "Each point: the rms error of one",
+    "case (range, frequency, gate)",
+    "over its random start phases,",
+    "with jittered port accesses.",
     "",
-    "Errors below 0.01 ppm are drawn",
+    "Errors below 0.001 ppm are drawn",
     "on the bottom line.",
 };
 
@@ -66,13 +65,12 @@ std::string n(double value) { return svgNumber(value); }
 
 void appendLine(std::string& svg, double x1, double y1, double x2, double y2, const char* colour)
 {
-    svg += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
-           colour + "\"/>\n";
+    svg += svgLine(x1, y1, x2, y2, colour);
 }
 
 void appendLabel(std::string& svg, double x, double y, const char* anchor, const std::string& text)
 {
-    svg += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" text-anchor=\"" + anchor + "\">" + escapeXml(text) + "</text>\n";
+    svg += svgLabel(x, y, anchor, text);
 }
 
 void appendDot(std::string& svg, double x, double y, const char* colour)
@@ -83,7 +81,7 @@ void appendDot(std::string& svg, double x, double y, const char* colour)
 void appendSquare(std::string& svg, double x, double y, const char* colour)
 {
     svg += "<rect x=\"" + n(x - 3) + "\" y=\"" + n(y - 3) + "\" width=\"6\" height=\"6\" fill=\"none\" stroke=\"" +
-           colour + "\"/>\n";
+           colour + "\" stroke-width=\"1.5\"/>\n";
 }
 
 // The grid, the tick labels and the axis titles.
@@ -108,28 +106,28 @@ void appendAxes(std::string& svg)
            "\" height=\"" + n(PLOT_BOTTOM - PLOT_TOP) + "\" fill=\"none\" stroke=\"" + INK + "\"/>\n";
     appendLabel(svg, (PLOT_LEFT + PLOT_RIGHT) / 2, PLOT_BOTTOM + 45, "middle", "gate time (s), log scale");
     svg += "<text transform=\"translate(28 " + n((PLOT_TOP + PLOT_BOTTOM) / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\">|error| (ppm), log scale</text>\n";
+           ") rotate(-90)\" text-anchor=\"middle\">rms error (ppm), log scale</text>\n";
 }
 
 // The worst bound of each gate time, joined from the shortest to the longest.
-void appendBound(std::string& svg, const std::vector<bench::AccuracyRow>& rows)
+void appendBound(std::string& svg, const std::vector<bench::AccuracyResult>& results)
 {
     std::map<double, double> worst;
-    for (const bench::AccuracyRow& row : rows) worst[row.gateSeconds] = std::max(worst[row.gateSeconds], row.boundPpm);
+    for (const bench::AccuracyResult& r : results)
+        worst[r.gateSeconds] = std::max(worst[r.gateSeconds], r.largestBoundPpm);
     std::string points;
     for (const auto& [gate, bound] : worst) points += (points.empty() ? "" : " ") + n(gateX(gate)) + ',' + n(ppmY(bound));
     svg += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + BOUND_COLOUR + "\" stroke-width=\"2\"/>\n";
 }
 
-void appendReadings(std::string& svg, const std::vector<bench::AccuracyRow>& rows)
+const char* rangeColour(int range) { return RANGE_COLOURS[static_cast<std::size_t>(range) % app::RANGE_COUNT]; }
+
+void appendReadings(std::string& svg, const std::vector<bench::AccuracyResult>& results)
 {
-    for (const bench::AccuracyRow& row : rows) {
-        const double x = gateX(row.gateSeconds) + rangeOffset(row.range);
-        appendSquare(svg, x, ppmY(row.uncorrectedErrorPpm), UNCORRECTED_COLOUR);
-    }
-    for (const bench::AccuracyRow& row : rows) {
-        const double x = gateX(row.gateSeconds) + rangeOffset(row.range);
-        appendDot(svg, x, ppmY(row.errorPpm), RANGE_COLOURS[static_cast<std::size_t>(row.range) % app::RANGE_COUNT]);
+    for (const bench::AccuracyResult& r : results) {
+        const double x = gateX(r.gateSeconds) + rangeOffset(r.which.range);
+        appendDot(svg, x, ppmY(r.classicRmsPpm), rangeColour(r.which.range));
+        appendSquare(svg, x, ppmY(r.fittedRmsPpm), rangeColour(r.which.range));
     }
 }
 
@@ -146,7 +144,7 @@ std::string rangeName(int range)
 void appendLegend(std::string& svg)
 {
     double y = PLOT_TOP + 10;
-    appendLabel(svg, LEGEND_LEFT, y, "start", "after calibration, by range:");
+    appendLabel(svg, LEGEND_LEFT, y, "start", "classic (dot), fitted (square):");
     for (int range = 0; range < app::RANGE_COUNT; ++range) {
         y += 22;
         appendDot(svg, LEGEND_LEFT + 8, y - 5, RANGE_COLOURS[static_cast<std::size_t>(range)]);
@@ -155,10 +153,7 @@ void appendLegend(std::string& svg)
     y += 34;
     svg += "<line x1=\"" + n(LEGEND_LEFT) + "\" y1=\"" + n(y - 5) + "\" x2=\"" + n(LEGEND_LEFT + 16) + "\" y2=\"" +
            n(y - 5) + "\" stroke=\"" + BOUND_COLOUR + "\" stroke-width=\"2\"/>\n";
-    appendLabel(svg, LEGEND_LEFT + 20, y, "start", "bound, worst per gate time");
-    y += 22;
-    appendSquare(svg, LEGEND_LEFT + 8, y - 5, UNCORRECTED_COLOUR);
-    appendLabel(svg, LEGEND_LEFT + 20, y, "start", "uncorrected (no calibration)");
+    appendLabel(svg, LEGEND_LEFT + 20, y, "start", "classic bound, worst per gate");
     y += 16;
     for (const char* line : LEGEND_NOTES) {
         y += 18;
@@ -168,21 +163,17 @@ void appendLegend(std::string& svg)
 
 }  // namespace
 
-std::string renderAccuracyChart(const std::vector<bench::AccuracyRow>& rows)
+std::string renderAccuracyChart(const std::vector<bench::AccuracyResult>& results)
 {
-    const std::string width = std::to_string(WIDTH);
-    const std::string height = std::to_string(HEIGHT);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-                      "\" viewBox=\"0 0 " + width + ' ' + height + "\" font-family=\"DejaVu Sans, Arial, sans-serif\" " +
-                      "font-size=\"13\">\n";
-    svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#FFFFFF\"/>\n";
+    std::string svg = svgStart(WIDTH, HEIGHT);
     char title[96];
-    std::snprintf(title, sizeof title, "lptfreq accuracy on the simulated PC (clock %.0f ppm fast)", bench::SWEEP_CLOCK_PPM);
+    std::snprintf(title, sizeof title, "lptfreq accuracy on the simulated PC (clock %.0f ppm fast, io jitter %.0f ns)",
+                  bench::SWEEP_CLOCK_PPM, bench::SWEEP_IO_JITTER_NS);
     svg += "<text x=\"" + n(WIDTH / 2.0) + "\" y=\"32\" text-anchor=\"middle\" font-size=\"17\" font-weight=\"bold\">" +
            escapeXml(title) + "</text>\n";
     appendAxes(svg);
-    appendBound(svg, rows);
-    appendReadings(svg, rows);
+    appendBound(svg, results);
+    appendReadings(svg, results);
     appendLegend(svg);
     svg += "</svg>\n";
     return svg;

@@ -1,6 +1,6 @@
-// The accuracy sweep as an SVG chart: the error of every reading after
-// calibration against its gate time, the method's bound and the errors
-// without calibration, on log scales.
+// The accuracy Monte Carlo as an SVG chart: the rms error of both readings
+// (classic and fitted) of every case against its gate time, with the classic
+// reading's worst-case bound, on log scales.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace tools {
 
-// The same rows give the same text, byte for byte.
-std::string renderAccuracyChart(const std::vector<bench::AccuracyRow>& rows);
+// The same results give the same text, byte for byte.
+std::string renderAccuracyChart(const std::vector<bench::AccuracyResult>& results);
 
 }  // namespace tools

@@ -1,6 +1,8 @@
 // Writes the README's pictures into a folder (default docs): the main menu
 // and the measurement screen of the real counter on the simulated PC, and
-// the accuracy sweep as a chart. The same program gives the same files.
+// the statistics of a logged run. The same program gives the same files.
+// (The accuracy chart is written by the accuracy benchmark, which makes its
+// figures.)
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -9,12 +11,11 @@
 #include <string>
 
 #include "app/startup.h"
-#include "bench/accuracy_sweep.h"
 #include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
-#include "tools/accuracy_chart.h"
 #include "tools/screen_svg.h"
+#include "tools/stats_example.h"
 
 namespace {
 
@@ -129,6 +130,6 @@ int main(int argc, char** argv)
     }
     bool written = writeFile(folder / "main_screen.svg", tools::renderScreenSvg(*screens.mainMenu));
     written = writeFile(folder / "measurement_screen.svg", tools::renderScreenSvg(*screens.measurement)) && written;
-    written = writeFile(folder / "accuracy.svg", tools::renderAccuracyChart(bench::runAccuracySweep())) && written;
+    written = tools::writeStatsExample(folder) && written;
     return written ? 0 : 1;
 }

@@ -1,8 +1,13 @@
 #include "ui/measurement_screen.h"
 
+#include <cstdint>
+
 #include "app/counter_state.h"
+#include "app/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
+#include "measure/measurement_record.h"
+#include "platform/bus.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/reading_format.h"
@@ -26,14 +31,18 @@ void drainKeyboard()
     } while (app::state.keyCode != KEY_NONE && !isLeaveKey(app::state.keyCode));
 }
 
-void showReading()
+// Measures the range and shows the reading; returns the value shown.
+float showReading()
 {
-    float f = measure::measureFrequency(static_cast<measure::InputKind>(app::state.rangeIndex));
+    const auto kind = static_cast<measure::InputKind>(app::state.rangeIndex);
+    float f = measure::measureFrequency(kind);
+    if (app::state.reading == app::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
     f = static_cast<float>(f + app::state.offsetHz);
     if (f < 0) f = f * -1;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     formatReading(f, app::state.textBuffer, sizeof app::state.textBuffer);
     platform::outputText(app::state.textBuffer);
+    return f;
 }
 
 }  // namespace
@@ -41,13 +50,15 @@ void showReading()
 void runMeasurement()
 {
     app::state.gateSeconds = app::gateTimes[app::state.gateIndex];
-    for (;;) {
+    for (std::uint32_t pass = 1;; ++pass) {
         putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
         measure::calibrateReference();
+        const bool calibrationProtected = platform::bus().lastSectionProtected();
         drainKeyboard();
         if (isLeaveKey(app::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        showReading();
+        const float shown = showReading();
+        app::logPass(pass, shown, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(app::state.keyCode)) break;
     }

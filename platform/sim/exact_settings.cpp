@@ -48,6 +48,7 @@ ExactSettings exactSettings(const SimSettings& settings)
     exact.referenceMicroHz = toMicroHz(settings.referenceHz);
     exact.clockMicroPpm = toMicroPpm(settings.clockPpm);
     exact.ioPs = std::max<std::uint64_t>(1, toPicoseconds(std::min(settings.ioNs, MAX_IO_NS)));
+    exact.ioJitterPs = toPicoseconds(std::min(settings.ioJitterNs, MAX_IO_JITTER_NS));
     exact.jitterPs = toPicoseconds(std::min(settings.jitterNs, MAX_JITTER_NS));
     exact.signalStopPs = settings.signalStopSeconds
                              ? toPicoseconds(std::min(*settings.signalStopSeconds, MAX_SIGNAL_STOP_SECONDS) * 1e9)

@@ -1,6 +1,6 @@
 #include "platform/sim/oscillator.h"
 
-#include <algorithm>
+#include "platform/sim/noise.h"
 
 namespace platform::sim {
 
@@ -8,24 +8,10 @@ namespace {
 
 constexpr std::uint64_t MICRO_HZ_PER_HZ = 1000000;
 
-// splitmix64's finaliser: a well-mixed 64-bit value from any 64-bit input.
-std::uint64_t mix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
-
-// The sum of four uniform 16-bit values is close to normal (Irwin-Hall):
-// mean 4 * 65535 / 2, standard deviation 65536 / sqrt(3).
-constexpr std::int64_t SUM_OF_FOUR_MEAN = 131070;
-constexpr std::int64_t SUM_OF_FOUR_SIGMA = 37837;
-
 }  // namespace
 
 Oscillator::Oscillator(std::uint64_t microHz, std::uint64_t jitterRmsPs, std::uint64_t seed, std::uint64_t stream)
-    : jitterRmsPs_(jitterRmsPs), streamSeed_(mix(seed ^ mix(stream)))
+    : jitterRmsPs_(jitterRmsPs), streamSeed_(noiseStream(seed, stream))
 {
     if (microHz == 0) return;
     // 2 f edges per second = 2 * microHz / (1e6 * 1e12) edges per picosecond.
@@ -39,12 +25,7 @@ Oscillator::Oscillator(std::uint64_t microHz, std::uint64_t jitterRmsPs, std::ui
 std::int64_t Oscillator::jitterOf(std::uint64_t j) const
 {
     if (maxOffsetPs_ == 0 || j == 0) return 0;
-    const std::uint64_t bits = mix(streamSeed_ + j);
-    const auto sum = static_cast<std::int64_t>((bits & 0xFFFF) + ((bits >> 16) & 0xFFFF) + ((bits >> 32) & 0xFFFF) +
-                                               (bits >> 48));
-    const std::int64_t offset = (sum - SUM_OF_FOUR_MEAN) * static_cast<std::int64_t>(jitterRmsPs_) / SUM_OF_FOUR_SIGMA;
-    const auto limit = static_cast<std::int64_t>(maxOffsetPs_);
-    return std::clamp(offset, -limit, limit);
+    return nearNormal(streamSeed_, j, jitterRmsPs_, maxOffsetPs_);
 }
 
 std::uint64_t Oscillator::edgeTime(std::uint64_t j) const

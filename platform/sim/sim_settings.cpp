@@ -92,6 +92,11 @@ std::optional<std::string> setIoNs(std::string_view key, std::string_view text, 
     return readRange(key, text, MIN_SETTING_IO_NS, MAX_IO_NS, false, "ns from 100 to 1e6", settings.ioNs);
 }
 
+std::optional<std::string> setIoJitterNs(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    return readRange(key, text, 0, MAX_IO_JITTER_NS, false, "ns from 0 to 1e6", settings.ioJitterNs);
+}
+
 std::optional<std::string> setJitterNs(std::string_view key, std::string_view text, SimSettings& settings)
 {
     return readRange(key, text, 0, MAX_JITTER_NS, false, "ns from 0 to 1e9", settings.jitterNs);
@@ -141,6 +146,7 @@ constexpr Key KEYS[] = {
     {"signal", setSignal},       {"reference", setReference},     {"clock-ppm", setClockPpm},
     {"io-ns", setIoNs},          {"jitter-ns", setJitterNs},      {"signal-stop", setSignalStop},
     {"speed", setSpeed},         {"lpt", setLpt},                 {"seed", setSeed},
+    {"io-jitter-ns", setIoJitterNs},
 };
 
 std::optional<std::string> applyPair(std::string_view pair, SimSettings& settings)

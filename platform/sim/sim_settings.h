@@ -13,7 +13,8 @@ struct SimSettings {
     double signalHz = 4433619.0;        // signal under test; 0 = no signal
     double referenceHz = 10000000.0;    // reference oscillator; 0 = none
     double clockPpm = 40.0;             // timer clock against 105/88 MHz
-    double ioNs = 1000.0;               // time of one port access
+    double ioNs = 1000.0;               // time of one port access (its mean, with io jitter)
+    double ioJitterNs = 0.0;            // rms random variation of each port access's time
     double jitterNs = 0.0;              // rms random jitter of each edge
     std::uint64_t seed = 1;             // seed of the jitter
     std::optional<double> signalStopSeconds;  // the signal under test stops here

@@ -4,6 +4,7 @@
 #include "platform/sim/divider_board.h"
 #include "platform/sim/exact_rate.h"
 #include "platform/sim/exact_settings.h"
+#include "platform/sim/noise.h"
 #include "platform/sim/oscillator.h"
 #include "platform/sim/pacer.h"
 #include "platform/sim/timer_channel2.h"
@@ -39,12 +40,15 @@ ExactRate timerClock(std::int64_t clockMicroPpm)
 // Stream numbers keep the two oscillators' jitter independent under one seed.
 constexpr std::uint64_t SIGNAL_STREAM = 1;
 constexpr std::uint64_t REFERENCE_STREAM = 2;
+constexpr std::uint64_t BUS_STREAM = 3;  // the variation of the port accesses' times
 
 }  // namespace
 
 struct SimulatedPc::Impl {
     Impl(const ExactSettings& exact, WallClock& wallClock)
         : ioPs(exact.ioPs),
+          ioJitterPs(exact.ioJitterPs),
+          busNoise(noiseStream(exact.seed, BUS_STREAM)),
           statusPort(exact.lptBase != 0 ? exact.lptBase + pc::LPT_STATUS_OFFSET : NO_PORT),
           board(Oscillator(exact.signalMicroHz, exact.jitterPs, exact.seed, SIGNAL_STREAM),
                 Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs),
@@ -55,14 +59,22 @@ struct SimulatedPc::Impl {
         nextPacePs = pacer.nextCheckPs();
     }
 
-    // Every port access happens at the current time and then takes ioPs.
+    // Every port access happens at the current time and then takes ioPs,
+    // or with io jitter ioPs varied by a draw of its own.
     std::uint64_t beginAccess()
     {
         const std::uint64_t ps = nowPs;
-        nowPs += ioPs;
+        nowPs += ioJitterPs == 0 ? ioPs : jitteredAccessPs();
         ++accesses;
         if (nowPs >= nextPacePs) pace();
         return ps;
+    }
+
+    // Symmetric about ioPs, so the mean stays ioPs, and never under 1 ps, so
+    // the clock always moves on.
+    std::uint64_t jitteredAccessPs() const
+    {
+        return ioPs + static_cast<std::uint64_t>(nearNormal(busNoise, accesses, ioJitterPs, ioPs - 1));
     }
 
     void pace()
@@ -77,7 +89,9 @@ struct SimulatedPc::Impl {
 
     // What every access touches comes first, to share a cache line.
     std::uint64_t nowPs = 0;         // the virtual clock
-    std::uint64_t ioPs;              // time of one port access
+    std::uint64_t ioPs;              // time of one port access (the mean, with io jitter)
+    std::uint64_t ioJitterPs;        // rms variation of each access's time; 0 = none
+    std::uint64_t busNoise;          // the stream of that variation, one draw per access
     std::uint64_t nextPacePs = 0;    // the pacer's next check, kept here for the compare
     std::uint64_t accesses = 0;
     std::uint32_t statusPort;        // LPT1's status register, NO_PORT without LPT1

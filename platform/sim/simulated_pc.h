@@ -4,7 +4,8 @@
 // advances. Devices compute their state from the clock when accessed.
 //
 // Time base: an access sees the devices at the clock's time when it starts;
-// the clock then moves on by io-ns. The first access happens at t = 0.
+// the clock then moves on by io-ns (varied per access with io-jitter-ns).
+// The first access happens at t = 0.
 // Levels: every divider output is high in the first half of each of its
 // periods counted from t = 0 (details in divider_board.h).
 #pragma once

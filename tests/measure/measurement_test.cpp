@@ -4,28 +4,20 @@
 #include <optional>
 #include <sstream>
 
-#include "counter_fixture.h"
+#include "measurement_fixture.h"
 #include "measure/calibration.h"
 #include "measure/gate_timer.h"
 #include "platform/pc_hardware.h"
 
 namespace {
 
-using testing_support::CounterTest;
+using testing_support::MeasurementTest;
 using namespace measure;
 
 constexpr std::uint64_t PS_PER_SECOND = 1'000'000'000'000ull;
 
-class Measurement : public CounterTest {
+class Measurement : public MeasurementTest {
 protected:
-    void SetUp() override
-    {
-        CounterTest::SetUp();
-        prepareMenuState();
-        app::state.correction = 1.0f;
-        app::state.gateSeconds = 1.0f;
-    }
-
     void boot(double signalHz, double clockPpm = 40.0)
     {
         simSettings.signalHz = signalHz;

@@ -18,6 +18,7 @@ void expectSameSettings(const SimSettings& actual, const SimSettings& expected)
     EXPECT_EQ(actual.referenceHz, expected.referenceHz);
     EXPECT_EQ(actual.clockPpm, expected.clockPpm);
     EXPECT_EQ(actual.ioNs, expected.ioNs);
+    EXPECT_EQ(actual.ioJitterNs, expected.ioJitterNs);
     EXPECT_EQ(actual.jitterNs, expected.jitterNs);
     EXPECT_EQ(actual.seed, expected.seed);
     EXPECT_EQ(actual.signalStopSeconds, expected.signalStopSeconds);
@@ -77,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"hex_seed", "seed=0x10", [](SimSettings& s) { s.seed = 16; }},
         GoodCase{"last_one_wins", "signal=1 signal=2", [](SimSettings& s) { s.signalHz = 2; }},
         GoodCase{"fastest_io", "io-ns=100", [](SimSettings& s) { s.ioNs = 100; }},
+        GoodCase{"io_jitter", "io-jitter-ns=200 seed=7",
+                 [](SimSettings& s) {
+                     s.ioJitterNs = 200;
+                     s.seed = 7;
+                 }},
+        GoodCase{"io_jitter_limit", "io-jitter-ns=1e6", [](SimSettings& s) { s.ioJitterNs = 1e6; }},
         GoodCase{"limits", "signal=1e9 speed=1e6 clock-ppm=999999",
                  [](SimSettings& s) {
                      s.signalHz = 1e9;
@@ -125,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ppm_rounds_to_stopped", "clock-ppm=-999999.9999999",
                               "bad value for clock-ppm: \"-999999.9999999\""},
                       BadCase{"negative_jitter", "jitter-ns=-1", "bad value for jitter-ns: \"-1\""},
+                      BadCase{"negative_io_jitter", "io-jitter-ns=-1", "bad value for io-jitter-ns: \"-1\""},
+                      BadCase{"io_jitter_too_big", "io-jitter-ns=2e6", "bad value for io-jitter-ns: \"2e6\""},
                       BadCase{"negative_speed", "speed=-1", "bad value for speed: \"-1\""},
                       BadCase{"speed_too_slow", "speed=1e-9", "bad value for speed: \"1e-9\""},
                       BadCase{"negative_stop", "signal-stop=-1", "bad value for signal-stop: \"-1\""},

@@ -1,7 +1,9 @@
 // The simulated PC's bus: the virtual clock, port 0x61, LPT1's registers,
 // the BIOS data area and the interrupt flag.
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,110 @@ TEST(SimulatedPc, EachPortAccessTakesIoNs)
     machine.advancePs(500);
     EXPECT_EQ(machine.nowPs(), 8000u);
     EXPECT_EQ(machine.portAccesses(), 3u);
+}
+
+struct IoJitterCase {
+    const char* name;
+    double ioNs;
+    double ioJitterNs;
+    double expectedRmsNs;   // what the durations' rms must come to ...
+    double rmsToleranceNs;  // ... within this
+};
+
+class IoJitter : public ::testing::TestWithParam<IoJitterCase> {};
+
+// With io jitter each access takes its own time: the mean stays io-ns, the
+// rms is the setting (less where the variation is clamped), and no access
+// takes less than 1 ps or more than twice io-ns less 1 ps.
+TEST_P(IoJitter, AccessTimesVaryAroundIoNs)
+{
+    const IoJitterCase& c = GetParam();
+    SimSettings settings = plainSettings();
+    settings.ioNs = c.ioNs;
+    settings.ioJitterNs = c.ioJitterNs;
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    constexpr int ACCESSES = 100000;
+    const auto ioPs = static_cast<std::int64_t>(c.ioNs * PS_PER_NS);
+    double sumOfSquares = 0;
+    std::uint64_t shortest = ~std::uint64_t{0};
+    std::uint64_t longest = 0;
+    for (int i = 0; i < ACCESSES; ++i) {
+        const std::uint64_t before = machine.nowPs();
+        machine.readPort(STATUS_PORT);
+        const std::uint64_t duration = machine.nowPs() - before;
+        shortest = std::min(shortest, duration);
+        longest = std::max(longest, duration);
+        const auto deviation = static_cast<double>(static_cast<std::int64_t>(duration) - ioPs);
+        sumOfSquares += deviation * deviation;
+    }
+    const double meanNs = static_cast<double>(machine.nowPs()) / ACCESSES / PS_PER_NS;
+    EXPECT_NEAR(meanNs, c.ioNs, c.ioNs * 0.005);
+    EXPECT_NEAR(std::sqrt(sumOfSquares / ACCESSES) / PS_PER_NS, c.expectedRmsNs, c.rmsToleranceNs);
+    EXPECT_GE(shortest, 1u);
+    EXPECT_LE(longest, static_cast<std::uint64_t>(2 * ioPs - 1));
+    EXPECT_LT(shortest, longest) << "the accesses took different times";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IoJitter,
+                         ::testing::Values(IoJitterCase{"a_fifth_of_io", 1000, 200, 200, 4},
+                                           IoJitterCase{"fast_port", 100, 10, 10, 0.2},
+                                           // Clamped at +-(io-ns - 1 ps), a tenth of the rms asked
+                                           // for: nine in ten draws sit on the limit, and a normal
+                                           // value clamped there has an rms of 0.973 of it.
+                                           IoJitterCase{"clamped", 100, 1000, 97.3, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::uint64_t> accessTimes(std::uint64_t seed, double ioJitterNs)
+{
+    SimSettings settings = plainSettings();
+    settings.ioJitterNs = ioJitterNs;
+    settings.seed = seed;
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    std::vector<std::uint64_t> times;
+    for (int i = 0; i < 1000; ++i) {
+        machine.readPort(STATUS_PORT);
+        times.push_back(machine.nowPs());
+    }
+    return times;
+}
+
+// The variation repeats with its seed and changes with it.
+TEST(IoJitterSeed, SameSeedSameTimesOtherSeedOthers)
+{
+    EXPECT_EQ(accessTimes(5, 200), accessTimes(5, 200));
+    const std::vector<std::uint64_t> a = accessTimes(5, 200);
+    const std::vector<std::uint64_t> b = accessTimes(6, 200);
+    int different = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) different += a[i] != b[i];
+    EXPECT_GT(different, 990);
+}
+
+// Io jitter moves the accesses, not the signal: a jittered machine reads at
+// each of its own times what an unjittered one reads at that time.
+TEST(IoJitterSeed, LeavesTheBoardsEdgesAlone)
+{
+    SimSettings jittered = plainSettings();
+    jittered.signalHz = 300000;
+    jittered.jitterNs = 50;
+    jittered.ioJitterNs = 300;
+    SimSettings steady = jittered;
+    steady.ioJitterNs = 0;
+    steady.ioNs = 0.001;  // 1 ps, so that it can follow the jittered machine's every step
+    FakeWallClock wall;
+    SimulatedPc a(jittered, wall);
+    SimulatedPc b(steady, wall);
+    int changes = 0;
+    std::uint8_t previous = 0;
+    for (int i = 0; i < 20000; ++i) {
+        advanceTo(b, a.nowPs());
+        const std::uint8_t status = a.readPort(STATUS_PORT);
+        ASSERT_EQ(status, b.readPort(STATUS_PORT)) << "read " << i << " at " << b.nowPs() << " ps";
+        changes += status != previous;
+        previous = status;
+    }
+    EXPECT_GT(changes, 1000) << "the reads saw the signal move";
 }
 
 TEST(SimulatedPc, TracksTheInterruptFlag)

@@ -1,0 +1,74 @@
+// The reading log (LPTFREQ_LOG=FILE): one CSV line per pass of the
+// measurement screen, appended and flushed between measurements, under a
+// header line that names every column with its unit. Without the setting
+// nothing is opened or written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "measure/measurement_record.h"
+
+namespace app {
+
+// Everything one line says about a pass, gathered after its reading is shown.
+struct PassReading {
+    std::uint32_t pass = 0;               // 1, 2, ... since the measurement screen started
+    std::int64_t gateStartMs = 0;         // UTC of the signal's timer start, ms since the epoch
+    std::int64_t gateEndMs = 0;           // UTC of its stop
+    int rangeIndex = 0;
+    float gateSeconds = 0.0f;
+    measure::MeasurementRecord reference;  // the calibration's measurement
+    measure::MeasurementRecord signal;     // the range's measurement
+    float correction = 1.0f;
+    float offsetHz = 0.0f;
+    float shownHz = 0.0f;                  // the magnitude after the offset, as on the screen
+    unsigned flags = 0;                    // ReadingFlag bits
+};
+
+// The log while the program runs; `file` is null when logging is off or
+// has stopped.
+struct ReadingLog {
+    std::FILE* file = nullptr;
+    std::string path;                  // as given, for the messages
+    std::int64_t wallStartMs = 0;      // UTC when the log was opened
+    std::uint64_t clockStartNs = 0;    // the machine's clock at that moment
+    std::uint64_t linesWritten = 0;    // readings written, the header not counted
+    std::string stopReason;            // why writing failed; empty while it has not
+};
+
+extern ReadingLog readingLog;
+
+// Opens LPTFREQ_LOG's file for appending at start-up (`path` null or empty:
+// logging stays off). Returns 0, or 2 after a message on standard error.
+int openReadingLog(const char* path);
+
+// Takes over an open stream as the log, writing the header if the stream
+// is at its start; times are counted from `wallStartMs` at the machine's
+// present clock. False (and the stream closed) when the header cannot be
+// written; the reason is then in readingLog.stopReason.
+bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs);
+
+// The flags of a pass, from what its two measurements saw;
+// `sectionsProtected` is false when either ran without the real-time section.
+unsigned passFlags(const measure::MeasurementRecord& signal, const measure::MeasurementRecord& reference,
+                   bool sectionsProtected);
+
+// The flag words separated by blanks, into `out` (always terminated).
+void formatFlags(unsigned flags, char* out, std::size_t size);
+
+// One log line without its line end, into `out` (always terminated).
+void formatLogLine(const PassReading& reading, char* out, std::size_t size);
+
+// Appends the line of the pass just shown, from the state and the last
+// measurements; does nothing while logging is off. Called between
+// measurements only.
+void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected);
+
+// Closes the log at the end of the run. Returns 0, or 2 after saying on
+// standard error how many lines were written and why writing stopped.
+int closeReadingLog();
+
+}  // namespace app

@@ -1,0 +1,180 @@
+#include "bench/accuracy_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/counter_state.h"
+#include "tools/accuracy_chart.h"
+
+namespace bench {
+
+namespace {
+
+constexpr const char* SECTION_BEGIN = "<!-- accuracy figures: written by bench/accuracy --write -->";
+constexpr const char* SECTION_END = "<!-- end of accuracy figures -->";
+
+double ratio(double a, double b) { return b > 0 ? a / b : INFINITY; }
+
+// The smallest gain of the cases with this gate and this frequency at the port.
+double gainAt(const std::vector<AccuracyResult>& results, double gateSeconds, double atPortHz)
+{
+    double gain = INFINITY;
+    for (const AccuracyResult& r : results)
+        if (std::fabs(r.gateSeconds - gateSeconds) < 1e-6 && std::fabs(portHz(r.which) - atPortHz) < 1e-6)
+            gain = std::min(gain, ratio(r.classicRmsPpm, r.fittedRmsPpm));
+    return std::isinf(gain) ? 0.0 : gain;
+}
+
+std::string format(const char* pattern, auto... values)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, pattern, values...);
+    return line;
+}
+
+// Significant digits a relative error leaves.
+double digits(double ppm) { return ppm > 0 ? std::log10(1e6 / ppm) : INFINITY; }
+
+struct GateFigures {
+    double classicRms = 0, classicWorst = 0, fittedRms = 0, fittedWorst = 0;
+};
+
+GateFigures figuresOfGate(const std::vector<AccuracyResult>& results, int gate)
+{
+    GateFigures figures;
+    int cases = 0;
+    for (const AccuracyResult& r : results) {
+        if (r.which.gate != gate) continue;
+        ++cases;
+        figures.classicRms += r.classicRmsPpm * r.classicRmsPpm;
+        figures.fittedRms += r.fittedRmsPpm * r.fittedRmsPpm;
+        figures.classicWorst = std::max(figures.classicWorst, r.classicWorstPpm);
+        figures.fittedWorst = std::max(figures.fittedWorst, r.fittedWorstPpm);
+    }
+    if (cases == 0) return figures;
+    figures.classicRms = std::sqrt(figures.classicRms / cases);
+    figures.fittedRms = std::sqrt(figures.fittedRms / cases);
+    return figures;
+}
+
+}  // namespace
+
+AccuracySummary summarise(const std::vector<AccuracyResult>& results)
+{
+    AccuracySummary s;
+    s.rmsToTheoryLow = s.fitToTheoryLow = INFINITY;
+    for (const AccuracyResult& r : results) {
+        s.worstToBound = std::max(s.worstToBound, r.worstToBound);
+        const double classic = ratio(r.timingRmsPpm, r.classicTheoryRmsPpm);
+        const double fitted = ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm);
+        s.rmsToTheoryLow = std::min(s.rmsToTheoryLow, classic);
+        s.rmsToTheoryHigh = std::max(s.rmsToTheoryHigh, classic);
+        s.fitToTheoryLow = std::min(s.fitToTheoryLow, fitted);
+        s.fitToTheoryHigh = std::max(s.fitToTheoryHigh, fitted);
+    }
+    s.fitGain1s1kHz = gainAt(results, 1.0, 1000.0);
+    s.fitGain1s19k5Hz = gainAt(results, 1.0, 19500.0);
+    s.fitGain01s1kHz = gainAt(results, app::gateTimes[0], 1000.0);
+    return s;
+}
+
+std::string caseTable(const std::vector<AccuracyResult>& results)
+{
+    std::string text = format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s\n", "range", "gate",
+                              "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm",
+                              "w/bound", "fit rms", "theory", "ratio", "gain");
+    for (const AccuracyResult& r : results) {
+        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f\n",
+                       r.which.range, r.gateSeconds, r.which.trueHz, r.which.phases, r.classicRmsPpm, r.timingRmsPpm,
+                       r.classicTheoryRmsPpm, ratio(r.timingRmsPpm, r.classicTheoryRmsPpm), r.classicWorstPpm,
+                       r.smallestBoundPpm, r.largestBoundPpm, r.worstToBound, r.fittedRmsPpm, r.fittedTheoryRmsPpm,
+                       ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), ratio(r.classicRmsPpm, r.fittedRmsPpm));
+    }
+    return text;
+}
+
+std::string gateTable(const std::vector<AccuracyResult>& results)
+{
+    std::string text =
+        "| Gate (s) | Classic rms (ppm) | Classic worst (ppm) | Fitted rms (ppm) | Fitted worst (ppm) | "
+        "Digits, classic / fitted (rms) | Gain (rms) |\n|---|---|---|---|---|---|---|\n";
+    for (int gate = 0; gate < app::GATE_TIME_COUNT; ++gate) {
+        const GateFigures f = figuresOfGate(results, gate);
+        text += format("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f |\n",
+                       static_cast<double>(app::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
+                       f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms));
+    }
+    return text;
+}
+
+std::string summaryLines(const AccuracySummary& s)
+{
+    std::string text = format("fit-rms-to-theory: %.3f-%.3f\n", s.fitToTheoryLow, s.fitToTheoryHigh);
+    text += format("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
+    text += format("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
+    text += format("worst-error-to-bound: %.3f\n", s.worstToBound);
+    text += format("rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
+    text += format("fit-gain-1s-1kHz: %.1f\n", s.fitGain1s1kHz);
+    return text;
+}
+
+namespace {
+
+bool readFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return static_cast<bool>(in);
+}
+
+bool writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) std::fprintf(stderr, "accuracy: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+std::string readmeSection(const std::vector<AccuracyResult>& results)
+{
+    const AccuracySummary s = summarise(results);
+    std::string text = std::string(SECTION_BEGIN) + "\n\n" + gateTable(results) + "\n";
+    text += "Classic reading: worst error " + format("%.3f", s.worstToBound) + " of its bound, rms error " +
+            format("%.3f to %.3f", s.rmsToTheoryLow, s.rmsToTheoryHigh) +
+            " of the theory's. Fitted reading: rms error " +
+            format("%.3f to %.3f", s.fitToTheoryLow, s.fitToTheoryHigh) + " of the theory's; at 1 kHz at the port " +
+            format("%.1f", s.fitGain1s1kHz) + " times better than the classic reading at 1 s and " +
+            format("%.1f", s.fitGain01s1kHz) + " times at 0.1 s, at 19.5 kHz " + format("%.1f", s.fitGain1s19k5Hz) +
+            " times at 1 s (the smallest gain of the three ranges).\n\n";
+    text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + summaryLines(s) + "```\n</details>\n\n";
+    return text + SECTION_END;
+}
+
+}  // namespace
+
+bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results)
+{
+    const std::string readmePath = sourceDir + "/README.md";
+    std::string readme;
+    if (!readFile(readmePath, readme)) {
+        std::fprintf(stderr, "accuracy: cannot read %s\n", readmePath.c_str());
+        return false;
+    }
+    const std::size_t begin = readme.find(SECTION_BEGIN);
+    const std::size_t end = readme.find(SECTION_END);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) {
+        std::fprintf(stderr, "accuracy: %s has no accuracy section to replace\n", readmePath.c_str());
+        return false;
+    }
+    readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results));
+    return writeFile(readmePath, readme) &&
+           writeFile(sourceDir + "/docs/accuracy.svg", tools::renderAccuracyChart(results));
+}
+
+}  // namespace bench

@@ -1,0 +1,33 @@
+// The accuracy Monte Carlo's figures: the summary the benchmark ends with,
+// its tables, and the README section and chart it writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/accuracy_sweep.h"
+
+namespace bench {
+
+struct AccuracySummary {
+    double worstToBound = 0;        // classic: the largest |error| / bound of any trial
+    double rmsToTheoryLow = 0;      // classic: rms error / theory, smallest and largest case
+    double rmsToTheoryHigh = 0;
+    double fitToTheoryLow = 0;      // fitted: the same
+    double fitToTheoryHigh = 0;
+    double fitGain1s1kHz = 0;       // classic rms / fitted rms, smallest over the ranges
+    double fitGain1s19k5Hz = 0;
+    double fitGain01s1kHz = 0;
+};
+
+AccuracySummary summarise(const std::vector<AccuracyResult>& results);
+
+std::string caseTable(const std::vector<AccuracyResult>& results);  // every case
+std::string gateTable(const std::vector<AccuracyResult>& results);  // the README's table, Markdown
+std::string summaryLines(const AccuracySummary& summary);          // "name: value" lines
+
+// Replaces the README's generated section and writes docs/accuracy.svg under
+// `sourceDir`. False after a message when a file cannot be written.
+bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results);
+
+}  // namespace bench

@@ -1,0 +1,23 @@
+// The overlapping Allan deviation of a series of fractional frequencies, one
+// per pass, some of which may be missing (flagged passes): an average over
+// m passes is used only where all m are present.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace stats {
+
+struct AllanPoint {
+    std::size_t factor = 0;  // m: passes per average
+    std::size_t pairs = 0;   // differences of adjacent averages the estimate rests on
+    double deviation = 0.0;  // fractional, like the series
+};
+
+// `values[i]` is pass i's fractional frequency, or nothing when it is left
+// out. One point for m = 1, 2, 4, 8, ... as long as at least one pair of
+// adjacent averages exists.
+std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<std::optional<double>>& values);
+
+}  // namespace stats

@@ -1,0 +1,107 @@
+#include "stats/log_reader.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "platform/utc_time.h"
+
+namespace stats {
+
+namespace {
+
+// The columns the statistics need, found by name in the header.
+enum Column : std::size_t { PASS, GATE_START, RANGE, GATE, SHOWN, FLAGS, NEEDED_COLUMNS };
+constexpr std::array<std::string_view, NEEDED_COLUMNS> NEEDED_NAMES = {"pass",   "gate_start_utc", "range_index",
+                                                                       "gate_s", "shown_hz",       "flags"};
+constexpr std::string_view FIRST_COLUMN = "pass";
+
+struct Layout {
+    std::size_t fieldCount = 0;
+    std::array<std::size_t, NEEDED_COLUMNS> at{};
+};
+
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+std::string atLine(std::size_t lineNumber, const std::string& message)
+{
+    return "line " + std::to_string(lineNumber) + ": " + message;
+}
+
+std::optional<std::string> readHeader(const std::vector<std::string_view>& fields, Layout& layout)
+{
+    layout.fieldCount = fields.size();
+    for (std::size_t column = 0; column < NEEDED_COLUMNS; ++column) {
+        std::size_t found = 0;
+        while (found < fields.size() && fields[found] != NEEDED_NAMES[column]) ++found;
+        if (found == fields.size()) return "the header has no column \"" + std::string(NEEDED_NAMES[column]) + "\"";
+        layout.at[column] = found;
+    }
+    return std::nullopt;
+}
+
+template <typename T>
+bool parseNumber(std::string_view text, T& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc{} && stop == end;
+}
+
+std::optional<std::string> notA(std::string_view what, std::string_view column, std::string_view text)
+{
+    return std::string(column) + " is not " + std::string(what) + ": \"" + std::string(text) + "\"";
+}
+
+std::optional<std::string> readEntry(const std::vector<std::string_view>& fields, const Layout& layout, LogEntry& entry)
+{
+    if (fields.size() != layout.fieldCount)
+        return std::to_string(fields.size()) + " fields where the header names " + std::to_string(layout.fieldCount);
+    const auto field = [&](Column column) { return fields[layout.at[column]]; };
+    if (!parseNumber(field(PASS), entry.pass)) return notA("a pass number", "pass", field(PASS));
+    if (!parseNumber(field(RANGE), entry.rangeIndex)) return notA("a range index", "range_index", field(RANGE));
+    if (!parseNumber(field(GATE), entry.gateSeconds) || !std::isfinite(entry.gateSeconds))
+        return notA("a number", "gate_s", field(GATE));
+    if (!parseNumber(field(SHOWN), entry.shownHz) || !std::isfinite(entry.shownHz))
+        return notA("a number", "shown_hz", field(SHOWN));
+    const auto start = platform::parseUtcMilliseconds(field(GATE_START));
+    if (!start) return notA("a UTC time", "gate_start_utc", field(GATE_START));
+    entry.gateStartMs = *start;
+    entry.flags = std::string(field(FLAGS));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries)
+{
+    std::optional<Layout> layout;
+    std::string line;
+    for (std::size_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string_view> fields = splitFields(line);
+        if (fields.front() == FIRST_COLUMN) {
+            layout.emplace();
+            if (auto error = readHeader(fields, *layout)) return atLine(lineNumber, *error);
+            continue;
+        }
+        if (!layout) return atLine(lineNumber, "not a reading log: it must begin with its header line");
+        LogEntry entry;
+        entry.lineNumber = lineNumber;
+        if (auto error = readEntry(fields, *layout, entry)) return atLine(lineNumber, *error);
+        entries.push_back(std::move(entry));
+    }
+    return std::nullopt;
+}
+
+}  // namespace stats

@@ -1,0 +1,30 @@
+// Reads a reading log back: the header line names the columns (a later
+// header, from an appended or concatenated log, names them again), every
+// other line is one pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stats {
+
+struct LogEntry {
+    std::size_t lineNumber = 0;  // in the log, from 1
+    std::uint32_t pass = 0;
+    std::int64_t gateStartMs = 0;  // UTC, ms since the epoch
+    int rangeIndex = 0;
+    double gateSeconds = 0.0;
+    double shownHz = 0.0;
+    std::string flags;  // the flag words; empty when the pass was sound
+};
+
+// Every pass of the log in `entries`. Returns a message that begins with
+// the line number ("line 7: ...") when a line is not a log line, lacks a
+// column or holds something other than a number where one belongs.
+std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries);
+
+}  // namespace stats

@@ -1,0 +1,119 @@
+#include "stats/run_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace stats {
+
+namespace {
+
+bool continues(const LogEntry& previous, const LogEntry& next)
+{
+    return next.pass == previous.pass + 1 && next.rangeIndex == previous.rangeIndex &&
+           next.gateSeconds == previous.gateSeconds;
+}
+
+std::vector<std::vector<LogEntry>> splitRuns(const std::vector<LogEntry>& entries)
+{
+    std::vector<std::vector<LogEntry>> runs;
+    for (const LogEntry& entry : entries) {
+        if (runs.empty() || !continues(runs.back().back(), entry)) runs.emplace_back();
+        runs.back().push_back(entry);
+    }
+    return runs;
+}
+
+double secondsSince(const LogEntry& first, const LogEntry& entry)
+{
+    return static_cast<double>(entry.gateStartMs - first.gateStartMs) / 1000.0;
+}
+
+void countFlags(RunStatistics& run)
+{
+    for (const LogEntry& entry : run.entries) {
+        if (entry.flags.empty()) continue;
+        ++run.flagged;
+        std::istringstream words(entry.flags);
+        for (std::string word; words >> word;) ++run.flagCounts[word];
+    }
+}
+
+// Mean and deviation about the first sound reading, so that equal readings
+// give exactly their value and a deviation of exactly 0.
+void describeReadings(RunStatistics& run, const std::vector<const LogEntry*>& sound)
+{
+    const double base = sound.front()->shownHz;
+    double sum = 0.0;
+    run.minimumHz = run.maximumHz = base;
+    for (const LogEntry* entry : sound) {
+        sum += entry->shownHz - base;
+        run.minimumHz = std::min(run.minimumHz, entry->shownHz);
+        run.maximumHz = std::max(run.maximumHz, entry->shownHz);
+    }
+    const double meanOffset = sum / static_cast<double>(sound.size());
+    run.meanHz = base + meanOffset;
+    double squares = 0.0;
+    for (const LogEntry* entry : sound) squares += (entry->shownHz - base - meanOffset) * (entry->shownHz - base - meanOffset);
+    if (sound.size() > 1) run.deviationHz = std::sqrt(squares / static_cast<double>(sound.size() - 1));
+}
+
+void fitDrift(RunStatistics& run, const std::vector<const LogEntry*>& sound)
+{
+    if (sound.size() < 2) return;
+    const LogEntry& first = *sound.front();
+    double meanT = 0.0;
+    for (const LogEntry* entry : sound) meanT += secondsSince(first, *entry);
+    meanT /= static_cast<double>(sound.size());
+    double stt = 0.0, sty = 0.0;
+    for (const LogEntry* entry : sound) {
+        const double t = secondsSince(first, *entry) - meanT;
+        stt += t * t;
+        sty += t * (entry->shownHz - run.meanHz);
+    }
+    if (stt > 0.0) run.driftHzPerSecond = sty / stt;
+}
+
+void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
+{
+    run.fractionOf = nominalHz.value_or(run.meanHz);
+    if (run.entries.size() < 2 || run.fractionOf == 0.0) return;
+    const LogEntry& first = run.entries.front();
+    const LogEntry& last = run.entries.back();
+    run.passSeconds = secondsSince(first, last) / static_cast<double>(last.pass - first.pass);
+    std::vector<std::optional<double>> fractions;
+    for (const LogEntry& entry : run.entries) {
+        if (entry.flags.empty()) fractions.push_back((entry.shownHz - run.fractionOf) / run.fractionOf);
+        else fractions.push_back(std::nullopt);
+    }
+    run.allan = overlappingAllanDeviation(fractions);
+}
+
+RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> nominalHz)
+{
+    RunStatistics run;
+    run.rangeIndex = entries.front().rangeIndex;
+    run.gateSeconds = entries.front().gateSeconds;
+    run.entries = std::move(entries);
+    countFlags(run);
+    std::vector<const LogEntry*> sound;
+    for (const LogEntry& entry : run.entries)
+        if (entry.flags.empty()) sound.push_back(&entry);
+    run.used = sound.size();
+    if (sound.empty()) return run;
+    describeReadings(run, sound);
+    fitDrift(run, sound);
+    computeAllan(run, nominalHz);
+    return run;
+}
+
+}  // namespace
+
+std::vector<RunStatistics> runStatistics(const std::vector<LogEntry>& entries, std::optional<double> nominalHz)
+{
+    std::vector<RunStatistics> runs;
+    for (std::vector<LogEntry>& run : splitRuns(entries)) runs.push_back(describeRun(std::move(run), nominalHz));
+    return runs;
+}
+
+}  // namespace stats

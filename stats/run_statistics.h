@@ -1,0 +1,39 @@
+// The statistics of a reading log, run by run: a run is a series of passes
+// with the same range and gate time, numbered on from one (each start of the
+// measurement screen begins a new one). Flagged passes are counted and left
+// out.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stats/allan_deviation.h"
+#include "stats/log_reader.h"
+
+namespace stats {
+
+struct RunStatistics {
+    int rangeIndex = 0;
+    double gateSeconds = 0.0;
+    std::vector<LogEntry> entries;          // every pass of the run, flagged ones too
+    std::map<std::string, std::size_t> flagCounts;  // passes carrying each flag word
+    std::size_t flagged = 0;                // passes left out
+    std::size_t used = 0;                   // passes in the statistics
+    double meanHz = 0.0;
+    double deviationHz = 0.0;               // standard deviation (n - 1); 0 for a single pass
+    double minimumHz = 0.0;
+    double maximumHz = 0.0;
+    std::optional<double> driftHzPerSecond; // least-squares slope against time; two passes at least
+    std::optional<double> passSeconds;      // mean interval from one pass's gate start to the next
+    double fractionOf = 0.0;                // the frequency the Allan deviation is a fraction of
+    std::vector<AllanPoint> allan;
+};
+
+// Splits the log into runs and works out each. `nominalHz` (when given) is
+// what the Allan deviation is relative to; otherwise each run's mean.
+std::vector<RunStatistics> runStatistics(const std::vector<LogEntry>& entries, std::optional<double> nominalHz);
+
+}  // namespace stats

@@ -1,0 +1,208 @@
+#include "stats/stats_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/svg_text.h"
+
+namespace stats {
+
+namespace {
+
+constexpr int WIDTH = 860;
+constexpr int HEIGHT = 780;
+constexpr double PLOT_LEFT = 100;
+constexpr double PLOT_RIGHT = 830;
+constexpr double TREND_TOP = 70;
+constexpr double TREND_BOTTOM = 320;
+constexpr double ALLAN_TOP = 430;
+constexpr double ALLAN_BOTTOM = 700;
+constexpr double PPM = 1e6;
+constexpr int LINEAR_TICKS = 6;  // about this many labels on a linear axis
+
+constexpr std::array<const char*, 6> RUN_COLOURS = {"#0000AA", "#00AA00", "#AA00AA", "#AA5500", "#00AAAA", "#AA0000"};
+constexpr const char* GRID_COLOUR = "#DDDDDD";
+constexpr const char* INK = "#000000";
+
+struct Box {
+    double left, right, top, bottom;
+};
+
+// An axis from `low` to `high`, linear or in decades.
+struct Axis {
+    double low, high;
+    bool logarithmic;
+
+    double fraction(double value) const
+    {
+        if (logarithmic) return (std::log10(value) - std::log10(low)) / (std::log10(high) - std::log10(low));
+        return (value - low) / (high - low);
+    }
+};
+
+using tools::svgLabel;
+using tools::svgLine;
+using tools::svgStart;
+
+std::string n(double value) { return tools::svgNumber(value); }
+
+const char* runColour(std::size_t run) { return RUN_COLOURS[run % RUN_COLOURS.size()]; }
+
+std::string numberLabel(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::fabs(value) < 1e-12 ? 0.0 : value);
+    return text;
+}
+
+// A step of 1, 2 or 5 times a power of ten that cuts `span` into about LINEAR_TICKS.
+double niceStep(double span)
+{
+    const double rough = span / LINEAR_TICKS;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (decade * factor >= rough) return decade * factor;
+    return decade * 10.0;
+}
+
+// The axis's ticks: whole steps inside it, or the decades of a log axis.
+std::vector<double> ticks(const Axis& axis)
+{
+    std::vector<double> values;
+    if (axis.logarithmic) {
+        for (double decade = std::ceil(std::log10(axis.low) - 1e-9); decade <= std::log10(axis.high) + 1e-9; ++decade)
+            values.push_back(std::pow(10.0, decade));
+        return values;
+    }
+    const double step = niceStep(axis.high - axis.low);
+    for (double value = std::ceil(axis.low / step) * step; value <= axis.high + step * 1e-9; value += step)
+        values.push_back(value);
+    return values;
+}
+
+void appendAxes(std::string& svg, const Box& box, const Axis& x, const Axis& y, const std::string& xTitle,
+                const std::string& yTitle)
+{
+    for (double value : ticks(x)) {
+        const double px = box.left + x.fraction(value) * (box.right - box.left);
+        svg += svgLine(px, box.top, px, box.bottom, GRID_COLOUR);
+        svg += svgLabel(px, box.bottom + 18, "middle", numberLabel(value));
+    }
+    for (double value : ticks(y)) {
+        const double py = box.bottom - y.fraction(value) * (box.bottom - box.top);
+        svg += svgLine(box.left, py, box.right, py, GRID_COLOUR);
+        svg += svgLabel(box.left - 8, py + 5, "end", numberLabel(value));
+    }
+    svg += "<rect x=\"" + n(box.left) + "\" y=\"" + n(box.top) + "\" width=\"" + n(box.right - box.left) +
+           "\" height=\"" + n(box.bottom - box.top) + "\" fill=\"none\" stroke=\"" + INK + "\"/>\n";
+    svg += svgLabel((box.left + box.right) / 2, box.bottom + 40, "middle", xTitle);
+    svg += "<text transform=\"translate(" + n(box.left - 70) + ' ' + n((box.top + box.bottom) / 2) +
+           ") rotate(-90)\" text-anchor=\"middle\">" + tools::escapeXml(yTitle) + "</text>\n";
+}
+
+struct Point {
+    double x, y;
+};
+
+// A run's points as a thin line with a dot on each.
+void appendSeries(std::string& svg, const Box& box, const Axis& x, const Axis& y, const std::vector<Point>& points,
+                  const char* colour)
+{
+    std::string line;
+    std::string dots;
+    for (const Point& point : points) {
+        const double px = box.left + x.fraction(point.x) * (box.right - box.left);
+        const double py = box.bottom - y.fraction(point.y) * (box.bottom - box.top);
+        line += (line.empty() ? "" : " ") + n(px) + ',' + n(py);
+        dots += "<circle cx=\"" + n(px) + "\" cy=\"" + n(py) + "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";
+    }
+    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-opacity=\"0.5\"/>\n";
+    svg += dots;
+}
+
+// Each run's sound readings: seconds since the log's first pass, ppm from the reference frequency.
+std::vector<std::vector<Point>> trendPoints(const std::vector<RunStatistics>& runs, std::optional<double> nominalHz)
+{
+    std::vector<std::vector<Point>> series;
+    const std::int64_t startMs = runs.front().entries.front().gateStartMs;
+    for (const RunStatistics& run : runs) {
+        series.emplace_back();
+        const double reference = nominalHz.value_or(run.meanHz);
+        if (run.used == 0 || reference == 0.0) continue;
+        for (const LogEntry& entry : run.entries)
+            if (entry.flags.empty())
+                series.back().push_back({static_cast<double>(entry.gateStartMs - startMs) / 1000.0,
+                                         (entry.shownHz - reference) / reference * PPM});
+    }
+    return series;
+}
+
+std::vector<std::vector<Point>> allanPoints(const std::vector<RunStatistics>& runs)
+{
+    std::vector<std::vector<Point>> series;
+    for (const RunStatistics& run : runs) {
+        series.emplace_back();
+        if (!run.passSeconds) continue;
+        for (const AllanPoint& point : run.allan)
+            if (point.deviation > 0.0)
+                series.back().push_back({static_cast<double>(point.factor) * *run.passSeconds, point.deviation});
+    }
+    return series;
+}
+
+// The span of the points along one coordinate, never empty.
+Axis fitAxis(const std::vector<std::vector<Point>>& series, double Point::*coordinate, bool logarithmic)
+{
+    double low = INFINITY, high = -INFINITY;
+    for (const auto& points : series)
+        for (const Point& point : points) {
+            low = std::min(low, point.*coordinate);
+            high = std::max(high, point.*coordinate);
+        }
+    if (low > high) return logarithmic ? Axis{0.1, 10.0, true} : Axis{-1.0, 1.0, false};
+    if (logarithmic)
+        return {std::pow(10.0, std::floor(std::log10(low))), std::pow(10.0, std::ceil(std::log10(high) + 1e-9)), true};
+    const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.05, 1e-3);
+    return {low - margin, high + margin, false};
+}
+
+void appendLegend(std::string& svg, const std::vector<RunStatistics>& runs)
+{
+    double x = PLOT_LEFT;
+    for (std::size_t i = 0; i < runs.size() && i < RUN_COLOURS.size(); ++i) {
+        char label[64];
+        std::snprintf(label, sizeof label, "run %zu: range %d, gate %g s", i + 1, runs[i].rangeIndex, runs[i].gateSeconds);
+        svg += "<circle cx=\"" + n(x + 4) + "\" cy=\"" + n(HEIGHT - 25.0) + "\" r=\"4\" fill=\"" + runColour(i) + "\"/>\n";
+        svg += svgLabel(x + 14, HEIGHT - 20.0, "start", label);
+        x += 240;
+    }
+}
+
+}  // namespace
+
+std::string renderStatsChart(const std::vector<RunStatistics>& runs, std::optional<double> nominalHz)
+{
+    std::string svg = svgStart(WIDTH, HEIGHT);
+    if (runs.empty()) return svg + "</svg>\n";
+
+    const char* from = nominalHz ? "from the nominal frequency" : "from the run's mean";
+    svg += svgLabel(WIDTH / 2.0, 35, "middle", std::string("Readings against time, ppm ") + from);
+    const auto trend = trendPoints(runs, nominalHz);
+    const Box trendBox{PLOT_LEFT, PLOT_RIGHT, TREND_TOP, TREND_BOTTOM};
+    const Axis trendX = fitAxis(trend, &Point::x, false), trendY = fitAxis(trend, &Point::y, false);
+    appendAxes(svg, trendBox, trendX, trendY, "time since the first pass (s)", "reading (ppm)");
+    for (std::size_t i = 0; i < trend.size(); ++i) appendSeries(svg, trendBox, trendX, trendY, trend[i], runColour(i));
+
+    svg += svgLabel(WIDTH / 2.0, ALLAN_TOP - 30, "middle", "Overlapping Allan deviation (passes with dead time), log-log");
+    const auto allan = allanPoints(runs);
+    const Box allanBox{PLOT_LEFT, PLOT_RIGHT, ALLAN_TOP, ALLAN_BOTTOM};
+    const Axis allanX = fitAxis(allan, &Point::x, true), allanY = fitAxis(allan, &Point::y, true);
+    appendAxes(svg, allanBox, allanX, allanY, "tau (s)", "Allan deviation");
+    for (std::size_t i = 0; i < allan.size(); ++i) appendSeries(svg, allanBox, allanX, allanY, allan[i], runColour(i));
+    appendLegend(svg, runs);
+    return svg + "</svg>\n";
+}
+
+}  // namespace stats

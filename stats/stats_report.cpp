@@ -1,0 +1,111 @@
+#include "stats/stats_report.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string_view>
+
+#include "app/counter_state.h"
+#include "platform/utc_time.h"
+
+namespace stats {
+
+namespace {
+
+constexpr double PPM = 1e6;
+constexpr double SECONDS_PER_HOUR = 3600.0;
+
+// printf-style text appended to `out`, in a bounded buffer.
+__attribute__((format(printf, 2, 3))) void appendf(std::string& out, const char* format, ...)
+{
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    out += line;
+}
+
+std::string utc(std::int64_t ms)
+{
+    char text[platform::UTC_TEXT_SIZE];
+    platform::formatUtcMilliseconds(ms, text, sizeof text);
+    return text;
+}
+
+// The range's caption without the blanks that pad it in its panel.
+std::string rangeCaption(int rangeIndex)
+{
+    if (rangeIndex < 0 || rangeIndex >= app::RANGE_COUNT) return "unknown range";
+    std::string_view caption = app::rangeCaptions[static_cast<std::size_t>(rangeIndex)];
+    caption.remove_prefix(caption.find_first_not_of(' '));
+    caption.remove_suffix(caption.size() - 1 - caption.find_last_not_of(' '));
+    return std::string(caption);
+}
+
+void appendHeading(std::string& out, std::size_t number, const RunStatistics& run)
+{
+    const LogEntry& first = run.entries.front();
+    const LogEntry& last = run.entries.back();
+    appendf(out, "run %zu: range %d (%s), gate %g s, passes %u-%u, %s to %s\n", number, run.rangeIndex,
+            rangeCaption(run.rangeIndex).c_str(), run.gateSeconds, first.pass, last.pass, utc(first.gateStartMs).c_str(),
+            utc(last.gateStartMs).c_str());
+    appendf(out, "  passes      %zu, %zu left out for their flags", run.entries.size(), run.flagged);
+    const char* separator = ": ";
+    for (const auto& [word, count] : run.flagCounts) {
+        appendf(out, "%s%s %zu", separator, word.c_str(), count);
+        separator = ", ";
+    }
+    out += '\n';
+}
+
+void appendReadings(std::string& out, const RunStatistics& run, std::optional<double> nominalHz)
+{
+    appendf(out, "  mean        %.4f Hz", run.meanHz);
+    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (run.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
+    out += '\n';
+    appendf(out, "  deviation   %.4f Hz", run.deviationHz);
+    if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", run.deviationHz / run.fractionOf * PPM);
+    out += '\n';
+    appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", run.minimumHz, run.maximumHz);
+    if (run.driftHzPerSecond) {
+        appendf(out, "  trend       %+.6g Hz/s", *run.driftHzPerSecond);
+        if (run.fractionOf != 0.0)
+            appendf(out, " (%+.4f ppm/h)", *run.driftHzPerSecond * SECONDS_PER_HOUR / run.fractionOf * PPM);
+        out += '\n';
+    }
+}
+
+void appendAllan(std::string& out, const RunStatistics& run)
+{
+    if (!run.passSeconds || run.allan.empty()) return;
+    appendf(out,
+            "  Allan deviation (overlapping), fractional, of %.9g Hz; tau = m passes of %.4f s.\n"
+            "  Each pass is followed by dead time while the reference is measured: these are\n"
+            "  Allan deviations of a dead-time series.\n",
+            run.fractionOf, *run.passSeconds);
+    appendf(out, "  %8s %10s %12s %7s\n", "m", "tau (s)", "adev", "pairs");
+    for (const AllanPoint& point : run.allan)
+        appendf(out, "  %8zu %10.3f %12.4e %7zu\n", point.factor, static_cast<double>(point.factor) * *run.passSeconds,
+                point.deviation, point.pairs);
+}
+
+}  // namespace
+
+std::string renderReport(const std::vector<RunStatistics>& runs, std::optional<double> nominalHz)
+{
+    std::string out;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i != 0) out += '\n';
+        const RunStatistics& run = runs[i];
+        appendHeading(out, i + 1, run);
+        if (run.used == 0) {
+            out += "  no sound readings\n";
+            continue;
+        }
+        appendReadings(out, run, nominalHz);
+        appendAllan(out, run);
+    }
+    return out;
+}
+
+}  // namespace stats

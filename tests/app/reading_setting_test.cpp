@@ -1,0 +1,63 @@
+#include "app/reading_setting.h"
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "counter_fixture.h"
+
+namespace {
+
+struct ReadingCase {
+    const char* name;
+    const char* text;
+    bool accepted;
+    app::ReadingKind kind;  // when accepted
+};
+
+class CounterTestWithReading : public testing_support::CounterTest {
+protected:
+    void TearDown() override
+    {
+        app::chosenReading = app::READING_CLASSIC;
+        CounterTest::TearDown();
+    }
+};
+
+class ReadingSetting : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingSetting, IsParsedOrRefusedNamingTheValue)
+{
+    const ReadingCase& c = GetParam();
+    app::ReadingKind kind = app::READING_FIT == c.kind ? app::READING_CLASSIC : app::READING_FIT;
+    const auto error = app::parseReadingSetting(c.text, kind);
+    if (c.accepted) {
+        EXPECT_FALSE(error.has_value()) << *error;
+        EXPECT_EQ(kind, c.kind);
+    } else {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(*error, "LPTFREQ_READING: bad value \"" + std::string(c.text) + "\" (classic or fit)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadingSetting,
+                         ::testing::Values(ReadingCase{"unset", nullptr, true, app::READING_CLASSIC},
+                                           ReadingCase{"empty", "", true, app::READING_CLASSIC},
+                                           ReadingCase{"classic", "classic", true, app::READING_CLASSIC},
+                                           ReadingCase{"fit", "fit", true, app::READING_FIT},
+                                           ReadingCase{"upper_case", "FIT", false, app::READING_CLASSIC},
+                                           ReadingCase{"trailing_blank", "fit ", false, app::READING_CLASSIC},
+                                           ReadingCase{"other_word", "fitted", false, app::READING_CLASSIC}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The choice made before start-up survives the state's reset.
+TEST_F(CounterTestWithReading, StartUpKeepsTheChosenReading)
+{
+    app::chosenReading = app::READING_FIT;
+    const char* argv[] = {"lptfreq", "10000000"};
+    EXPECT_EQ(app::startUp(2, argv), app::STARTUP_CONTINUE);
+    EXPECT_EQ(app::state.reading, app::READING_FIT);
+    app::resetCounterState();
+    EXPECT_EQ(app::state.reading, app::READING_CLASSIC) << "a new state shows the classic reading";
+}
+
+}  // namespace

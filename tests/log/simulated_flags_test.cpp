@@ -1,0 +1,61 @@
+// Every flag of the reading log, derived from what the measurement saw on a
+// simulated PC that gives a reason for it, and no flag where all is well.
+#include <functional>
+#include <string>
+
+#include "log_test_support.h"
+
+namespace {
+
+using testing_support::LoggedCounterTest;
+
+constexpr int FLAGS_COLUMN = 14;
+
+struct FlagCase {
+    const char* name;
+    std::function<void(platform::sim::SimSettings&)> settings;
+    int rangeIndex;
+    int gateIndex;
+    const char* flags;  // of every pass
+};
+
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
+
+class SimulatedFlags : public LoggedCounterTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(SimulatedFlags, FollowWhatTheMeasurementSaw)
+{
+    const FlagCase& c = GetParam();
+    c.settings(simSettings);
+    bootPc();
+    app::state.rangeIndex = static_cast<std::int16_t>(c.rangeIndex);
+    app::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
+    startLog();
+    measurePasses(2);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 15u);
+        EXPECT_EQ(row[FLAGS_COLUMN], c.flags) << "pass " << row[0] << ": " << row[10] << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulatedFlags,
+    ::testing::Values(
+        FlagCase{"sound_reading", [](auto&) {}, 2, 0, ""},
+        FlagCase{"lowest_range_in_range", [](auto& s) { s.signalHz = 1000; }, 0, 0, ""},
+        FlagCase{"top_of_the_lowest_range", [](auto& s) { s.signalHz = 20000; }, 0, 0, ""},
+        FlagCase{"no_signal", [](auto& s) { s.signalHz = 0; }, 2, 0, "no-signal"},
+        FlagCase{"no_reference", [](auto& s) { s.referenceHz = 0; }, 2, 0, "no-reference"},
+        FlagCase{"no_signal_no_reference",
+                 [](auto& s) {
+                     s.signalHz = 0;
+                     s.referenceHz = 0;
+                 },
+                 2, 0, "no-signal no-reference"},
+        FlagCase{"far_too_fast_for_the_port", [](auto& s) { s.signalHz = 300000; }, 0, 0, "over-range"},
+        FlagCase{"below_the_range", [](auto& s) { s.signalHz = 10; }, 0, 0, "under-range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,183 @@
+// lptfreq-stats as a command: its output for a small log, the chart file,
+// and a message with the line number and status 2 for input that is not a
+// sound log.
+#include "stats/stats_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "synthetic_log.h"
+#include "../log/log_test_support.h"
+
+namespace {
+
+using namespace stats;
+using testing_support::logHeader;
+using testing_support::logLines;
+using testing_support::scratchPath;
+using testing_support::sound;
+
+struct Result {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+Result run(const std::vector<std::string>& arguments, const std::string& standardInput = "")
+{
+    std::istringstream in(standardInput);
+    std::ostringstream out, err;
+    const int status = runStatsCommand(arguments, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string smallLog()
+{
+    return logHeader() + logLines({{4433619.5, ""}, {4433620.5, ""}, {0.0, "no-signal"}, {4433618.5, ""}, {4433619.5, ""}});
+}
+
+TEST(StatsCommand, ReportsEachRunFromStandardInput)
+{
+    const Result result = run({"--nominal", "4433619"}, smallLog());
+    EXPECT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output,
+              "run 1: range 2 (100 kHz - 80 MHz), gate 0.1 s, passes 1-5, 2026-01-01T00:00:00.000Z to "
+              "2026-01-01T00:00:01.000Z\n"
+              "  passes      5, 1 left out for their flags: no-signal 1\n"
+              "  mean        4433619.5000 Hz (+0.1128 ppm from 4433619 Hz)\n"
+              "  deviation   0.8165 Hz (0.1842 ppm)\n"
+              "  minimum     4433618.5000 Hz\n"
+              "  maximum     4433620.5000 Hz\n"
+              "  trend       -0.8 Hz/s (-649.5822 ppm/h)\n"
+              "  Allan deviation (overlapping), fractional, of 4433619 Hz; tau = m passes of 0.2500 s.\n"
+              "  Each pass is followed by dead time while the reference is measured: these are\n"
+              "  Allan deviations of a dead-time series.\n"
+              "         m    tau (s)         adev   pairs\n"
+              "         1      0.250   1.5949e-07       2\n");
+}
+
+TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
+{
+    const auto logPath = scratchPath(".csv");
+    const auto svgPath = scratchPath(".svg");
+    std::ofstream(logPath) << smallLog();
+    const Result result = run({logPath.string(), "--svg", svgPath.string()});
+    EXPECT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_EQ(result.output, run({}, smallLog()).output);  // the same log from standard input
+    std::ifstream svg(svgPath);
+    const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<svg ", 0), 0u);
+    EXPECT_NE(text.find("Readings against time"), std::string::npos);
+    EXPECT_NE(text.find("Overlapping Allan deviation"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+    // A dot for each of the four sound readings, for the one Allan point and
+    // for the run in the legend.
+    std::size_t dots = 0;
+    for (std::size_t at = text.find("<circle"); at != std::string::npos; at = text.find("<circle", at + 1)) ++dots;
+    EXPECT_EQ(dots, 4u + 1u + 1u);
+    std::filesystem::remove(logPath);
+    std::filesystem::remove(svgPath);
+}
+
+TEST(StatsCommand, AnUnwritableChartIsAnError)
+{
+    const Result result = run({"--svg", (scratchPath(".missing") / "chart.svg").string()}, smallLog());
+    EXPECT_EQ(result.status, STATS_BAD_INPUT);
+    EXPECT_NE(result.errors.find("cannot write"), std::string::npos) << result.errors;
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
+
+class StatsUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(StatsUsage, IsRefusedWithTheUsageLine)
+{
+    const Result result = run(GetParam().arguments, smallLog());
+    EXPECT_EQ(result.status, STATS_USAGE);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, std::string("lptfreq-stats: ") + GetParam().message +
+                                 "\nusage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatsUsage,
+    ::testing::Values(UsageCase{"unknown_option", {"--mean"}, "unknown option \"--mean\""},
+                      UsageCase{"nominal_without_value", {"--nominal"}, "--nominal needs a value"},
+                      UsageCase{"svg_without_value", {"log.csv", "--svg"}, "--svg needs a value"},
+                      UsageCase{"nominal_not_a_number", {"--nominal", "4.4MHz"}, "--nominal: not a positive frequency: \"4.4MHz\""},
+                      UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\""},
+                      UsageCase{"nominal_negative", {"--nominal", "-5"}, "--nominal: not a positive frequency: \"-5\""},
+                      UsageCase{"two_logs", {"a.csv", "b.csv"}, "more than one log given"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadLogCase {
+    const char* name;
+    std::string log;
+    const char* message;  // after "lptfreq-stats: standard input: "
+};
+
+void PrintTo(const BadLogCase& c, std::ostream* out) { *out << c.name; }
+
+class BadLogs : public ::testing::TestWithParam<BadLogCase> {};
+
+TEST_P(BadLogs, AreNamedByLineWithStatusTwo)
+{
+    const Result result = run({}, GetParam().log);
+    EXPECT_EQ(result.status, STATS_BAD_INPUT);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, std::string("lptfreq-stats: standard input: ") + GetParam().message + "\n");
+}
+
+std::string withLineChanged(const std::string& from, const std::string& to)
+{
+    std::string log = logHeader() + logLines(sound({1000.0, 1001.0, 1002.0}));
+    return log.replace(log.find(from), from.size(), to);
+}
+
+const std::string GOOD_FIELDS = "1,2026-01-01T00:00:00.000Z,2026-01-01T00:00:00.100Z,2,0.1,";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadLogs,
+    ::testing::Values(
+        BadLogCase{"empty", "", "no readings in the log"},
+        BadLogCase{"header_only", logHeader(), "no readings in the log"},
+        BadLogCase{"no_header", logLines(sound({1000.0})), "line 1: not a reading log: it must begin with its header line"},
+        BadLogCase{"not_a_log_at_all", "hello\n", "line 1: not a reading log: it must begin with its header line"},
+        BadLogCase{"missing_column", "pass,gate_start_utc,range_index,gate_s,flags\n",
+                   "line 1: the header has no column \"shown_hz\""},
+        BadLogCase{"short_line", logHeader() + "1,2026-01-01T00:00:00.000Z,2\n", "line 2: 3 fields where the header names 15"},
+        BadLogCase{"empty_line", logHeader() + logLines(sound({1000.0})) + "\n", "line 3: 1 fields where the header names 15"},
+        BadLogCase{"extra_field", withLineChanged(",1001,", ",1001,7,"), "line 3: 16 fields where the header names 15"},
+        BadLogCase{"shown_letters", withLineChanged(",0,1002,", ",0,abc,"), "line 4: shown_hz is not a number: \"abc\""},
+        BadLogCase{"shown_two_points", withLineChanged(",0,1002,", ",0,10.0.2,"),
+                   "line 4: shown_hz is not a number: \"10.0.2\""},
+        BadLogCase{"shown_infinite", withLineChanged(",0,1002,", ",0,inf,"), "line 4: shown_hz is not a number: \"inf\""},
+        BadLogCase{"pass_not_a_number", withLineChanged("\n2,", "\nsecond,"), "line 3: pass is not a pass number: \"second\""},
+        BadLogCase{"gate_not_a_number", withLineChanged("Z,2,0.1,", "Z,2,short,"), "line 2: gate_s is not a number: \"short\""},
+        BadLogCase{"range_not_a_number", withLineChanged("Z,2,0.1,", "Z,high,0.1,"),
+                   "line 2: range_index is not a range index: \"high\""},
+        BadLogCase{"time_not_utc", withLineChanged("2026-01-01T00:00:00.000Z,2026", "2026-01-01 00:00:00,2026"),
+                   "line 2: gate_start_utc is not a UTC time: \"2026-01-01 00:00:00\""},
+        BadLogCase{"time_no_such_day", withLineChanged("2026-01-01T00:00:00.000Z,2026", "2026-02-30T00:00:00.000Z,2026"),
+                   "line 2: gate_start_utc is not a UTC time: \"2026-02-30T00:00:00.000Z\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatsCommand, AMissingLogFileIsAnError)
+{
+    const auto path = scratchPath(".csv");
+    const Result result = run({path.string()});
+    EXPECT_EQ(result.status, STATS_BAD_INPUT);
+    EXPECT_EQ(result.errors, "lptfreq-stats: " + path.string() + ": cannot open it\n");
+}
+
+}  // namespace
