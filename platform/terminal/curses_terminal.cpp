@@ -12,12 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/escape_delay.h"
+
 namespace platform::terminal {
 
 namespace {
-
-// How long a lone Escape waits for the rest of a key sequence, ms.
-constexpr int ESCAPE_DELAY_MS = 25;
 
 // The signals for which ncurses installs handlers of its own. The session
 // takes them through a signalfd instead, so their dispositions are put back.
@@ -60,7 +59,7 @@ void setModes()
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    set_escdelay(ESCAPE_DELAY_MS);
+    set_escdelay(escapeDelayMs(std::getenv("ESCDELAY")));
 }
 
 }  // namespace
