@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ProgramWithoutTerminal,
     ::testing::Values(ProcessCase{"usage_line", "", "", 1, USAGE},
                       ProcessCase{"usage_line_for_zero", "", "0", 1, USAGE},
-                      ProcessCase{"valid_argument_needs_a_terminal", "", "10000000", 2, "terminal"},
+                      ProcessCase{"needs_a_terminal", "", "10000000", 2, "terminal"},
                       ProcessCase{"no_lpt1", "LPTFREQ_SIM=lpt=0", "10000000", 2, "LPT1"},
                       ProcessCase{"bad_sim_setting", "LPTFREQ_SIM=io-ns=-5", "10000000", 2, "io-ns"},
                       ProcessCase{"bad_board_setting", "LPTFREQ_BOARD=floppy", "10000000", 2, "LPTFREQ_BOARD"},

@@ -40,7 +40,7 @@ void nothing(ScreenSnapshot&) {}
 
 class ScreenFit : public testing::TestWithParam<FitCase> {};
 
-TEST_P(ScreenFit, ShowsTheScreenOnlyWhereNothingIsLost)
+TEST_P(ScreenFit, LosesNothing)
 {
     const FitCase& c = GetParam();
     ScreenSnapshot shot;
