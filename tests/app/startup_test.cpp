@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"none", {}, false, 0}, StartCase{"two", {"10000000", "5"}, false, 0},
                       StartCase{"hexadecimal", {"0x10"}, false, 0}, StartCase{"infinity", {"inf"}, false, 0},
                       StartCase{"overflows_a_float", {"1e42"}, false, 0},
-                      StartCase{"overflows_a_double", {"1e400"}, false, 0}),
+                      StartCase{"overflows_a_double", {"1e400"}, false, 0},
+                      StartCase{"underflows_a_float", {"1e-320"}, false, 0},
+                      StartCase{"negative_underflows_a_float", {"-1e-50"}, false, 0},
+                      StartCase{"smallest_float_passes", {"1e-42"}, true, 1e-42 / 1024.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, NoParallelPortEndsBeforeAnyPortIsWritten)
