@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/quoted_value.h"
 #include "platform/sim/exact_settings.h"
 
 namespace platform::sim {
@@ -13,7 +14,7 @@ namespace {
 constexpr std::string_view SEPARATORS = " \t,";
 constexpr std::uint64_t MAX_LPT_BASE = 0xFFFD;  // its three registers must fit below 0x10000
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return quotedValue(text); }
 
 std::string badValue(std::string_view key, std::string_view value, std::string_view expected)
 {

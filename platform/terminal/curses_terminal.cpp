@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/quoted_value.h"
 #include "platform/terminal/escape_delay.h"
 
 namespace platform::terminal {
@@ -48,7 +49,7 @@ bool hasString(const char* capability)
 std::string terminalTypeProblem(const char* problem)
 {
     const char* type = std::getenv("TERM");
-    return std::string("terminal type '") + (type != nullptr ? type : "") + "' " + problem;
+    return "terminal type " + quotedValue(type != nullptr ? type : "") + " " + problem;
 }
 
 void setModes()

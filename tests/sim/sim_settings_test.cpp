@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"lpt_fraction", "lpt=3.5", "bad value for lpt: \"3.5\""},
                       BadCase{"seed_negative", "seed=-1", "bad value for seed: \"-1\""},
                       BadCase{"seed_too_big", "seed=18446744073709551616", "bad value for seed"},
+                      BadCase{"control_characters_escaped", "signal=\x1b]0;x\x07",
+                              "bad value for signal: \"\\x1B]0;x\\x07\" ("},
+                      BadCase{"long_value_cut", "signal=12345678901234567890123456789012345678901234567890",
+                              "bad value for signal: \"1234567890123456789012345678901234567890\"... (50 bytes) ("},
+                      BadCase{"long_key_cut", "12345678901234567890123456789012345678901=1",
+                              "unknown setting \"1234567890123456789012345678901234567890\"... (41 bytes)"},
                       BadCase{"error_after_good_pairs", "signal=1000, speed=fast", "bad value for speed: \"fast\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
