@@ -90,7 +90,7 @@ constexpr double MIN_SETTING_IO_NS = 100.0;
 
 std::optional<std::string> setIoNs(std::string_view key, std::string_view text, SimSettings& settings)
 {
-    return readRange(key, text, MIN_SETTING_IO_NS, MAX_IO_NS, false, "ns from 100 to 1e6", settings.ioNs);
+    return readRange(key, text, MIN_SETTING_IO_NS, MAX_SETTING_IO_NS, false, "ns from 100 to 5000", settings.ioNs);
 }
 
 std::optional<std::string> setJitterNs(std::string_view key, std::string_view text, SimSettings& settings)

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"hex_seed", "seed=0x10", [](SimSettings& s) { s.seed = 16; }},
         GoodCase{"last_one_wins", "signal=1 signal=2", [](SimSettings& s) { s.signalHz = 2; }},
         GoodCase{"fastest_io", "io-ns=100", [](SimSettings& s) { s.ioNs = 100; }},
+        GoodCase{"slowest_io", "io-ns=5000", [](SimSettings& s) { s.ioNs = 5000; }},
         GoodCase{"limits", "signal=1e9 speed=1e6 clock-ppm=999999",
                  [](SimSettings& s) {
                      s.signalHz = 1e9;
@@ -112,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"negative_io", "io-ns=-5", "bad value for io-ns: \"-5\""},
                       BadCase{"zero_io", "io-ns=0", "bad value for io-ns: \"0\""},
                       BadCase{"io_too_fast_for_the_edge_waits", "io-ns=99", "bad value for io-ns: \"99\""},
+                      BadCase{"io_too_slow_for_the_fastest_inputs", "io-ns=5001", "bad value for io-ns: \"5001\" (ns from 100 to 5000)"},
                       BadCase{"empty_value", "io-ns=", "bad value for io-ns: \"\""},
                       BadCase{"frequency_too_high", "signal=1e10", "bad value for signal: \"1e10\""},
                       BadCase{"negative_frequency", "reference=-1", "bad value for reference: \"-1\""},
