@@ -22,7 +22,7 @@ struct TopCase {
 
 class SlowestPort : public CounterTest, public ::testing::WithParamInterface<TopCase> {};
 
-TEST_P(SlowestPort, CountsEveryPeriodOfTheFastestInput)
+TEST_P(SlowestPort, CountsEveryPeriodAtTheTop)
 {
     const TopCase& c = GetParam();
     simSettings.ioNs = platform::sim::MAX_SETTING_IO_NS;

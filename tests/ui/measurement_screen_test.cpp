@@ -88,7 +88,7 @@ struct OffsetCase {
 
 class OffsetReadings : public MeasurementScreen, public ::testing::WithParamInterface<OffsetCase> {};
 
-TEST_P(OffsetReadings, ShowTheMagnitudeOfSignalPlusOffset)
+TEST_P(OffsetReadings, ShowTheMagnitudeOfTheSum)
 {
     simSettings.signalHz = GetParam().signalHz;
     bootPc();

@@ -15,7 +15,7 @@ struct BandCase {
 
 class ReadingBands : public ::testing::TestWithParam<BandCase> {};
 
-TEST_P(ReadingBands, FormatsByTheSizeOfTheValue)
+TEST_P(ReadingBands, FormatsByTheValuesSize)
 {
     char out[100];
     ui::formatReading(GetParam().value, out, sizeof out);
