@@ -5,12 +5,15 @@ source "$(dirname "$0")/lib.sh"
 
 NOTICE="lptfreq needs a terminal"
 
+# The measurement screen's indicator flips between " _ " and " * " with
+# every measurement; it is left out of the comparisons.
+without_indicator() { sed -E '3s/ [_*] (Frequency: )/   \1/'; }
 # same_as TEXT: the screen on standard input is exactly TEXT.
-same_as() { [ "$(cat)" = "$1" ]; }
+same_as() { [ "$(without_indicator)" = "$1" ]; }
 # rows_1_to_24_as TEXT: its first 24 rows are TEXT and row 25 is empty.
 rows_1_to_24_as() {
     local screen
-    screen=$(cat)
+    screen=$(without_indicator)
     [ "$(printf '%s\n' "$screen" | head -n 24)" = "$1" ] &&
         [ -z "$(printf '%s\n' "$screen" | sed -n '25p' | tr -d ' ')" ]
 }
@@ -19,7 +22,7 @@ rows_1_to_24_as() {
 # same screen at 80x25, whose last row is empty; the terminal ends at 80x24.
 shows_as_at_25_rows() {
     local at24
-    at24=$(screen_text)
+    at24=$(screen_text | without_indicator)
     printf '%s\n' "$at24" | grep -qF "$NOTICE" && fail "$1: the size notice at 80x24"
     resize 80 25
     screen_until 5 "$1: the same rows 1-24 and an empty row 25 at 80x25" rows_1_to_24_as "$at24" || return 1
