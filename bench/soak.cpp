@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/counter_state.h"
@@ -41,11 +42,30 @@ double intervalBound(double seconds) { return 2.0 * (TICK_SECONDS + IO_SECONDS) 
 
 double timedSeconds() { return measure::elapsedTicks() * TICK_SECONDS; }
 
+// The one argument, the minutes of wall time to run: a positive number.
+std::optional<double> soakMinutes(int argc, char** argv)
+{
+    if (argc != 2) return std::nullopt;
+    char* end = nullptr;
+    const double minutes = std::strtod(argv[1], &end);
+    if (end == argv[1] || *end != '\0' || !std::isfinite(minutes) || minutes <= 0) return std::nullopt;
+    return minutes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const std::optional<double> given = soakMinutes(argc, argv);
+    if (!given) {
+        std::fprintf(stderr,
+                     "usage: soak MINUTES\n"
+                     "Runs the measurement screen on the simulated PC, flat out with the 0.1 s gate, for MINUTES\n"
+                     "minutes of wall time (e.g. 10 or 0.5), then prints the readings, those outside the\n"
+                     "method's bound and the resident memory at the start and the end.\n");
+        return 2;
+    }
+    const double minutes = *given;
     platform::sim::SimSettings settings;
     settings.speed = 0.0;
     settings.signalHz = SIGNAL_HZ;

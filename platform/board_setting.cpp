@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/quoted_value.h"
+
 namespace platform {
 
 namespace {
@@ -36,8 +38,8 @@ std::optional<std::uint16_t> parseBase(std::string_view text)
 
 std::string badValue(std::string_view text, std::string_view advice)
 {
-    std::string message = "LPTFREQ_BOARD: bad value \"";
-    message.append(text).append("\" (").append(advice).append(")");
+    std::string message = "LPTFREQ_BOARD: bad value ";
+    message.append(quotedValue(text)).append(" (").append(advice).append(")");
     return message;
 }
 

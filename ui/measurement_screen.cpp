@@ -20,6 +20,11 @@ namespace {
 constexpr int TITLE_ROW = 3;
 constexpr int INDICATOR_COLUMN = 25;
 constexpr int RESULT_COLUMN = 28;
+constexpr int FRAME_RIGHT_COLUMN = 80;  // the title box's right edge
+// The reading fills the title line up to the frame edge and no further: a
+// huge reading (a huge reference argument) is cut there.
+constexpr std::size_t RESULT_TEXT_SIZE = FRAME_RIGHT_COLUMN - RESULT_COLUMN + 1;  // with the terminating zero
+static_assert(RESULT_TEXT_SIZE <= sizeof app::state.textBuffer);
 
 bool isLeaveKey(int key) { return key == KEY_LEFT || key == KEY_ESC; }
 
@@ -40,7 +45,7 @@ float showReading()
     f = static_cast<float>(f + app::state.offsetHz);
     if (f < 0) f = f * -1;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
-    formatReading(f, app::state.textBuffer, sizeof app::state.textBuffer);
+    formatReading(f, app::state.textBuffer, RESULT_TEXT_SIZE);
     platform::outputText(app::state.textBuffer);
     return f;
 }

@@ -1,5 +1,6 @@
 #include "ui/reading_format.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace ui {
@@ -13,7 +14,10 @@ constexpr double MEGAHERTZ_FROM = 1000000.0;
 void formatReading(float f, char* out, std::size_t size)
 {
     const double value = f;
-    if (value < TWO_DECIMALS_FROM) {
+    if (!std::isfinite(value)) {
+        // The correction or the offset overflowed a float: no digits to show.
+        std::snprintf(out, size, "Frequency: overflow MHz             ");
+    } else if (value < TWO_DECIMALS_FROM) {
         std::snprintf(out, size, "Frequency: %.3f Hz              ", value);
     } else if (value < ONE_DECIMAL_FROM) {
         std::snprintf(out, size, "Frequency: %.2f Hz              ", value);

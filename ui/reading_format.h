@@ -6,7 +6,10 @@
 
 namespace ui {
 
-// Formats the (non-negative) reading f into `out` by its size band.
+// Formats the (non-negative) reading f into `out` by its size band; a
+// reading that overflowed (infinite, or not a number after an overflow)
+// shows as "overflow" in the megahertz band, where infinity belongs. At most
+// size - 1 characters are written: a size smaller than the text cuts it.
 void formatReading(float f, char* out, std::size_t size);
 
 }  // namespace ui

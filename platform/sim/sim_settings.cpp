@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/quoted_value.h"
 #include "platform/sim/exact_settings.h"
 
 namespace platform::sim {
@@ -13,7 +14,7 @@ namespace {
 constexpr std::string_view SEPARATORS = " \t,";
 constexpr std::uint64_t MAX_LPT_BASE = 0xFFFD;  // its three registers must fit below 0x10000
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return quotedValue(text); }
 
 std::string badValue(std::string_view key, std::string_view value, std::string_view expected)
 {
@@ -89,7 +90,7 @@ constexpr double MIN_SETTING_IO_NS = 100.0;
 
 std::optional<std::string> setIoNs(std::string_view key, std::string_view text, SimSettings& settings)
 {
-    return readRange(key, text, MIN_SETTING_IO_NS, MAX_IO_NS, false, "ns from 100 to 1e6", settings.ioNs);
+    return readRange(key, text, MIN_SETTING_IO_NS, MAX_SETTING_IO_NS, false, "ns from 100 to 5000", settings.ioNs);
 }
 
 std::optional<std::string> setIoJitterNs(std::string_view key, std::string_view text, SimSettings& settings)

@@ -22,6 +22,13 @@ struct SimSettings {
     std::uint16_t lptBase = 0x378;      // LPT1 base in the BIOS data area; 0 = none
 };
 
+// The slowest port access io-ns accepts, ns. Counting one period takes five
+// port accesses (a status read, the timer's latch and its two bytes, a status
+// read), and a period is missed once they outlast it: at the fastest input
+// any range feeds the port (20 kHz, a 50 us period) that happens just below
+// 10 us. Half of that leaves room for jitter.
+inline constexpr double MAX_SETTING_IO_NS = 5000.0;
+
 // Reads LPTFREQ_SIM text over the defaults in `settings`. Returns an error
 // message naming the bad key or value, or nothing when all is well.
 std::optional<std::string> parseSimSettings(std::string_view text, SimSettings& settings);

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/quoted_value.h"
+#include "platform/terminal/escape_delay.h"
+
 namespace platform::terminal {
 
 namespace {
-
-// How long a lone Escape waits for the rest of a key sequence, ms.
-constexpr int ESCAPE_DELAY_MS = 25;
 
 // The signals for which ncurses installs handlers of its own. The session
 // takes them through a signalfd instead, so their dispositions are put back.
@@ -49,7 +49,7 @@ bool hasString(const char* capability)
 std::string terminalTypeProblem(const char* problem)
 {
     const char* type = std::getenv("TERM");
-    return std::string("terminal type '") + (type != nullptr ? type : "") + "' " + problem;
+    return "terminal type " + quotedValue(type != nullptr ? type : "") + " " + problem;
 }
 
 void setModes()
@@ -60,7 +60,7 @@ void setModes()
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    set_escdelay(ESCAPE_DELAY_MS);
+    set_escdelay(escapeDelayMs(std::getenv("ESCDELAY")));
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ constexpr char32_t CARRIAGE_RETURN = 0x0D;
 constexpr char32_t DELETE = 0x7F;
 constexpr char32_t FIRST_NON_ASCII = 0x80;
 
+// Code page 437 bytes that the BIOS delivers only for control keys. The code
+// page also draws glyphs for them (0x1B is an arrow, 0x0D a note), but a
+// typed or pasted glyph must not act as Escape or Enter.
+constexpr int FIRST_PRINTABLE_BYTE = 0x20;
+constexpr int DELETE_BYTE = 0x7F;
+
+constexpr bool isControlByte(int byte) { return byte < FIRST_PRINTABLE_BYTE || byte == DELETE_BYTE; }
+
 constexpr PcKey nothing() { return PcKey{}; }
 constexpr PcKey character(std::uint8_t byte) { return PcKey{{byte, 0}, 1}; }
 constexpr PcKey extended(std::uint8_t scanCode) { return PcKey{{0, scanCode}, 2}; }
@@ -67,7 +75,7 @@ PcKey decodeCharacter(char32_t code)
     if (code == BACKSPACE || code == DELETE) return character(PC_BACKSPACE);
     if (code < FIRST_NON_ASCII) return character(static_cast<std::uint8_t>(code));
     const int byte = unicodeToCp437(code);
-    if (byte <= 0) return nothing();
+    if (byte < 0 || isControlByte(byte)) return nothing();
     return character(static_cast<std::uint8_t>(byte));
 }
 

@@ -19,7 +19,9 @@ struct PcKey {
 PcKey decodeKeyCode(int keyCode);
 
 // A character (wget_wch answered OK): control characters, ASCII, or a
-// Unicode character that becomes its code page 437 byte.
+// Unicode character that becomes its code page 437 byte. A character whose
+// byte is a control code (such as U+2190, drawn for 0x1B) gives nothing:
+// only real keys produce control codes.
 PcKey decodeCharacter(char32_t character);
 
 }  // namespace platform::terminal

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal/color_mapping.h"
 #include "platform/terminal/narrow_glyphs.h"
+#include "platform/terminal/screen_fit.h"
 
 namespace platform::terminal {
 
@@ -67,13 +68,16 @@ Renderer::Renderer(bool utf8)
 
 void Renderer::draw(const ScreenSnapshot& shot)
 {
-    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS) {
-        if (shown_ != Shown::Notice) showSizeNotice();
+    if (!fitsTerminal(shot, LINES, COLS)) {
+        const int rowsNeeded = rowsInUse(shot);
+        if (shown_ != Shown::Notice || noticeRows_ != rowsNeeded) showSizeNotice(rowsNeeded);
         return;
     }
     const bool full = shown_ != Shown::Screen;
     if (full) wclear(stdscr);  // also clears the terminal on the next update
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
+    // One row short, the last row holds nothing (fitsTerminal) and is left out.
+    const int rows = std::min(LINES, SCREEN_ROWS);
+    for (int row = 1; row <= rows; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column)
             if (full || !(shot.at(row, column) == last_.at(row, column))) drawCell(row, column, shot.at(row, column));
     last_ = shot;
@@ -83,11 +87,11 @@ void Renderer::draw(const ScreenSnapshot& shot)
     doupdate();
 }
 
-void Renderer::showSizeNotice()
+void Renderer::showSizeNotice(int rowsNeeded)
 {
     char notice[128];
     std::snprintf(notice, sizeof notice, "lptfreq needs a terminal of at least %dx%d; this one is %dx%d", SCREEN_COLUMNS,
-                  SCREEN_ROWS, COLS, LINES);
+                  rowsNeeded, COLS, LINES);
     wclear(stdscr);
     // On a terminal narrower than the notice it continues on the next rows.
     const int length = static_cast<int>(std::strlen(notice));
@@ -97,6 +101,7 @@ void Renderer::showSizeNotice()
     wnoutrefresh(stdscr);
     doupdate();
     shown_ = Shown::Notice;
+    noticeRows_ = rowsNeeded;
 }
 
 void Renderer::drawCell(int row, int column, const Cell& cell)

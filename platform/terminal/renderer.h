@@ -22,7 +22,7 @@ public:
     bool stale() const { return shown_ == Shown::Nothing; }
 
     // Brings the terminal up to date with `shot`, or shows the size notice
-    // while the terminal is smaller than the screen.
+    // while the terminal cannot show all of it (see screen_fit.h).
     void draw(const ScreenSnapshot& shot);
 
     // Puts the terminal's own cursor style back (before leaving curses).
@@ -31,7 +31,7 @@ public:
 private:
     enum class Shown { Nothing, Screen, Notice };
 
-    void showSizeNotice();
+    void showSizeNotice(int rowsNeeded);
     void drawCell(int row, int column, const Cell& cell);
     short pairFor(int foreground, int background);
     void placeCursor(const ScreenSnapshot& shot);
@@ -45,6 +45,7 @@ private:
     short nextPair_ = 1;
 
     Shown shown_ = Shown::Nothing;
+    int noticeRows_ = 0;  // the height the notice on the terminal asks for
     ScreenSnapshot last_{};
     const char* styleCapability_;  // terminfo Ss, or nullptr
     bool styleChanged_ = false;

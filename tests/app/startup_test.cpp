@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"none", {}, false, 0}, StartCase{"two", {"10000000", "5"}, false, 0},
                       StartCase{"hexadecimal", {"0x10"}, false, 0}, StartCase{"infinity", {"inf"}, false, 0},
                       StartCase{"overflows_a_float", {"1e42"}, false, 0},
-                      StartCase{"overflows_a_double", {"1e400"}, false, 0}),
+                      StartCase{"overflows_a_double", {"1e400"}, false, 0},
+                      StartCase{"underflows_a_float", {"1e-320"}, false, 0},
+                      StartCase{"negative_underflows_a_float", {"-1e-50"}, false, 0},
+                      StartCase{"smallest_float_passes", {"1e-42"}, true, 1e-42 / 1024.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, NoParallelPortEndsBeforeAnyPortIsWritten)
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ProgramWithoutTerminal,
     ::testing::Values(ProcessCase{"usage_line", "", "", 1, USAGE},
                       ProcessCase{"usage_line_for_zero", "", "0", 1, USAGE},
-                      ProcessCase{"valid_argument_needs_a_terminal", "", "10000000", 2, "terminal"},
+                      ProcessCase{"needs_a_terminal", "", "10000000", 2, "terminal"},
                       ProcessCase{"no_lpt1", "LPTFREQ_SIM=lpt=0", "10000000", 2, "LPT1"},
                       ProcessCase{"bad_sim_setting", "LPTFREQ_SIM=io-ns=-5", "10000000", 2, "io-ns"},
                       ProcessCase{"bad_board_setting", "LPTFREQ_BOARD=floppy", "10000000", 2, "LPTFREQ_BOARD"},

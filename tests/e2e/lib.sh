@@ -26,7 +26,8 @@ fail() {
 # start_counter [ENV=VALUE ...] -- ARGUMENTS: runs the program in a shell in
 # tmux; the shell records the terminal settings before and after and the
 # exit status, then becomes an interactive shell in the same terminal, so
-# that the pane can still be read and typed into. The words before -- go to
+# that the pane can still be read and typed into. The terminal has 80
+# columns and E2E_ROWS rows (25 when unset). The words before -- go to
 # env(1) (so "-u TERM" unsets a variable); ARGUMENTS may hold redirections.
 start_counter() {
     local environment=()
@@ -42,7 +43,7 @@ mv "$E2E_DIR/status.tmp" "$E2E_DIR/status"
 echo "prompt-is-back"
 PS1='e2e\$ ' exec bash --norc --noprofile -i
 SCRIPT
-    tmux_ -u new-session -d -x 80 -y 25 -s counter "bash --norc --noprofile $E2E_DIR/run.sh"
+    tmux_ -u new-session -d -x 80 -y "${E2E_ROWS:-25}" -s counter "bash --norc --noprofile $E2E_DIR/run.sh"
 }
 
 screen_text() { tmux_ capture-pane -p -t counter; }

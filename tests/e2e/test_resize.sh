@@ -1,9 +1,10 @@
-# A terminal smaller than 80x25 shows a one-line notice with its size instead
-# of the screen; back at 80x25 the full screen returns as it was, and the
+# A terminal smaller than 80x24 shows a one-line notice with its size instead
+# of the screen (80x24 is enough while the screen's last row is empty, as it
+# always is); back at 80x25 the full screen returns as it was, and the
 # program goes on underneath meanwhile, in the menu as during a measurement.
 source "$(dirname "$0")/lib.sh"
 
-NOTICE="lptfreq needs a terminal of at least 80x25"
+NOTICE="lptfreq needs a terminal of at least 80x24"
 
 # same_as TEXT: the screen on standard input is exactly TEXT.
 same_as() { [ "$(cat)" = "$1" ]; }
@@ -23,7 +24,7 @@ wait_for "►Frequency range" || finish
 menu=$(screen_text)
 menu_colours=$(screen_with_colours)
 
-for size in "70 20" "79 25" "80 24"; do
+for size in "70 20" "79 25" "80 23"; do
     # shellcheck disable=SC2086 # columns and rows
     shrink_to $size || finish
     resize 80 25
@@ -35,7 +36,7 @@ done
 # Keys still work while it shows.
 resize 40 20
 wait_for "lptfreq needs a terminal of at least 80x" || finish
-wait_for "25; this one is 40x20" || finish
+wait_for "24; this one is 40x20" || finish
 send "$DOWN"
 resize 80 25
 wait_for "►Gate time" || finish

@@ -93,7 +93,7 @@ struct WrapCase {
 
 class GateCloses : public GateTimerPoll, public ::testing::WithParamInterface<WrapCase> {};
 
-TEST_P(GateCloses, AtTheWrapTheGateTimeAsksForAndCountsOnAfterwards)
+TEST_P(GateCloses, AtTheWrapAskedForThenCountsOn)
 {
     app::state.gateSeconds = GetParam().gateSeconds;
     measure::computeGateLimit();

@@ -106,7 +106,7 @@ struct StopCase {
 
 class SignalStops : public Measurement, public ::testing::WithParamInterface<StopCase> {};
 
-TEST_P(SignalStops, GivesZeroWithinASecondOfTheStop)
+TEST_P(SignalStops, GivesZeroWithinASecond)
 {
     simSettings.signalStopSeconds = GetParam().stopSeconds;
     boot(1000.0);
@@ -162,7 +162,7 @@ private:
 
 class SignalStuckHigh : public Measurement, public ::testing::WithParamInterface<StopCase> {};
 
-TEST_P(SignalStuckHigh, GivesZeroWithinASecondOfTheStop)
+TEST_P(SignalStuckHigh, GivesZeroWithinASecond)
 {
     boot(1000.0);
     StuckHighBus stuck(*pc, static_cast<std::uint64_t>(GetParam().stopSeconds * PS_PER_SECOND));
@@ -248,7 +248,7 @@ struct OrderCase {
 
 class PortAccessOrder : public Measurement, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(PortAccessOrder, IsTheCountersAndRunsWithInterruptsOff)
+TEST_P(PortAccessOrder, IsTheCountersWithInterruptsOff)
 {
     simSettings.signalStopSeconds = GetParam().stopSeconds;
     boot(GetParam().signalHz);

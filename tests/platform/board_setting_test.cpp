@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBoard{"LeadingBlank", " ports", BAD_NAME(" ports")},
                       BadBoard{"EqualsNotColon", "ports=0x378", BAD_NAME("ports=0x378")},
                       BadBoard{"SimWithAddress", "sim:0x378", BAD_NAME("sim:0x378")},
+                      BadBoard{"EscapeSequenceIsEscaped", "\x1b[2Jsim", BAD_NAME("\\x1B[2Jsim")},
+                      BadBoard{"LongValueIsCut", "ports:0x3780000000000000000000000000000000000000000",
+                               "LPTFREQ_BOARD: bad value \"ports:0x37800000000000000000000000000000\"... (51 bytes) (the address must be 1 to 0xFFFD, in hex "
+                               "with 0x or in decimal)"},
                       BadBoard{"NoAddress", "ports:", BAD_BASE("ports:")},
                       BadBoard{"Zero", "ports:0", BAD_BASE("ports:0")},
                       BadBoard{"HexZero", "ports:0x0", BAD_BASE("ports:0x0")},

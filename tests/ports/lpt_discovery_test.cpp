@@ -105,7 +105,7 @@ struct Choice {
 
 class LptBaseChoice : public ::testing::TestWithParam<Choice> {};
 
-TEST_P(LptBaseChoice, TakesTheFirstSourceThatGivesABase)
+TEST_P(LptBaseChoice, TakesTheFirstSourceWithABase)
 {
     const Choice& c = GetParam();
     std::string error;

@@ -147,7 +147,7 @@ class BoardCounts : public ::testing::TestWithParam<CountCase> {};
 
 // Over 10 simulated seconds of reads every 1 us, each output whose frequency
 // the reads can follow shows its true number of falling edges, within one.
-TEST_P(BoardCounts, FallingEdgesOverTenSecondsMatchTheFrequency)
+TEST_P(BoardCounts, FallingEdgesInTenSecondsMatchTheRate)
 {
     const CountCase& c = GetParam();
     FakeWallClock wall;

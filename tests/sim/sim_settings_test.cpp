@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.seed = 7;
                  }},
         GoodCase{"io_jitter_limit", "io-jitter-ns=1e6", [](SimSettings& s) { s.ioJitterNs = 1e6; }},
+        GoodCase{"slowest_io", "io-ns=5000", [](SimSettings& s) { s.ioNs = 5000; }},
         GoodCase{"limits", "signal=1e9 speed=1e6 clock-ppm=999999",
                  [](SimSettings& s) {
                      s.signalHz = 1e9;
@@ -119,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"negative_io", "io-ns=-5", "bad value for io-ns: \"-5\""},
                       BadCase{"zero_io", "io-ns=0", "bad value for io-ns: \"0\""},
                       BadCase{"io_too_fast_for_the_edge_waits", "io-ns=99", "bad value for io-ns: \"99\""},
+                      BadCase{"io_too_slow_for_the_fastest_inputs", "io-ns=5001", "bad value for io-ns: \"5001\" (ns from 100 to 5000)"},
                       BadCase{"empty_value", "io-ns=", "bad value for io-ns: \"\""},
                       BadCase{"frequency_too_high", "signal=1e10", "bad value for signal: \"1e10\""},
                       BadCase{"negative_frequency", "reference=-1", "bad value for reference: \"-1\""},
@@ -144,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"lpt_fraction", "lpt=3.5", "bad value for lpt: \"3.5\""},
                       BadCase{"seed_negative", "seed=-1", "bad value for seed: \"-1\""},
                       BadCase{"seed_too_big", "seed=18446744073709551616", "bad value for seed"},
+                      BadCase{"control_characters_escaped", "signal=\x1b]0;x\x07",
+                              "bad value for signal: \"\\x1B]0;x\\x07\" ("},
+                      BadCase{"long_value_cut", "signal=12345678901234567890123456789012345678901234567890",
+                              "bad value for signal: \"1234567890123456789012345678901234567890\"... (50 bytes) ("},
+                      BadCase{"long_key_cut", "12345678901234567890123456789012345678901=1",
+                              "unknown setting \"1234567890123456789012345678901234567890\"... (41 bytes)"},
                       BadCase{"error_after_good_pairs", "signal=1000, speed=fast", "bad value for speed: \"fast\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

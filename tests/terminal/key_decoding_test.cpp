@@ -57,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Tab", false, '\t', {9}}, KeyCase{"Letter", false, 'q', {'q'}},
                     KeyCase{"Digit", false, '7', {'7'}}, KeyCase{"NulDropped", false, 0, {}},
                     KeyCase{"EAcute", false, 0xE9, {0x82}}, KeyCase{"Micro", false, 0xB5, {0xE6}},
-                    KeyCase{"EuroHasNoByte", false, 0x20AC, {}}),
+                    KeyCase{"EuroHasNoByte", false, 0x20AC, {}},
+                    // Glyphs the code page draws for control bytes are not control keys.
+                    KeyCase{"LeftArrowGlyphIsNotEscape", false, 0x2190, {}},
+                    KeyCase{"NoteGlyphIsNotEnter", false, 0x266A, {}},
+                    KeyCase{"InverseBulletIsNotBackspace", false, 0x25D8, {}},
+                    KeyCase{"SmileyIsNotCtrlA", false, 0x263A, {}},
+                    KeyCase{"HouseIsNotDelete", false, 0x2302, {}},
+                    KeyCase{"PointerBelowSpaceIsDropped", false, 0x25BA, {}},
+                    KeyCase{"BlockAboveDeleteIsTyped", false, 0x2588, {0xDB}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -46,7 +46,7 @@ struct StepCase {
 
 class ColourSteps : public ColourScreens, public ::testing::WithParamInterface<StepCase> {};
 
-TEST_P(ColourSteps, WrapAroundAndSkipTheOtherColour)
+TEST_P(ColourSteps, WrapAndSkipTheOtherColour)
 {
     const StepCase& c = GetParam();
     app::state.textColor = c.text;

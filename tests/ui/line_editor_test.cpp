@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_P(EditNumber, BuildsTheBufferAndEchoes)
+TEST_P(EditNumber, BuildsBufferAndEchoes)
 {
     const EditCase& c = GetParam();
     // Marks where blanks must be written.

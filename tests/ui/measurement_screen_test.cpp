@@ -89,7 +89,7 @@ struct OffsetCase {
 
 class OffsetReadings : public MeasurementScreen, public ::testing::WithParamInterface<OffsetCase> {};
 
-TEST_P(OffsetReadings, ShowTheMagnitudeOfSignalPlusOffset)
+TEST_P(OffsetReadings, ShowTheMagnitudeOfTheSum)
 {
     simSettings.signalHz = GetParam().signalHz;
     bootPc();
@@ -106,5 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"no_signal_negative_offset", 0.0, -500.0f, "Frequency: 500.000 Hz              "},
                       OffsetCase{"no_signal_positive_offset", 0.0, 12.5f, "Frequency: 12.500 Hz              "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Huge reference arguments give huge readings: the line stops before the
+// title box's right edge, and a reading that overflowed says so.
+struct HugeCase {
+    const char* name;
+    double referenceArgumentHz;
+    const char* lineStart;  // the first characters from column 28
+};
+
+class HugeReadings : public MeasurementScreen, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(HugeReadings, StayInsideTheFrame)
+{
+    prepareMenuState(GetParam().referenceArgumentHz);
+    drawMainScreen();
+    keys.gap();
+    pressAll({KEY_LEFT});
+    runToEnd(runMeasurement);
+    const std::string start = GetParam().lineStart;
+    EXPECT_EQ(screenText(3, 28, static_cast<int>(start.size())), start);
+    EXPECT_EQ(screenText(3, 80, 1), "\xBA");  // the frame's right edge, code page 437
+    EXPECT_EQ(screenText(3, 1, 1), "\xBA");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HugeReadings,
+    ::testing::Values(HugeCase{"cut_at_the_frame", 2.3e37, "Frequency: 10"},
+                      HugeCase{"overflow", 3.4e41, "Frequency: overflow MHz "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MeasurementScreen, ACutReadingFillsTheLineToTheFrame)
+{
+    prepareMenuState(2.3e37);
+    drawMainScreen();
+    keys.gap();
+    pressAll({KEY_LEFT});
+    runToEnd(runMeasurement);
+    // 32 digits and six decimals: the text runs on to column 79, where it is cut.
+    const std::string line = screenText(3, 28, 52);
+    EXPECT_EQ(line.substr(0, 13), "Frequency: 10") << line;
+    EXPECT_EQ(line.substr(43), ".000000 M") << line;
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/reading_format.h"
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ struct BandCase {
 
 class ReadingBands : public ::testing::TestWithParam<BandCase> {};
 
-TEST_P(ReadingBands, FormatsByTheSizeOfTheValue)
+TEST_P(ReadingBands, FormatsByTheValuesSize)
 {
     char out[100];
     ui::formatReading(GetParam().value, out, sizeof out);
@@ -31,7 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{"largest_float_below_a_megahertz", 999999.9375f, "Frequency: 999999.9 Hz              "},
                       BandCase{"one_megahertz", 1000000.0f, "Frequency: 1.000000 MHz             "},
                       BandCase{"default_signal", 4433619.0f, "Frequency: 4.433619 MHz             "},
-                      BandCase{"eighty_megahertz", 80000000.0f, "Frequency: 80.000000 MHz             "}),
+                      BandCase{"eighty_megahertz", 80000000.0f, "Frequency: 80.000000 MHz             "},
+                      BandCase{"overflow", std::numeric_limits<float>::infinity(),
+                               "Frequency: overflow MHz             "},
+                      BandCase{"not_a_number_after_an_overflow", std::numeric_limits<float>::quiet_NaN(),
+                               "Frequency: overflow MHz             "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadingBands, NeverWritesPastTheBuffer)

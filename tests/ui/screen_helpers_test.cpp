@@ -44,7 +44,7 @@ struct KeyCase {
 
 class ReadKeyCodes : public CounterTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(ReadKeyCodes, TurnsWhatTheKeyboardDeliversIntoOneCode)
+TEST_P(ReadKeyCodes, TurnsKeyboardBytesIntoOneCode)
 {
     const KeyCase& c = GetParam();
     if (c.bytes.empty()) keys.gap();

@@ -53,7 +53,7 @@ struct StepCase {
 
 class SelectorSteps : public Selectors, public ::testing::WithParamInterface<StepCase> {};
 
-TEST_P(SelectorSteps, StepWithinLimitsAndKeepTheValueReached)
+TEST_P(SelectorSteps, StepWithinLimitsKeepingTheValue)
 {
     const StepCase& c = GetParam();
     std::int16_t& value = c.gateTime ? app::state.gateIndex : app::state.rangeIndex;
@@ -83,7 +83,7 @@ struct LeaveCase {
 
 class SelectorLeaves : public Selectors, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(SelectorLeaves, OnCursorLeftOrEscapeKeepingTheValueAndClearing)
+TEST_P(SelectorLeaves, OnLeftOrEscapeKeepingTheValueAndClearing)
 {
     const LeaveCase& c = GetParam();
     pressAll({KEY_DOWN, c.key});

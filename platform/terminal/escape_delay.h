@@ -1,0 +1,16 @@
+// How long a lone Escape waits for the rest of a key sequence. The user's
+// ESCDELAY (milliseconds, as ncurses reads it) wins: over a slow link a
+// cursor key's bytes arrive apart, and a short wait would read its first
+// byte as Escape and end the screen. Pure, so tests need no terminal.
+#pragma once
+
+namespace platform::terminal {
+
+// The wait without ESCDELAY: short enough that Escape feels immediate.
+inline constexpr int DEFAULT_ESCAPE_DELAY_MS = 25;
+
+// The delay for the ESCDELAY text `setting` (null when it is not set): its
+// value when it is a whole number of milliseconds, else the default.
+int escapeDelayMs(const char* setting);
+
+}  // namespace platform::terminal
