@@ -51,7 +51,7 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         error = *denied;
         return nullptr;
     }
-    const auto lptBase = ports::discoverLptBase(base, ports::DEV_MEM_PATH, ports::PARPORT0_BASE_PATH, error);
+    const auto lptBase = ports::discoverLptBase(base, ports::machinePortSources(), error);
     std::optional<std::string> denied;
     if (lptBase) denied = ports::requestPortAccess(ports::lptPorts(*lptBase));
     if (!lptBase || denied) {
