@@ -1,0 +1,151 @@
+# Shared helpers of the emulated-PC tests: the built program runs with direct
+# port access on QEMU's PC model (its 8254, port 0x61, parallel ports and
+# SeaBIOS's BIOS data area), booted from a small initramfs under TCG with
+# the serial console in a private tmux pane of 80x25. Each test script
+# sources this file with the build directory as its first argument.
+#
+# Tests skip (status 77) when the machine cannot run them: no qemu, no
+# kernel image, no busybox.
+set -u
+
+VM_BUILD=${1:?usage: test script BUILD-DIRECTORY}
+VM_SKIP=77
+VM_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+VM_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lptfreq-vm.XXXXXX")
+VM_SOCKET="lptfreq-vm-$$"
+VM_FAILURES=0
+VM_PROMPT='vm#'
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+tmux_() { tmux -L "$VM_SOCKET" -f /dev/null "$@"; }
+
+vm_cleanup() {
+    tmux_ kill-server >/dev/null 2>&1
+    rm -rf "$VM_DIR"
+}
+trap vm_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    VM_FAILURES=$((VM_FAILURES + 1))
+}
+
+skip() {
+    echo "SKIP: $*"
+    exit "$VM_SKIP"
+}
+
+finish() {
+    if [ "$VM_FAILURES" -eq 0 ]; then
+        echo "PASS"
+        exit 0
+    fi
+    echo "$VM_FAILURES check(s) failed" >&2
+    exit 1
+}
+
+vm_kernel() { ls /boot/vmlinuz-*-cloud-amd64 2>/dev/null | sort -V | tail -n 1; }
+
+vm_require() {
+    command -v qemu-system-x86_64 >/dev/null || skip "qemu-system-x86_64 is not installed (Debian: qemu-system-x86)"
+    [ -n "$(vm_kernel)" ] || skip "no kernel image /boot/vmlinuz-*-cloud-amd64 (Debian: linux-image-cloud-amd64)"
+    [ -r "$(vm_kernel)" ] || skip "the kernel image $(vm_kernel) is not readable"
+    [ -x /bin/busybox ] || skip "no /bin/busybox (Debian: busybox-static)"
+    command -v tmux >/dev/null || skip "tmux is not installed"
+}
+
+# Copies an executable with the shared libraries ldd names into the tree.
+vm_copy_with_libraries() {
+    local root=$1 program=$2 library
+    cp "$program" "$root/bin/"
+    for library in $(ldd "$program" | grep -oE '/[^ ]+'); do
+        mkdir -p "$root$(dirname "$library")"
+        cp -L "$library" "$root$library"
+    done
+}
+
+# The terminfo entry of the pane's terminal type, where the host keeps it.
+vm_copy_terminfo() {
+    local root=$1 type=$2 directory
+    for directory in /etc/terminfo /lib/terminfo /usr/share/terminfo; do
+        if [ -f "$directory/${type:0:1}/$type" ]; then
+            mkdir -p "$root/usr/share/terminfo/${type:0:1}"
+            cp "$directory/${type:0:1}/$type" "$root/usr/share/terminfo/${type:0:1}/"
+            return 0
+        fi
+    done
+    fail "no terminfo entry for $type"
+}
+
+# vm_build_initramfs TERM: busybox, the program, the probe, the guest's init.
+vm_build_initramfs() {
+    local root="$VM_DIR/root"
+    mkdir -p "$root"/{bin,etc,proc,sys,dev,tmp}
+    cp /bin/busybox "$root/bin/busybox"
+    cp "$VM_SOURCE_DIR/guest_init.sh" "$root/init"
+    chmod +x "$root/init"
+    echo "root:x:0:0::/tmp:/bin/sh" >"$root/etc/passwd"
+    echo "root:x:0:" >"$root/etc/group"
+    vm_copy_with_libraries "$root" "$VM_BUILD/lptfreq"
+    vm_copy_with_libraries "$root" "$VM_BUILD/tests/vm_probe"
+    vm_copy_terminfo "$root" "$1"
+    # The UTF-8 character set: the program draws its frames in box glyphs then.
+    mkdir -p "$root/usr/lib/locale"
+    cp -r /usr/lib/locale/C.utf8 "$root/usr/lib/locale/" 2>/dev/null || fail "no C.utf8 locale on this machine"
+    (cd "$root" && find . | /bin/busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$VM_DIR/initramfs.gz"
+}
+
+# vm_boot QEMU-PARALLEL-OPTIONS...: boots the emulated PC in the tmux pane
+# and waits for the guest's shell.
+vm_boot() {
+    vm_require
+    local pane_term
+    pane_term=$(tmux_ -u new-session -d -x 80 -y 25 -s probe 'sleep 30' \; show -gv default-terminal)
+    tmux_ kill-session -t probe >/dev/null 2>&1
+    vm_build_initramfs "$pane_term"
+    cat >"$VM_DIR/boot.sh" <<SCRIPT
+exec qemu-system-x86_64 -machine pc -accel tcg -m 256 -smp 1 -no-reboot \
+    -display none -monitor none -chardev stdio,id=console,signal=off -serial chardev:console \
+    -kernel "$(vm_kernel)" -initrd "$VM_DIR/initramfs.gz" \
+    -append "console=ttyS0 quiet loglevel=0 panic=-1 TERM=$pane_term" $*
+SCRIPT
+    tmux_ -u new-session -d -x 80 -y 25 -s vm "bash --norc --noprofile $VM_DIR/boot.sh; sleep 600"
+    wait_for "$VM_PROMPT" 60 || { fail "the emulated PC did not boot"; finish; }
+}
+
+screen_text() { tmux_ capture-pane -p -t vm; }
+send() { tmux_ send-keys -t vm "$@"; }
+
+# screen_until LIMIT WHAT COMMAND...: polls the pane until COMMAND, reading
+# the screen on standard input, succeeds, for at most LIMIT seconds of polls.
+screen_until() {
+    local limit=$1 what=$2 polls=0
+    shift 2
+    while ! screen_text | "$@"; do
+        sleep 0.1
+        polls=$((polls + 1))
+        if [ "$polls" -ge $((limit * 10)) ]; then
+            fail "waited ${limit}s for $what; the screen was:"
+            screen_text >&2
+            return 1
+        fi
+    done
+}
+wait_for() { screen_until "${2:-20}" "\"$1\"" grep -qF -- "$1"; }
+wait_for_match() { screen_until "${2:-20}" "a line matching /$1/" grep -qE -- "$1"; }
+
+# guest COMMAND: types a command line into the guest's shell after clearing
+# the screen, so that what follows is its output alone.
+guest() {
+    send "clear; $*" Enter
+}
+
+# guest_output MARKER [SECONDS]: the value the guest printed as MARKER=VALUE.
+guest_value() {
+    local marker=$1
+    wait_for_match "^$marker=" "${2:-20}" || return 1
+    screen_text | sed -n "s/^$marker=//p" | tail -n 1
+}
+
+# Cursor keys as tmux names them.
+UP=Up DOWN=Down LEFT=Left RIGHT=Right
