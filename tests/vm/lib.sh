@@ -83,7 +83,8 @@ vm_build_initramfs() {
     mkdir -p "$root"/{bin,etc,proc,sys,dev,tmp}
     cp /bin/busybox "$root/bin/busybox"
     cp "$VM_SOURCE_DIR/guest_init.sh" "$root/init"
-    chmod +x "$root/init"
+    cp "$VM_SOURCE_DIR/watch_realtime.sh" "$root/bin/watch_realtime"
+    chmod +x "$root/init" "$root/bin/watch_realtime"
     echo "root:x:0:0::/tmp:/bin/sh" >"$root/etc/passwd"
     echo "root:x:0:" >"$root/etc/group"
     vm_copy_with_libraries "$root" "$VM_BUILD/lptfreq"
@@ -113,6 +114,8 @@ SCRIPT
     wait_for "$VM_PROMPT" 60 || { fail "the emulated PC did not boot"; finish; }
 }
 
+vm_shutdown() { tmux_ kill-session -t vm >/dev/null 2>&1; }
+
 screen_text() { tmux_ capture-pane -p -t vm; }
 send() { tmux_ send-keys -t vm "$@"; }
 
@@ -135,16 +138,29 @@ wait_for() { screen_until "${2:-20}" "\"$1\"" grep -qF -- "$1"; }
 wait_for_match() { screen_until "${2:-20}" "a line matching /$1/" grep -qE -- "$1"; }
 
 # guest COMMAND: types a command line into the guest's shell after clearing
-# the screen, so that what follows is its output alone.
+# the screen; when it ends, the guest prints "status-N=STATUS", N counting
+# the commands, so that no earlier status is taken for this one's.
+VM_STEP=0
 guest() {
-    send "clear; $*" Enter
+    VM_STEP=$((VM_STEP + 1))
+    send "clear; $*; echo status-$VM_STEP=\$?" Enter
 }
 
-# guest_output MARKER [SECONDS]: the value the guest printed as MARKER=VALUE.
+# guest_value MARKER [SECONDS]: the value the guest printed as MARKER=VALUE.
 guest_value() {
     local marker=$1
-    wait_for_match "^$marker=" "${2:-20}" || return 1
+    wait_for_match "^$marker=" "${2:-20}" >&2 || return 1
     screen_text | sed -n "s/^$marker=//p" | tail -n 1
+}
+
+# guest_status [SECONDS]: the status of the last command given to guest.
+guest_status() { guest_value "status-$VM_STEP" "${1:-20}"; }
+
+# expect_guest_status STATUS WHAT [SECONDS]
+expect_guest_status() {
+    local status
+    status=$(guest_status "${3:-20}")
+    [ "$status" = "$1" ] || fail "$2 ended with status '$status', expected $1"
 }
 
 # Cursor keys as tmux names them.

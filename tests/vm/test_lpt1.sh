@@ -11,7 +11,7 @@ GOLDEN="$VM_SOURCE_DIR/../golden/main_menu.screen"
 
 vm_boot -parallel null
 
-guest 'LPTFREQ_BOARD=ports lptfreq 10000000; echo status=$?'
+guest LPTFREQ_BOARD=ports lptfreq 10000000
 wait_for "FREQUENCY COUNTER" 30 || finish
 expected=$(head -n 25 "$GOLDEN" | sed 's/ *$//')
 actual=$(screen_text | head -n 25 | sed 's/ *$//')
@@ -28,16 +28,16 @@ wait_for "►Measure" 60 || finish
 for _ in 1 2 3 4 5 6 7; do send "$DOWN"; done
 wait_for "►End" || finish
 send "$RIGHT"
-[ "$(guest_value status)" = 0 ] || fail "End ended with status $(guest_value status), expected 0"
+expect_guest_status 0 "End"
 
 # A base that is no parallel port: refused before any port is touched.
-guest 'LPTFREQ_BOARD=ports:0x60 lptfreq 10000000; echo status=$?'
-[ "$(guest_value status)" = 2 ] || fail "ports:0x60 ended with status $(guest_value status), expected 2"
+guest LPTFREQ_BOARD=ports:0x60 lptfreq 10000000
+expect_guest_status 2 "ports:0x60"
 grep -qF "0x60 is not a parallel port" <<<"$(screen_text)" || fail "no refusal for 0x60: $(screen_text)"
 grep -qF "0x378" <<<"$(screen_text)" || fail "the refusal does not list the port found"
 
 # Ctrl-C in the middle of a 20 s gate.
-guest 'LPTFREQ_BOARD=ports lptfreq 10000000; echo status=$?'
+guest LPTFREQ_BOARD=ports lptfreq 10000000
 wait_for "FREQUENCY COUNTER" 30 || finish
 send "$DOWN" "$RIGHT" "$UP" "$UP" "$UP" "$UP"
 wait_for "║↕  20.0 sec.  ║" || finish
@@ -45,7 +45,7 @@ send "$LEFT" "$DOWN" "$RIGHT"
 wait_for_match "║ +_ +FREQUENCY COUNTER" 30 || finish
 sleep 3
 send C-c
-[ "$(guest_value status)" = 130 ] || fail "Ctrl-C ended with status $(guest_value status), expected 130"
+expect_guest_status 130 "Ctrl-C"
 guest vm_probe system-control
 control=$(guest_value system-control)
 [ $((control & 0x03)) -eq 0 ] || fail "port 0x61 is $control after Ctrl-C: the gate or speaker bit is on"

@@ -81,9 +81,10 @@ bool checkGate(platform::Bus& bus, float gateSeconds)
     // partial cycle at the end, and never lead it by more than the tolerance.
     const bool wrapsAgree = std::fabs(run.wraps - expectedWraps) <= 1.0 + tolerance * expectedWraps;
     const bool ok = std::fabs(error) <= tolerance && wrapsAgree;
-    std::printf("gate %4.1f s: ticks %9u = %8.5f s, monotonic %8.5f s, error %+7.3f %%, wraps %4u of %7.2f %s\n",
-                static_cast<double>(gateSeconds), static_cast<unsigned>(run.ticks), tickSeconds, run.seconds,
-                error * 100, run.wraps, expectedWraps, ok ? "ok" : "OUT");
+    // One line of at most 80 columns: the guest's console is that wide.
+    std::printf("gate %4.1f: ticks %8u monotonic %8.5f s err %+6.3f%% wraps %3u/%5.1f %s\n",
+                static_cast<double>(gateSeconds), static_cast<unsigned>(run.ticks), run.seconds, error * 100,
+                run.wraps, expectedWraps, ok ? "ok" : "OUT");
     return ok;
 }
 
