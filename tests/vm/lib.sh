@@ -11,37 +11,16 @@ set -u
 VM_BUILD=${1:?usage: test script BUILD-DIRECTORY}
 VM_SKIP=77
 VM_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-VM_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lptfreq-vm.XXXXXX")
-VM_SOCKET="lptfreq-vm-$$"
-VM_FAILURES=0
 VM_PROMPT='vm#'
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-tmux_() { tmux -L "$VM_SOCKET" -f /dev/null "$@"; }
-
-vm_cleanup() {
-    tmux_ kill-server >/dev/null 2>&1
-    rm -rf "$VM_DIR"
-}
-trap vm_cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    VM_FAILURES=$((VM_FAILURES + 1))
-}
+# The end-to-end tests' tmux server, screen reading, waits and verdict; the
+# emulated PC's console is their "counter" pane.
+source "$VM_SOURCE_DIR/../e2e/lib.sh" "$VM_BUILD/lptfreq"
+VM_DIR=$E2E_DIR
 
 skip() {
     echo "SKIP: $*"
     exit "$VM_SKIP"
-}
-
-finish() {
-    if [ "$VM_FAILURES" -eq 0 ]; then
-        echo "PASS"
-        exit 0
-    fi
-    echo "$VM_FAILURES check(s) failed" >&2
-    exit 1
 }
 
 vm_kernel() { ls /boot/vmlinuz-*-cloud-amd64 2>/dev/null | sort -V | tail -n 1; }
@@ -110,32 +89,11 @@ exec qemu-system-x86_64 -machine pc -accel tcg -m 256 -smp 1 -no-reboot \
     -kernel "$(vm_kernel)" -initrd "$VM_DIR/initramfs.gz" \
     -append "console=ttyS0 quiet loglevel=0 panic=-1 TERM=$pane_term" $*
 SCRIPT
-    tmux_ -u new-session -d -x 80 -y 25 -s vm "bash --norc --noprofile $VM_DIR/boot.sh; sleep 600"
+    tmux_ -u new-session -d -x 80 -y 25 -s counter "bash --norc --noprofile $VM_DIR/boot.sh; sleep 600"
     wait_for "$VM_PROMPT" 60 || { fail "the emulated PC did not boot"; finish; }
 }
 
-vm_shutdown() { tmux_ kill-session -t vm >/dev/null 2>&1; }
-
-screen_text() { tmux_ capture-pane -p -t vm; }
-send() { tmux_ send-keys -t vm "$@"; }
-
-# screen_until LIMIT WHAT COMMAND...: polls the pane until COMMAND, reading
-# the screen on standard input, succeeds, for at most LIMIT seconds of polls.
-screen_until() {
-    local limit=$1 what=$2 polls=0
-    shift 2
-    while ! screen_text | "$@"; do
-        sleep 0.1
-        polls=$((polls + 1))
-        if [ "$polls" -ge $((limit * 10)) ]; then
-            fail "waited ${limit}s for $what; the screen was:"
-            screen_text >&2
-            return 1
-        fi
-    done
-}
-wait_for() { screen_until "${2:-20}" "\"$1\"" grep -qF -- "$1"; }
-wait_for_match() { screen_until "${2:-20}" "a line matching /$1/" grep -qE -- "$1"; }
+vm_shutdown() { tmux_ kill-session -t counter >/dev/null 2>&1; }
 
 # guest COMMAND: types a command line into the guest's shell after clearing
 # the screen; when it ends, the guest prints "status-N=STATUS", N counting
@@ -163,5 +121,3 @@ expect_guest_status() {
     [ "$status" = "$1" ] || fail "$2 ended with status '$status', expected $1"
 }
 
-# Cursor keys as tmux names them.
-UP=Up DOWN=Down LEFT=Left RIGHT=Right
