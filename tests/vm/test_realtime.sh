@@ -15,7 +15,10 @@ send "$DOWN" "$RIGHT" "$UP" "$UP" "$UP" "$UP"
 wait_for "║↕  20.0 sec.  ║" || finish
 send "$LEFT" "$DOWN" "$RIGHT"
 wait_for_match "║ +_ +FREQUENCY COUNTER" 30 || finish
-sleep 4
+# Well inside the reference's 20 s gate. The watcher gets little of the
+# guest's one CPU while the measuring thread holds it (the kernel leaves
+# others 5 %), so it is given time.
+sleep 10
 send C-c
 expect_guest_status 130 "Ctrl-C"
 
