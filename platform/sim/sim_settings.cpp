@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/pc_hardware.h"
 #include "platform/sim/exact_settings.h"
@@ -128,7 +129,12 @@ bool plausibleLptBase(std::uint64_t base)
 std::optional<std::string> setLpt(std::string_view key, std::string_view text, SimSettings& settings)
 {
     const std::optional<std::uint64_t> base = parseUnsigned(text);
-    if (!base || !plausibleLptBase(*base)) return badValue(key, text, "a port from 0x100 to 0xFFFD; 0 = no LPT1");
+    if (!base || !plausibleLptBase(*base)) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "a port from 0x%X to 0x%X; 0 = no LPT1",
+                      static_cast<unsigned>(pc::LPT_LOWEST_PLAUSIBLE_BASE), static_cast<unsigned>(pc::LPT_HIGHEST_BASE));
+        return badValue(key, text, expected);
+    }
     settings.lptBase = static_cast<std::uint16_t>(*base);
     return std::nullopt;
 }
