@@ -97,11 +97,13 @@ vm_shutdown() { tmux_ kill-session -t counter >/dev/null 2>&1; }
 
 # guest COMMAND: types a command line into the guest's shell after clearing
 # the screen; when it ends, the guest prints "status-N=STATUS", N counting
-# the commands, so that no earlier status is taken for this one's.
+# the commands, so that no earlier status is taken for this one's. The
+# marker is typed split ("status-N""=") so that the echoed command line,
+# wrapped at 80 columns, never shows it.
 VM_STEP=0
 guest() {
     VM_STEP=$((VM_STEP + 1))
-    send "clear; $*; echo status-$VM_STEP=\$?" Enter
+    send "clear; $*; echo status-$VM_STEP\"\"=\$?" Enter
 }
 
 # guest_value MARKER [SECONDS]: the value the guest printed as MARKER=VALUE.
