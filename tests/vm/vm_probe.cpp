@@ -6,6 +6,7 @@
 #include <sys/io.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,10 @@ constexpr double TICKS_PER_WRAP = 65535;   // mode 2 with a count of 0xFFFF
 constexpr double LONG_GATE_TOLERANCE = 0.005;
 constexpr double SHORT_GATE_TOLERANCE = 0.05;
 constexpr double LONG_GATE_SECONDS = 1.0;
+// A poll that comes later than this after the one before may have missed a
+// wrap (one every 54.9 ms): the machine took the CPU away, not the code.
+constexpr double LONGEST_FAIR_POLL_GAP = 0.9 * TICKS_PER_WRAP / TIMER_HZ;
+constexpr int ATTEMPTS = 3;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 64;
 
@@ -51,6 +56,7 @@ struct GateRun {
     std::uint32_t ticks;
     unsigned wraps;
     double seconds;
+    double longestGap;  // between two polls
 };
 
 // One gate exactly as a measurement times it, without an input to count.
@@ -62,17 +68,36 @@ GateRun runGate(platform::Bus& bus, float gateSeconds)
     bus.disableInterrupts();
     const double start = monotonicSeconds();
     measure::gateTimerOn();
-    while (measure::gateLimit != 0) measure::pollGateTimer();
+    double lastPoll = start;
+    double longestGap = 0;
+    while (measure::gateLimit != 0) {
+        measure::pollGateTimer();
+        const double now = monotonicSeconds();
+        longestGap = std::max(longestGap, now - lastPoll);
+        lastPoll = now;
+    }
     measure::gateTimerOff();
     const double seconds = monotonicSeconds() - start;
     bus.enableInterrupts();
-    return {measure::elapsedTicks(), static_cast<unsigned>(0xFFFF - measure::wrapCounter), seconds};
+    return {measure::elapsedTicks(), static_cast<unsigned>(0xFFFF - measure::wrapCounter), seconds, longestGap};
+}
+
+// A gate whose poller was kept off the CPU for most of a wrap is run again.
+GateRun runFairGate(platform::Bus& bus, float gateSeconds)
+{
+    GateRun run = runGate(bus, gateSeconds);
+    for (int attempt = 1; attempt < ATTEMPTS && run.longestGap > LONGEST_FAIR_POLL_GAP; ++attempt) {
+        std::printf("gate %4.1f: the poller lost the CPU for %.1f ms; again\n", static_cast<double>(gateSeconds),
+                    run.longestGap * 1e3);
+        run = runGate(bus, gateSeconds);
+    }
+    return run;
 }
 
 // Reports one gate; true when ticks and wraps agree with the elapsed time.
 bool checkGate(platform::Bus& bus, float gateSeconds)
 {
-    const GateRun run = runGate(bus, gateSeconds);
+    const GateRun run = runFairGate(bus, gateSeconds);
     const double tickSeconds = run.ticks / TIMER_HZ;
     const double error = (tickSeconds - run.seconds) / run.seconds;
     const double expectedWraps = run.seconds * TIMER_HZ / TICKS_PER_WRAP;
