@@ -47,7 +47,7 @@ std::string addressAdvice()
 {
     char advice[80];
     std::snprintf(advice, sizeof advice, "the address must be 1 to 0x%X, in hex with 0x or in decimal",
-                  static_cast<unsigned>(LPT_HIGHEST_BASE));
+                  static_cast<unsigned>(pc::LPT_HIGHEST_BASE));
     return advice;
 }
 

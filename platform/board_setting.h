@@ -17,12 +17,10 @@ struct BoardSetting {
     std::optional<std::uint16_t> base;  // LPT1 base given with ports:ADDRESS
 };
 
-// The highest LPT base whose three registers (base .. base+2) are all ports.
-inline constexpr std::uint16_t LPT_HIGHEST_BASE = 0xFFFF - pc::LPT_CONTROL_OFFSET;
-
-// A base the parallel port can have: not 0 (which means "no port") and with
-// room for its control register.
-constexpr bool isUsableLptBase(unsigned long value) { return value >= 1 && value <= LPT_HIGHEST_BASE; }
+// A base the parallel port's registers fit at: not 0 (which means "no
+// port") and with room for its control register. Whether a parallel port is
+// really there is for the port backend to find out.
+constexpr bool isUsableLptBase(unsigned long value) { return value >= 1 && value <= pc::LPT_HIGHEST_BASE; }
 
 // Reads the setting's text (null or empty means the default, sim) into `out`.
 // Returns a message naming the setting and the bad value, or nothing; `out`

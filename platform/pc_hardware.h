@@ -29,6 +29,15 @@ inline constexpr std::uint16_t LPT_STATUS_OFFSET = 1;
 inline constexpr std::uint16_t LPT_CONTROL_OFFSET = 2;
 inline constexpr std::uint8_t LPT_DATA_ALL_HIGH = 0xFF;
 
+// Where a parallel port can sit: the three bases PCs have used for LPT1 to
+// LPT3, and the highest base whose three registers (base .. base+2) are all
+// still I/O ports.
+inline constexpr std::uint16_t STANDARD_LPT_BASES[] = {0x3BC, 0x378, 0x278};
+inline constexpr std::uint16_t LPT_HIGHEST_BASE = 0xFFFF - LPT_CONTROL_OFFSET;
+// Below this the PC's own devices sit (interrupt and DMA controllers, the
+// timer, the keyboard controller, CMOS); no parallel port is ever there.
+inline constexpr std::uint16_t LPT_LOWEST_PLAUSIBLE_BASE = 0x100;
+
 // Divider board inputs on the status register.
 inline constexpr std::uint8_t STATUS_SIGNAL_UNDIVIDED = 0x08;
 inline constexpr std::uint8_t STATUS_SIGNAL_DIV64 = 0x10;
@@ -46,6 +55,7 @@ constexpr std::uint32_t physicalAddress(std::uint16_t segment, std::uint16_t off
 // BIOS data area: the word holding LPT1's base address.
 inline constexpr std::uint16_t BIOS_DATA_SEGMENT = 0x0040;
 inline constexpr std::uint16_t BIOS_LPT1_BASE_OFFSET = 0x0008;
+inline constexpr std::uint16_t BIOS_LPT_BASE_COUNT = 3;  // LPT1 to LPT3, one word each from offset 8
 
 // Scan codes of the keyboard's extended keys: the BIOS delivers 0, then one of these.
 inline constexpr std::uint8_t SCAN_F1 = 59;  // F1..F10 are 59..68

@@ -9,6 +9,7 @@
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "platform/ports/port_bus.h"
+#include "platform/ports/privileges.h"
 #include "platform/sim/simulated_pc.h"
 #include "platform/terminal/terminal_console.h"
 
@@ -35,6 +36,9 @@ const char* environmentText(const char* name)
 
 int setUpPlatform()
 {
+    // Before anything else: a setuid copy would run the whole session, the
+    // terminal and every setting, with its owner's privileges.
+    if (auto refused = ports::refuseSetId(ports::currentProcessIds())) return fail(*refused);
     BoardSetting board;
     if (auto error = parseBoardSetting(environmentText("LPTFREQ_BOARD"), board)) return fail(*error);
 

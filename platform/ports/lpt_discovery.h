@@ -1,30 +1,53 @@
-// Where LPT1 is: the address the user gave, else the word the BIOS left at
-// 0040:0008, else the base the kernel's parport driver found for parport0.
+// Where LPT1 is: the address the user gave, when the machine names a parallel
+// port there; else the word the BIOS left at 0040:0008, else the base the
+// kernel's parport driver found for parport0.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ports {
 
-inline constexpr const char* PARPORT0_BASE_PATH = "/proc/sys/dev/parport/parport0/base-addr";
 inline constexpr const char* NO_PARALLEL_PORT = "no parallel port found (set LPTFREQ_BOARD=ports:ADDRESS)";
+
+// The files that tell where this machine's parallel ports are.
+struct PortSources {
+    std::string devMem;        // physical memory, for the BIOS data area
+    std::string parport0Base;  // parport0's base-addr: the default when the BIOS names no LPT1
+    std::string parportDir;    // parportN/base-addr for every port the parport driver found
+    std::string pciDevices;    // DEVICE/class and DEVICE/resource for every PCI device
+};
+
+// The real machine's files.
+PortSources machinePortSources();
 
 // The base in a parport base-addr file: its first number, in decimal as the
 // kernel writes it ("888\t1912\n"). Nothing for other text or an unusable base.
 std::optional<std::uint16_t> parseParportBase(std::string_view text);
 
-// Picks the base from what each source gave (a BIOS word of 0 means no LPT1);
-// sets `error` when none gives one.
-std::optional<std::uint16_t> chooseLptBase(std::optional<std::uint16_t> override,
-                                           std::optional<std::uint16_t> biosWord,
+// The start of every I/O range of a PCI device from its class and resource
+// files, when its class is a parallel controller; nothing otherwise.
+std::vector<std::uint16_t> parsePciParallelBases(std::string_view classText, std::string_view resourceText);
+
+// Picks the found base from what each source gave (a BIOS word of 0 means no
+// LPT1); sets `error` when none gives one.
+std::optional<std::uint16_t> chooseLptBase(std::optional<std::uint16_t> biosWord,
                                            std::optional<std::string_view> parportText, std::string& error);
 
-// Reads the sources from a physical-memory file and a base-addr file and picks
-// the base. The override, when given, wins without either file being read.
-std::optional<std::uint16_t> discoverLptBase(std::optional<std::uint16_t> override, const std::string& devMemPath,
-                                             const std::string& parportPath, std::string& error);
+// Every parallel port the machine names, each once: the BIOS's LPT1 to LPT3,
+// the parport driver's ports, the I/O ranges of PCI parallel controllers.
+std::vector<std::uint16_t> findParallelPorts(const PortSources& sources);
+
+// Nothing when `base` is a standard LPT base or one of `found`; otherwise the
+// refusal, listing what was found.
+std::optional<std::string> refuseImplausibleBase(std::uint16_t base, const std::vector<std::uint16_t>& found);
+
+// The base to use: `given` when it is a parallel port, else the one found.
+// Reads only files, so it runs before any port is touched.
+std::optional<std::uint16_t> discoverLptBase(std::optional<std::uint16_t> given, const PortSources& sources,
+                                             std::string& error);
 
 }  // namespace platform::ports

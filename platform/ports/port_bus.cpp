@@ -2,47 +2,103 @@
 
 #include <cstdlib>
 
+#include "platform/exit_safety.h"
 #include "platform/pc_hardware.h"
 #include "platform/ports/lpt_discovery.h"
 #include "platform/ports/physical_memory.h"
 #include "platform/ports/port_access.h"
 #include "platform/ports/privileges.h"
+#include "platform/ports/timer_check.h"
 
 #if LPTFREQ_HAS_PORT_IO
 
 #include <sys/io.h>
 
+#include <atomic>
+
 #include "platform/ports/realtime_section.h"
 
 namespace platform {
+
+namespace {
+
+// Writes to port 0x61 are made one at a time, so that the way out (on any
+// thread, also from a signal handler) can turn the gate and speaker off
+// knowing no measurement turns them on again after it.
+std::atomic_flag systemControlBusy = ATOMIC_FLAG_INIT;
+std::atomic<bool> systemControlSealed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "used from signal handlers");
+
+// How long the way out waits for a write in progress. It only waits in vain
+// when it interrupted that very write on the same thread.
+constexpr int SEAL_PATIENCE_SPINS = 1'000'000;
+
+void writeSystemControl(std::uint8_t value)
+{
+    while (systemControlBusy.test_and_set(std::memory_order_acquire)) {
+    }
+    if (!systemControlSealed.load(std::memory_order_relaxed)) outb(value, pc::PORT_SYSTEM_CONTROL);
+    systemControlBusy.clear(std::memory_order_release);
+}
+
+// The hardware safety action: gate and speaker off for good.
+void sealSystemControl()
+{
+    for (int spin = 0; spin < SEAL_PATIENCE_SPINS && systemControlBusy.test_and_set(std::memory_order_acquire); ++spin) {
+    }
+    systemControlSealed.store(true, std::memory_order_relaxed);
+    outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL);
+}
+
+}  // namespace
 
 struct PortBus::State {
     std::uint16_t lptBase;
     std::optional<ports::BiosDataArea> bios;  // as read while still root
     ports::RealtimeSection section{ports::RealtimeSection::MemoryLock::Lock};
+    bool lastProtected = true;  // SCHED_FIFO and locked memory in the last section
 };
 
-PortBus::PortBus(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PortBus::PortBus(std::unique_ptr<State> state) : state_(std::move(state))
+{
+    systemControlSealed = false;
+    setHardwareSafetyAction(sealSystemControl);
+}
 
 PortBus::~PortBus()
 {
     state_->section.leave();
+    setHardwareSafetyAction(nullptr);
+    writeSystemControl(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
     ports::releasePortAccess(ports::lptPorts(state_->lptBase));
     ports::releasePortAccess(ports::TIMER_PORTS);
 }
 
 std::uint8_t PortBus::readPort(std::uint16_t port) { return inb(port); }
 
-void PortBus::writePort(std::uint16_t port, std::uint8_t value) { outb(value, port); }
+void PortBus::writePort(std::uint16_t port, std::uint8_t value)
+{
+    if (port == pc::PORT_SYSTEM_CONTROL) {
+        writeSystemControl(value);
+    } else {
+        outb(value, port);
+    }
+}
 
 std::uint16_t PortBus::readBiosWord(std::uint16_t segment, std::uint16_t offset)
 {
     return ports::busBiosWord(pc::physicalAddress(segment, offset), state_->lptBase, state_->bios);
 }
 
-void PortBus::disableInterrupts() { state_->section.enter(); }
+void PortBus::disableInterrupts()
+{
+    const ports::RealtimeSection::Entered entered = state_->section.enter();
+    state_->lastProtected = entered.realtime && entered.memoryLocked;
+}
 
 void PortBus::enableInterrupts() { state_->section.leave(); }
+
+bool PortBus::lastSectionProtected() const { return state_->lastProtected; }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error)
 {
@@ -52,7 +108,7 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         error = *denied;
         return nullptr;
     }
-    const auto lptBase = ports::discoverLptBase(base, ports::DEV_MEM_PATH, ports::PARPORT0_BASE_PATH, error);
+    const auto lptBase = ports::discoverLptBase(base, ports::machinePortSources(), error);
     std::optional<std::string> denied;
     if (lptBase) denied = ports::requestPortAccess(ports::lptPorts(*lptBase));
     if (!lptBase || denied) {
@@ -65,6 +121,10 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
     state->bios = ports::readBiosDataArea(ports::DEV_MEM_PATH);
     std::unique_ptr<PortBus> bus(new PortBus(std::move(state)));
     // Once the bus exists its destructor gives the ports back on failure.
+    if (!ports::timerChannel2Counts(*bus)) {
+        error = ports::TIMER_DOES_NOT_COUNT;
+        return nullptr;
+    }
     if (!ports::dropSudoPrivileges(error)) return nullptr;
     return bus;
 }
@@ -85,6 +145,7 @@ void PortBus::writePort(std::uint16_t, std::uint8_t) { std::abort(); }
 std::uint16_t PortBus::readBiosWord(std::uint16_t, std::uint16_t) { std::abort(); }
 void PortBus::disableInterrupts() { std::abort(); }
 void PortBus::enableInterrupts() { std::abort(); }
+bool PortBus::lastSectionProtected() const { std::abort(); }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t>, std::string& error)
 {

@@ -25,6 +25,8 @@ public:
     // Memory locked, pinned to this CPU, SCHED_FIFO where permitted; and back.
     void disableInterrupts() override;
     void enableInterrupts() override;
+    // Whether the last section got SCHED_FIFO and locked memory both.
+    bool lastSectionProtected() const override;
 
 private:
     struct State;
@@ -34,8 +36,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Finds LPT1 (unless `base` gives it), gets the ports, and gives up root when
-// started through sudo. On failure returns null and a message for the user.
+// Finds LPT1 (or checks that `base` is a parallel port), gets the ports,
+// checks that timer channel 2 counts, and gives up root when started through
+// sudo. On failure returns null and a message for the user.
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error);
 
 }  // namespace platform

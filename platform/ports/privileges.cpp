@@ -1,6 +1,7 @@
 #include "platform/ports/privileges.h"
 
-#include <grp.h>
+#include <cap-ng.h>
+#include <linux/capability.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ namespace platform::ports {
 namespace {
 
 constexpr uid_t ROOT_UID = 0;
+constexpr const char* CANNOT_DROP = "cannot drop root privileges: ";
 
 // A user or group id in decimal; (id_t)-1 means "no id" to setuid and setgid.
 template <typename Id>
@@ -30,23 +32,50 @@ std::optional<Id> parseId(const char* text)
 
 bool failed(const char* call, std::string& error)
 {
-    error = std::string("cannot drop root privileges: ") + call + ": " + std::system_category().message(errno);
+    error = std::string(CANNOT_DROP) + call + ": " + std::system_category().message(errno);
     return false;
+}
+
+// What the measurement needs: SCHED_FIFO (CAP_SYS_NICE) and mlockall beyond
+// the user's RLIMIT_MEMLOCK (CAP_IPC_LOCK). Everything else goes, also from
+// the bounding set, so no program started later can regain it.
+bool keepOnlyMeasurementCapabilities(const SudoUser& user, std::string& error)
+{
+    capng_clear(CAPNG_SELECT_BOTH);
+    if (capng_updatev(CAPNG_ADD, static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED), CAP_SYS_NICE,
+                      CAP_IPC_LOCK, -1) != 0) {
+        error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
+        return false;
+    }
+    const int status = capng_change_id(static_cast<int>(user.uid), static_cast<int>(user.gid),
+                                       static_cast<capng_flags_t>(CAPNG_DROP_SUPP_GRP | CAPNG_CLEAR_BOUNDING));
+    if (status != 0) return failed("changing user with capabilities kept", error);
+    return true;
 }
 
 }  // namespace
 
-std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, bool effectiveRoot,
+ProcessIds currentProcessIds() { return {getuid(), geteuid(), getgid(), getegid()}; }
+
+std::optional<std::string> refuseSetId(const ProcessIds& ids)
+{
+    if (ids.realUid == ids.effectiveUid && ids.realGid == ids.effectiveGid) return std::nullopt;
+    return std::string("this copy of lptfreq is installed setuid or setgid, which is refused: remove the bit "
+                       "(chmod u-s,g-s) and start it with sudo");
+}
+
+std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, const ProcessIds& ids,
                                         std::optional<SudoUser>& target)
 {
     target.reset();
-    if (!effectiveRoot || (sudoUid == nullptr && sudoGid == nullptr)) return std::nullopt;
-    if (sudoUid == nullptr) return std::string("cannot drop root privileges: SUDO_GID is set but SUDO_UID is not");
-    if (sudoGid == nullptr) return std::string("cannot drop root privileges: SUDO_UID is set but SUDO_GID is not");
+    if (auto refused = refuseSetId(ids)) return refused;
+    if (ids.realUid != ROOT_UID || (sudoUid == nullptr && sudoGid == nullptr)) return std::nullopt;
+    if (sudoUid == nullptr) return std::string(CANNOT_DROP) + "SUDO_GID is set but SUDO_UID is not";
+    if (sudoGid == nullptr) return std::string(CANNOT_DROP) + "SUDO_UID is set but SUDO_GID is not";
     const auto uid = parseId<uid_t>(sudoUid);
-    if (!uid) return "cannot drop root privileges: bad SUDO_UID \"" + std::string(sudoUid) + "\"";
+    if (!uid) return std::string(CANNOT_DROP) + "bad SUDO_UID \"" + sudoUid + "\"";
     const auto gid = parseId<gid_t>(sudoGid);
-    if (!gid) return "cannot drop root privileges: bad SUDO_GID \"" + std::string(sudoGid) + "\"";
+    if (!gid) return std::string(CANNOT_DROP) + "bad SUDO_GID \"" + sudoGid + "\"";
     if (*uid != ROOT_UID) target = SudoUser{*uid, *gid};
     return std::nullopt;
 }
@@ -54,17 +83,16 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
 bool dropSudoPrivileges(std::string& error)
 {
     std::optional<SudoUser> target;
-    if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), geteuid() == ROOT_UID, target)) {
+    if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), currentProcessIds(), target)) {
         error = *bad;
         return false;
     }
     if (!target) return true;
-    // Groups first: once the user id is no longer root they cannot be changed.
-    if (setgroups(0, nullptr) != 0) return failed("setgroups", error);
-    if (setgid(target->gid) != 0) return failed("setgid", error);
-    if (setuid(target->uid) != 0) return failed("setuid", error);
-    if (setuid(ROOT_UID) == 0) {
-        error = "cannot drop root privileges: root could be taken back after setuid";
+    if (!keepOnlyMeasurementCapabilities(*target, error)) return false;
+    capng_get_caps_process();  // what the kernel now says, not what was asked for
+    if (setuid(ROOT_UID) == 0 || capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID) ||
+        capng_have_capability(CAPNG_EFFECTIVE, CAP_SYS_RAWIO)) {
+        error = std::string(CANNOT_DROP) + "root could be taken back after the change of user";
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
-// Giving up root after the ports are open, when the program was started
-// through sudo: the port permissions ioperm granted stay with the process
-// across setuid, so the measurement needs root no longer.
+// Who the program runs as. Started through sudo it gives up root once the
+// ports are open: the port permissions ioperm granted stay with the process
+// across the change of user, and of root's powers it keeps only the two a
+// measurement needs (real-time priority and locked memory). A copy installed
+// setuid or setgid is refused: it would trust its caller's environment.
 #pragma once
 
 #include <sys/types.h>
@@ -16,18 +18,31 @@ struct SudoUser {
     gid_t gid;
 };
 
-// Who to become, from SUDO_UID and SUDO_GID (null when unset): nothing when
-// the process is not root or was not started through sudo, or when sudo ran
-// as root already. Returns an error when the variables are half set or bad,
-// because going on as root unasked would be worse than stopping.
-std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, bool effectiveRoot,
+// The process's real and effective ids.
+struct ProcessIds {
+    uid_t realUid;
+    uid_t effectiveUid;
+    gid_t realGid;
+    gid_t effectiveGid;
+};
+
+ProcessIds currentProcessIds();
+
+// The refusal when real and effective ids differ (a setuid or setgid copy).
+std::optional<std::string> refuseSetId(const ProcessIds& ids);
+
+// Who to become, from SUDO_UID and SUDO_GID (null when unset). The variables
+// are believed only when the real user is root, as it is under sudo; then a
+// half-set or bad pair is an error, because going on as root unasked would be
+// worse than stopping. Nothing to become when not root, not started through
+// sudo, or when sudo ran as root already. A setuid copy is refused.
+std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, const ProcessIds& ids,
                                         std::optional<SudoUser>& target);
 
 // Becomes the user who called sudo: no supplementary groups, their group,
-// their user id, and checks root cannot be taken back. True when there was
+// their user id, only CAP_SYS_NICE and CAP_IPC_LOCK kept (the bounding set
+// cleared), and checks root cannot be taken back. True when there was
 // nothing to drop or the drop succeeded; otherwise false with `error` set.
-// SCHED_FIFO and locking memory then need the user's own RLIMIT_RTPRIO and
-// RLIMIT_MEMLOCK; without them a measurement runs without them.
 bool dropSudoPrivileges(std::string& error);
 
 }  // namespace platform::ports

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
+#include "platform/pc_hardware.h"
 #include "platform/quoted_value.h"
 #include "platform/sim/exact_settings.h"
 
@@ -11,8 +13,12 @@ namespace platform::sim {
 
 namespace {
 
+namespace pc = platform::pc;
+
 constexpr std::string_view SEPARATORS = " \t,";
-constexpr std::uint64_t MAX_LPT_BASE = 0xFFFD;  // its three registers must fit below 0x10000
+// The most a PC's timer crystal is off, either way: good ones are within
+// 100 ppm, and the simulated PC is meant to be one a user could own.
+constexpr double MAX_CRYSTAL_PPM = 10000;
 
 std::string quoted(std::string_view text) { return quotedValue(text); }
 
@@ -73,13 +79,8 @@ std::optional<std::string> setReference(std::string_view key, std::string_view t
 
 std::optional<std::string> setClockPpm(std::string_view key, std::string_view text, SimSettings& settings)
 {
-    double ppm = 0;
-    const char* expected = "ppm above -1e6 and below 1e6";
-    if (auto error = readRange(key, text, -MAX_CLOCK_PPM, MAX_CLOCK_PPM, true, expected, ppm)) return error;
-    // The clock must still run once the deviation is rounded to 1e-6 ppm.
-    if (std::round(ppm * 1e6) <= -static_cast<double>(MICRO_PPM_PER_UNIT)) return badValue(key, text, expected);
-    settings.clockPpm = ppm;
-    return std::nullopt;
+    return readRange(key, text, -MAX_CRYSTAL_PPM, MAX_CRYSTAL_PPM, false, "ppm from -10000 to 10000",
+                     settings.clockPpm);
 }
 
 // The counter gives up a wait for an edge after a million status reads; at
@@ -122,10 +123,24 @@ std::optional<std::string> setSpeed(std::string_view key, std::string_view text,
     return std::nullopt;
 }
 
+// Below 0x100 the LPT registers would fall on the PC's own devices, among
+// them the ports the counter drives (0x42, 0x43, 0x61): with the status
+// register on the timer's data port the simulation reads nonsense.
+bool plausibleLptBase(std::uint64_t base)
+{
+    if (base == 0) return true;  // no LPT1
+    return base >= pc::LPT_LOWEST_PLAUSIBLE_BASE && base <= pc::LPT_HIGHEST_BASE;
+}
+
 std::optional<std::string> setLpt(std::string_view key, std::string_view text, SimSettings& settings)
 {
     const std::optional<std::uint64_t> base = parseUnsigned(text);
-    if (!base || *base > MAX_LPT_BASE) return badValue(key, text, "a port from 0 to 0xFFFD; 0 = no LPT1");
+    if (!base || !plausibleLptBase(*base)) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "a port from 0x%X to 0x%X; 0 = no LPT1",
+                      static_cast<unsigned>(pc::LPT_LOWEST_PLAUSIBLE_BASE), static_cast<unsigned>(pc::LPT_HIGHEST_BASE));
+        return badValue(key, text, expected);
+    }
     settings.lptBase = static_cast<std::uint16_t>(*base);
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 
 #include "platform/quoted_value.h"
 #include "platform/terminal/escape_delay.h"
+#include "platform/terminal/fatal_signals.h"
 
 namespace platform::terminal {
 
@@ -52,6 +54,18 @@ std::string terminalTypeProblem(const char* problem)
     return "terminal type " + quotedValue(type != nullptr ? type : "") + " " + problem;
 }
 
+// What the fatal-signal handlers write to leave the program's screen: the
+// cursor shape, attributes, cursor, keypad and alternate screen put back.
+void prepareRestoreForFaults(const termios& shellModes)
+{
+    const char* const names[] = {"Se", "sgr0", "cnorm", "rmkx", "rmcup"};
+    const char* sequences[std::size(names)] = {};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (hasString(names[i])) sequences[i] = tigetstr(names[i]);
+    }
+    prepareFatalRestore(shellModes, sequences, static_cast<int>(std::size(sequences)));
+}
+
 void setModes()
 {
     cbreak();  // Ctrl-C still raises SIGINT, which the session receives as data
@@ -83,6 +97,8 @@ std::optional<std::string> CursesTerminal::open()
     int lookup = 0;
     if (setupterm(type, STDOUT_FILENO, &lookup) != OK) return terminalTypeProblem("is unknown (TERM)");
     del_curterm(cur_term);
+    termios shellModes{};
+    const bool modesKnown = tcgetattr(STDIN_FILENO, &shellModes) == 0;
     {
         SavedDispositions keep;
         screen_ = newterm(nullptr, stdout, stdin);
@@ -93,12 +109,14 @@ std::optional<std::string> CursesTerminal::open()
         return terminalTypeProblem("cannot place the cursor (TERM)");
     }
     setModes();
+    if (modesKnown) prepareRestoreForFaults(shellModes);
     return std::nullopt;
 }
 
 void CursesTerminal::close()
 {
     if (screen_ == nullptr) return;
+    forgetFatalRestore();
     endwin();
     delscreen(screen_);
     screen_ = nullptr;

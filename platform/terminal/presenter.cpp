@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/exit_safety.h"
+#include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/text_screen.h"
 
@@ -35,6 +37,7 @@ std::optional<std::string> Presenter::start()
     if (thread_.joinable()) return std::nullopt;
     std::string error;
     if (!signals_.open(error)) return error;
+    installFatalSignalHandlers();
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) {
         signals_.close();
@@ -60,6 +63,7 @@ void Presenter::stop()
     }
     if (wakeFd_ >= 0) close(wakeFd_);
     wakeFd_ = -1;
+    removeFatalSignalHandlers();
     signals_.close();
 }
 
@@ -95,6 +99,7 @@ void Presenter::loop()
         pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         if (poll(watched, 3, FRAME_MS) < 0 && errno != EINTR) {
             const int failure = errno;
+            makeHardwareSafe();
             restoreTerminal();
             std::fprintf(stderr, "lptfreq: the terminal presenter failed: %s\n", std::strerror(failure));
             std::fflush(stderr);
@@ -152,11 +157,29 @@ void Presenter::suspend()
     renderer_->resetCursorStyle();
     terminal_.suspend();
     std::fflush(stdout);
-    // Sent to this thread, so that it stops right here (with the rest of
-    // the process) instead of running on until the stop reaches it.
-    raise(SIGSTOP);
+    stopForJobControl();
     terminal_.resume();
     renderer_->invalidate();
+}
+
+// The process stops as stopped by SIGTSTP, so that the shell reports it so
+// (status 148): the signal, already taken from the descriptor, is sent again
+// to this thread with it unblocked here and its default action (stop) in
+// place. The stop takes the whole process, right here.
+void Presenter::stopForJobControl()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    struct sigaction previous {};
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &previous);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    sigaction(SIGTSTP, &previous, nullptr);
 }
 
 void Presenter::restoreTerminal()
@@ -174,6 +197,7 @@ void Presenter::restoreTerminal()
 
 void Presenter::endProcess(int signal)
 {
+    makeHardwareSafe();
     restoreTerminal();
     std::fflush(stdout);
     std::fflush(stderr);

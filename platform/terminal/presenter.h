@@ -2,7 +2,8 @@
 // It owns the curses session, shows the text screen model about 60 times a
 // second (only what changed), turns terminal input into PC key bytes, and
 // takes the session's signals: window size changes, Ctrl-Z, and the ending
-// signals, on which it restores the terminal and ends the process.
+// signals, on which it turns the timer gate and speaker off, restores the
+// terminal and ends the process with 128 + the signal's number.
 #pragma once
 
 #include <atomic>
@@ -49,6 +50,7 @@ private:
     void readKeys();
     void drawIfDue(Clock::time_point now);
     void suspend();
+    void stopForJobControl();
     void restoreTerminal();
     [[noreturn]] void endProcess(int signal);
     void wake();

@@ -27,13 +27,16 @@ fail() {
 # tmux; the shell records the terminal settings before and after and the
 # exit status, then becomes an interactive shell in the same terminal, so
 # that the pane can still be read and typed into. The terminal has 80
-# columns and E2E_ROWS rows (25 when unset). The words before -- go to
+# columns and E2E_ROWS rows (25 when unset). With E2E_JOB_CONTROL set
+# the shell runs the program as a job, as an interactive shell would, so
+# that a stop is reported as the status. The words before -- go to
 # env(1) (so "-u TERM" unsets a variable); ARGUMENTS may hold redirections.
 start_counter() {
     local environment=()
     while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
     [ "${1:-}" = "--" ] && shift
     cat >"$E2E_DIR/run.sh" <<SCRIPT
+${E2E_JOB_CONTROL:+set -m}
 stty -g >"$E2E_DIR/stty.before"
 echo \$\$ >"$E2E_DIR/shell.pid"
 env ${environment[*]:-} "$LPTFREQ" $*

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,11 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Choice {
     const char* name;
-    Base override;
     Base biosWord;
     std::optional<const char*> parportText;
     Base base;
-    const char* error;  // when no base
 };
 
 class LptBaseChoice : public ::testing::TestWithParam<Choice> {};
@@ -111,23 +111,67 @@ TEST_P(LptBaseChoice, TakesTheFirstSourceWithABase)
     std::string error;
     std::optional<std::string_view> text;
     if (c.parportText) text = *c.parportText;
-    EXPECT_EQ(platform::ports::chooseLptBase(c.override, c.biosWord, text, error), c.base);
-    EXPECT_EQ(error, c.base ? "" : c.error);
+    EXPECT_EQ(platform::ports::chooseLptBase(c.biosWord, text, error), c.base);
+    EXPECT_EQ(error, c.base ? "" : NO_PARALLEL_PORT);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LptBaseChoice,
-    ::testing::Values(Choice{"OverrideWins", 0x278, 0x3BC, "888\n", 0x278, ""},
-                      Choice{"BiosWordWhenNonZero", std::nullopt, 0x3BC, "888\n", 0x3BC, ""},
-                      Choice{"ParportWhenBiosWordZero", std::nullopt, 0, "888\n", 0x378, ""},
-                      Choice{"ParportWhenNoBiosWord", std::nullopt, std::nullopt, "632\n", 0x278, ""},
-                      Choice{"ParportWhenBiosWordUnusable", std::nullopt, 0xFFFF, "888\n", 0x378, ""},
-                      Choice{"NothingAnywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                             NO_PARALLEL_PORT},
-                      Choice{"ZeroAndGarbage", std::nullopt, 0, "garbage\n", std::nullopt, NO_PARALLEL_PORT},
-                      Choice{"UnusableOverride", 0xFFFE, 0x3BC, "888\n", std::nullopt,
-                             "0xFFFE is not a usable LPT base (use 1 to 0xFFFD)"}),
+    ::testing::Values(Choice{"BiosWordWhenNonZero", 0x3BC, "888\n", 0x3BC},
+                      Choice{"ParportWhenBiosWordZero", 0, "888\n", 0x378},
+                      Choice{"ParportWhenNoBiosWord", std::nullopt, "632\n", 0x278},
+                      Choice{"ParportWhenBiosWordUnusable", 0xFFFF, "888\n", 0x378},
+                      Choice{"NothingAnywhere", std::nullopt, std::nullopt, std::nullopt},
+                      Choice{"ZeroAndGarbage", 0, "garbage\n", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- A given base must be a parallel port ----------------------------------
+
+struct GivenBase {
+    const char* name;
+    std::uint16_t base;
+    std::vector<std::uint16_t> found;
+    std::optional<std::string> refusal;
+};
+
+class GivenLptBase : public ::testing::TestWithParam<GivenBase> {};
+
+TEST_P(GivenLptBase, IsAcceptedOnlyWhereAParallelPortIs)
+{
+    const GivenBase& c = GetParam();
+    EXPECT_EQ(platform::ports::refuseImplausibleBase(c.base, c.found), c.refusal);
+}
+
+#define REFUSED(base, found) \
+    base " is not a parallel port (found on this machine: " found "; the standard bases are 0x3BC, 0x378, 0x278)"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GivenLptBase,
+    ::testing::Values(GivenBase{"StandardLpt1", 0x378, {}, std::nullopt},
+                      GivenBase{"StandardLpt2", 0x278, {0x378}, std::nullopt},
+                      GivenBase{"StandardMonochromeCard", 0x3BC, {}, std::nullopt},
+                      GivenBase{"FoundOnAPciCard", 0xE800, {0x378, 0xE800}, std::nullopt},
+                      GivenBase{"InterruptController", 0x20, {0x378}, REFUSED("0x20", "0x378")},
+                      GivenBase{"TimerChannel0", 0x40, {0x378}, REFUSED("0x40", "0x378")},
+                      GivenBase{"KeyboardController", 0x60, {}, REFUSED("0x60", "none")},
+                      GivenBase{"Cmos", 0x70, {0x378, 0x278}, REFUSED("0x70", "0x378, 0x278")},
+                      GivenBase{"ResetControl", 0xCF8, {0x378}, REFUSED("0xCF8", "0x378")},
+                      GivenBase{"NextToAPort", 0x379, {0x378}, REFUSED("0x379", "0x378")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PciParallelController, GivesTheStartOfEachIoRange)
+{
+    const char* resources = "0x000000000000e800 0x000000000000e807 0x0000000000040101\n"
+                            "0x000000000000e400 0x000000000000e407 0x0000000000040101\n"
+                            "0x00000000fe000000 0x00000000fe000fff 0x0000000000040200\n"
+                            "0x0000000000000000 0x0000000000000000 0x0000000000000000\n";
+    EXPECT_EQ(platform::ports::parsePciParallelBases("0x070100\n", resources), (std::vector<std::uint16_t>{0xE800, 0xE400}));
+    EXPECT_EQ(platform::ports::parsePciParallelBases("0x070102\n", resources), (std::vector<std::uint16_t>{0xE800, 0xE400}))
+        << "any programming interface of a parallel controller";
+    EXPECT_TRUE(platform::ports::parsePciParallelBases("0x070002\n", resources).empty()) << "a serial controller";
+    EXPECT_TRUE(platform::ports::parsePciParallelBases("0x020000\n", resources).empty()) << "a network card";
+    EXPECT_TRUE(platform::ports::parsePciParallelBases("garbage", resources).empty());
+}
 
 // --- Reading the sources from files ----------------------------------------
 
@@ -155,15 +199,38 @@ TEST_P(LptDiscovery, ReadsTheMemoryAndParportFiles)
     const std::string memoryPath = c.memory == MemoryFile::Missing ? missing : memory.path();
     const std::string parportPath = c.parportText ? parport.path() : missing;
 
+    const platform::ports::PortSources sources{memoryPath, parportPath, missing, missing};
+
     std::string error;
-    EXPECT_EQ(platform::ports::discoverLptBase(c.override, memoryPath, parportPath, error), c.base);
+    EXPECT_EQ(platform::ports::discoverLptBase(c.override, sources, error), c.base);
     EXPECT_EQ(error, c.base ? "" : NO_PARALLEL_PORT);
+}
+
+// A base off the standard three is taken where the BIOS data area (LPT2 at
+// 0x40A here), the parport driver or a PCI card names it, and refused
+// otherwise, with what was found.
+TEST(LptDiscovery, TakesAGivenBaseOnlyWhereTheMachineNamesAPort)
+{
+    TempFile memory(lowMemory(LOW_MEMORY_SIZE, {{LPT1_WORD, 0x378}, {LPT1_WORD + 2, 0x2BC}}));
+    const std::string missing = ::testing::TempDir() + "lptfreq_no_such_file";
+    const std::string parportDir = ::testing::TempDir() + "lptfreq_parport_dir";
+    std::filesystem::create_directories(parportDir + "/parport1");
+    std::ofstream(parportDir + "/parport1/base-addr") << "53248\t53252\n";  // 0xD000
+
+    std::string error;
+    EXPECT_EQ(platform::ports::discoverLptBase(0x2BC, {memory.path(), missing, missing, missing}, error), Base(0x2BC));
+    EXPECT_EQ(platform::ports::discoverLptBase(0xD000, {missing, missing, parportDir, missing}, error), Base(0xD000));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(platform::ports::discoverLptBase(0x2BC, {missing, missing, parportDir, missing}, error), std::nullopt);
+    EXPECT_EQ(error, "0x2BC is not a parallel port (found on this machine: 0xD000; the standard bases are 0x3BC, "
+                     "0x378, 0x278)");
+    std::filesystem::remove_all(parportDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LptDiscovery,
     ::testing::Values(Discovery{"OverrideWins", 0x278, MemoryFile::Present, 0x3BC, "888\t1912\n", 0x278},
-                      Discovery{"OverrideWithoutFiles", 0x2BC, MemoryFile::Missing, 0, std::nullopt, 0x2BC},
+                      Discovery{"StandardOverrideWithoutFiles", 0x3BC, MemoryFile::Missing, 0, std::nullopt, 0x3BC},
                       Discovery{"BiosWord", std::nullopt, MemoryFile::Present, 0x3BC, "888\t1912\n", 0x3BC},
                       Discovery{"BiosWordWithoutParport", std::nullopt, MemoryFile::Present, 0x378, std::nullopt,
                                 0x378},

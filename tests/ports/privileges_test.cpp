@@ -13,7 +13,7 @@ struct Plan {
     const char* name;
     const char* sudoUid;
     const char* sudoGid;
-    bool root;
+    platform::ports::ProcessIds ids;
     std::optional<platform::ports::SudoUser> target;
     std::optional<std::string> error;
 };
@@ -24,7 +24,7 @@ TEST_P(SudoDropPlan, BecomesTheCallingUserOrSaysWhyNot)
 {
     const Plan& c = GetParam();
     std::optional<platform::ports::SudoUser> target = platform::ports::SudoUser{12345, 12345};
-    EXPECT_EQ(platform::ports::planSudoDrop(c.sudoUid, c.sudoGid, c.root, target), c.error);
+    EXPECT_EQ(platform::ports::planSudoDrop(c.sudoUid, c.sudoGid, c.ids, target), c.error);
     ASSERT_EQ(target.has_value(), c.target.has_value());
     if (target) {
         EXPECT_EQ(target->uid, c.target->uid);
@@ -32,31 +32,44 @@ TEST_P(SudoDropPlan, BecomesTheCallingUserOrSaysWhyNot)
     }
 }
 
+using platform::ports::ProcessIds;
 using platform::ports::SudoUser;
 constexpr std::nullopt_t KEEP = std::nullopt;
+constexpr ProcessIds ROOT{0, 0, 0, 0};
+constexpr ProcessIds USER{1000, 1000, 1000, 1000};
+constexpr ProcessIds SETUID_ROOT{1000, 0, 1000, 1000};
+constexpr ProcessIds SETGID{1000, 1000, 1000, 0};
+#define SETID_REFUSED \
+    "this copy of lptfreq is installed setuid or setgid, which is refused: remove the bit (chmod u-s,g-s) and " \
+    "start it with sudo"
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SudoDropPlan,
     ::testing::Values(
-        Plan{"ThroughSudo", "1000", "1000", true, SudoUser{1000, 1000}, std::nullopt},
-        Plan{"OtherGroup", "1001", "27", true, SudoUser{1001, 27}, std::nullopt},
-        Plan{"RootWithoutSudo", nullptr, nullptr, true, KEEP, std::nullopt},
-        Plan{"NotRoot", "1000", "1000", false, KEEP, std::nullopt},
-        Plan{"NotRootWithBadValues", "abc", nullptr, false, KEEP, std::nullopt},
-        Plan{"SudoByRoot", "0", "0", true, KEEP, std::nullopt},
-        Plan{"OnlyUid", "1000", nullptr, true, KEEP,
+        Plan{"ThroughSudo", "1000", "1000", ROOT, SudoUser{1000, 1000}, std::nullopt},
+        Plan{"OtherGroup", "1001", "27", ROOT, SudoUser{1001, 27}, std::nullopt},
+        Plan{"RootWithoutSudo", nullptr, nullptr, ROOT, KEEP, std::nullopt},
+        Plan{"NotRoot", "1000", "1000", USER, KEEP, std::nullopt},
+        Plan{"NotRootWithBadValues", "abc", nullptr, USER, KEEP, std::nullopt},
+        Plan{"SudoByRoot", "0", "0", ROOT, KEEP, std::nullopt},
+        Plan{"OnlyUid", "1000", nullptr, ROOT, KEEP,
              "cannot drop root privileges: SUDO_UID is set but SUDO_GID is not"},
-        Plan{"OnlyGid", nullptr, "1000", true, KEEP,
+        Plan{"OnlyGid", nullptr, "1000", ROOT, KEEP,
              "cannot drop root privileges: SUDO_GID is set but SUDO_UID is not"},
-        Plan{"UidNotANumber", "abc", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"abc\""},
-        Plan{"UidEmpty", "", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"\""},
-        Plan{"UidNegative", "-1", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"-1\""},
-        Plan{"UidTrailing", "1000x", "1000", true, KEEP, "cannot drop root privileges: bad SUDO_UID \"1000x\""},
-        Plan{"UidNoId", "4294967295", "1000", true, KEEP,
+        Plan{"UidNotANumber", "abc", "1000", ROOT, KEEP, "cannot drop root privileges: bad SUDO_UID \"abc\""},
+        Plan{"UidEmpty", "", "1000", ROOT, KEEP, "cannot drop root privileges: bad SUDO_UID \"\""},
+        Plan{"UidNegative", "-1", "1000", ROOT, KEEP, "cannot drop root privileges: bad SUDO_UID \"-1\""},
+        Plan{"UidTrailing", "1000x", "1000", ROOT, KEEP, "cannot drop root privileges: bad SUDO_UID \"1000x\""},
+        Plan{"UidNoId", "4294967295", "1000", ROOT, KEEP,
              "cannot drop root privileges: bad SUDO_UID \"4294967295\""},
-        Plan{"UidHuge", "99999999999999999999999", "1000", true, KEEP,
+        Plan{"UidHuge", "99999999999999999999999", "1000", ROOT, KEEP,
              "cannot drop root privileges: bad SUDO_UID \"99999999999999999999999\""},
-        Plan{"GidNotANumber", "1000", "wheel", true, KEEP, "cannot drop root privileges: bad SUDO_GID \"wheel\""}),
+        // A caller who is not root cannot name the user the program becomes.
+        Plan{"ForgedByAnOrdinaryUser", "0", "0", USER, KEEP, std::nullopt},
+        Plan{"SetuidCopyWithForgedSudo", "1001", "1001", SETUID_ROOT, KEEP, SETID_REFUSED},
+        Plan{"SetuidCopyWithoutSudo", nullptr, nullptr, SETUID_ROOT, KEEP, SETID_REFUSED},
+        Plan{"SetgidCopy", nullptr, nullptr, SETGID, KEEP, SETID_REFUSED},
+        Plan{"GidNotANumber", "1000", "wheel", ROOT, KEEP, "cannot drop root privileges: bad SUDO_GID \"wheel\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -85,12 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         GoodCase{"io_jitter_limit", "io-jitter-ns=1e6", [](SimSettings& s) { s.ioJitterNs = 1e6; }},
         GoodCase{"slowest_io", "io-ns=5000", [](SimSettings& s) { s.ioNs = 5000; }},
-        GoodCase{"limits", "signal=1e9 speed=1e6 clock-ppm=999999",
+        GoodCase{"limits", "signal=1e9 speed=1e6 clock-ppm=10000",
                  [](SimSettings& s) {
                      s.signalHz = 1e9;
                      s.speed = 1e6;
-                     s.clockPpm = 999999;
-                 }}),
+                     s.clockPpm = 10000;
+                 }},
+        GoodCase{"slowest_crystal", "clock-ppm=-10000", [](SimSettings& s) { s.clockPpm = -10000; }},
+        GoodCase{"lowest_lpt", "lpt=0x100", [](SimSettings& s) { s.lptBase = 0x100; }},
+        GoodCase{"highest_lpt", "lpt=0xFFFD", [](SimSettings& s) { s.lptBase = 0xFFFD; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -133,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ppm_stopped", "clock-ppm=-1e6", "bad value for clock-ppm: \"-1e6\""},
                       BadCase{"ppm_rounds_to_stopped", "clock-ppm=-999999.9999999",
                               "bad value for clock-ppm: \"-999999.9999999\""},
+                      BadCase{"ppm_beyond_any_crystal", "clock-ppm=10000.5", "bad value for clock-ppm: \"10000.5\""},
+                      BadCase{"ppm_timer_nearly_stopped", "clock-ppm=-999999",
+                              "bad value for clock-ppm: \"-999999\" (ppm from -10000 to 10000)"},
                       BadCase{"negative_jitter", "jitter-ns=-1", "bad value for jitter-ns: \"-1\""},
                       BadCase{"negative_io_jitter", "io-jitter-ns=-1", "bad value for io-jitter-ns: \"-1\""},
                       BadCase{"io_jitter_too_big", "io-jitter-ns=2e6", "bad value for io-jitter-ns: \"2e6\""},
@@ -141,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"negative_stop", "signal-stop=-1", "bad value for signal-stop: \"-1\""},
                       BadCase{"lpt_too_big", "lpt=0x10000", "bad value for lpt: \"0x10000\""},
                       BadCase{"lpt_registers_past_the_end", "lpt=0xFFFE", "bad value for lpt: \"0xFFFE\""},
+                      BadCase{"lpt_status_on_timer_data", "lpt=0x41",
+                              "bad value for lpt: \"0x41\" (a port from 0x100 to 0xFFFD; 0 = no LPT1)"},
+                      BadCase{"lpt_on_system_control", "lpt=0x60", "bad value for lpt: \"0x60\""},
+                      BadCase{"lpt_just_below_plausible", "lpt=0xFF", "bad value for lpt: \"0xFF\""},
                       BadCase{"lpt_negative", "lpt=-1", "bad value for lpt: \"-1\""},
                       BadCase{"lpt_bare_prefix", "lpt=0x", "bad value for lpt: \"0x\""},
                       BadCase{"lpt_fraction", "lpt=3.5", "bad value for lpt: \"3.5\""},

@@ -1,0 +1,19 @@
+#include "platform/exit_safety.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<HardwareSafetyAction> safetyAction{nullptr};
+static_assert(std::atomic<HardwareSafetyAction>::is_always_lock_free, "read from signal handlers");
+}  // namespace
+
+void setHardwareSafetyAction(HardwareSafetyAction action) { safetyAction.store(action); }
+
+void makeHardwareSafe()
+{
+    if (HardwareSafetyAction action = safetyAction.load()) action();
+}
+
+}  // namespace platform

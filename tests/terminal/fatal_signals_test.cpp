@@ -1,0 +1,73 @@
+#include "platform/terminal/fatal_signals.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/exit_safety.h"
+
+namespace {
+
+void reportHardwareSafe()
+{
+    constexpr char MARK[] = "[hardware safe]";
+    if (write(STDERR_FILENO, MARK, sizeof MARK - 1) < 0) {
+        // The test then fails on the missing mark.
+    }
+}
+
+// In the death test's child: the terminal "restored" to standard error, so
+// that what the handler writes can be matched there.
+[[noreturn]] void dieOf(int signal)
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    platform::setHardwareSafetyAction(reportHardwareSafe);
+    const char* sequences[] = {"[leave screen]", nullptr, "[cursor on]"};
+    platform::terminal::prepareFatalRestore(termios{}, sequences, 3);
+    platform::terminal::installFatalSignalHandlers();
+    raise(signal);
+    _exit(0);  // not reached when the handler ends the process
+}
+
+struct Fault {
+    const char* name;
+    int signal;
+};
+
+class FatalSignal : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FatalSignal, MakesTheHardwareSafeRestoresTheTerminalAndEndsWith128PlusN)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int signal = GetParam().signal;
+    EXPECT_EXIT(dieOf(signal), ::testing::ExitedWithCode(128 + signal),
+                "\\[hardware safe\\]\\[leave screen\\]\\[cursor on\\]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FatalSignal,
+                         ::testing::Values(Fault{"Segv", SIGSEGV}, Fault{"Bus", SIGBUS}, Fault{"Fpe", SIGFPE},
+                                           Fault{"Ill", SIGILL}, Fault{"Trap", SIGTRAP}, Fault{"Sys", SIGSYS},
+                                           Fault{"Abrt", SIGABRT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Once the terminal is given back, a fault leaves it alone.
+TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            const char* sequences[] = {"[leave screen]"};
+            platform::terminal::prepareFatalRestore(termios{}, sequences, 1);
+            platform::terminal::forgetFatalRestore();
+            platform::terminal::installFatalSignalHandlers();
+            raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV), "^$");
+}
+
+}  // namespace

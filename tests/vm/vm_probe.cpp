@@ -1,0 +1,140 @@
+// Run inside the emulated PC. Two checks that need the real port backend:
+//   vm_probe system-control   prints port 0x61 as "system-control=0xNN"
+//   vm_probe gate-timer       runs the counter's gate timer on the real ports
+//                             for each gate time and compares its tick count
+//                             with CLOCK_MONOTONIC; "gate-timer=pass" or "=fail"
+#include <sys/io.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/counter_state.h"
+#include "measure/gate_timer.h"
+#include "platform/bus.h"
+#include "platform/pc_hardware.h"
+#include "platform/ports/port_bus.h"
+
+namespace {
+
+namespace pc = platform::pc;
+
+constexpr double TIMER_HZ = 105e6 / 88;    // the 8254's input clock
+constexpr double TICKS_PER_WRAP = 65535;   // mode 2 with a count of 0xFFFF
+constexpr double LONG_GATE_TOLERANCE = 0.005;
+constexpr double SHORT_GATE_TOLERANCE = 0.05;
+constexpr double LONG_GATE_SECONDS = 1.0;
+// A poll that comes later than this after the one before may have missed a
+// wrap (one every 54.9 ms): the machine took the CPU away, not the code.
+constexpr double LONGEST_FAIR_POLL_GAP = 0.9 * TICKS_PER_WRAP / TIMER_HZ;
+constexpr int ATTEMPTS = 3;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 64;
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int printSystemControl()
+{
+    if (ioperm(pc::PORT_SYSTEM_CONTROL, 1, 1) != 0) {
+        std::perror("ioperm");
+        return EXIT_FAILED;
+    }
+    std::printf("system-control=0x%02X\n", static_cast<unsigned>(inb(pc::PORT_SYSTEM_CONTROL)));
+    return 0;
+}
+
+struct GateRun {
+    std::uint32_t ticks;
+    unsigned wraps;
+    double seconds;
+    double longestGap;  // between two polls
+};
+
+// One gate exactly as a measurement times it, without an input to count.
+GateRun runGate(platform::Bus& bus, float gateSeconds)
+{
+    app::state.gateSeconds = gateSeconds;
+    measure::computeGateLimit();
+    measure::armGateTimer();
+    bus.disableInterrupts();
+    const double start = monotonicSeconds();
+    measure::gateTimerOn();
+    double lastPoll = start;
+    double longestGap = 0;
+    while (measure::gateLimit != 0) {
+        measure::pollGateTimer();
+        const double now = monotonicSeconds();
+        longestGap = std::max(longestGap, now - lastPoll);
+        lastPoll = now;
+    }
+    measure::gateTimerOff();
+    const double seconds = monotonicSeconds() - start;
+    bus.enableInterrupts();
+    return {measure::elapsedTicks(), static_cast<unsigned>(0xFFFF - measure::wrapCounter), seconds, longestGap};
+}
+
+// A gate whose poller was kept off the CPU for most of a wrap is run again.
+GateRun runFairGate(platform::Bus& bus, float gateSeconds)
+{
+    GateRun run = runGate(bus, gateSeconds);
+    for (int attempt = 1; attempt < ATTEMPTS && run.longestGap > LONGEST_FAIR_POLL_GAP; ++attempt) {
+        std::printf("gate %4.1f: the poller lost the CPU for %.1f ms; again\n", static_cast<double>(gateSeconds),
+                    run.longestGap * 1e3);
+        run = runGate(bus, gateSeconds);
+    }
+    return run;
+}
+
+// Reports one gate; true when ticks and wraps agree with the elapsed time.
+bool checkGate(platform::Bus& bus, float gateSeconds)
+{
+    const GateRun run = runFairGate(bus, gateSeconds);
+    const double tickSeconds = run.ticks / TIMER_HZ;
+    const double error = (tickSeconds - run.seconds) / run.seconds;
+    const double expectedWraps = run.seconds * TIMER_HZ / TICKS_PER_WRAP;
+    const double tolerance = gateSeconds >= LONG_GATE_SECONDS ? LONG_GATE_TOLERANCE : SHORT_GATE_TOLERANCE;
+    // The counted wraps are whole: they may trail the elapsed time by the
+    // partial cycle at the end, and never lead it by more than the tolerance.
+    const bool wrapsAgree = std::fabs(run.wraps - expectedWraps) <= 1.0 + tolerance * expectedWraps;
+    const bool ok = std::fabs(error) <= tolerance && wrapsAgree;
+    // One line of at most 80 columns: the guest's console is that wide.
+    std::printf("gate %4.1f: ticks %8u monotonic %8.5f s err %+6.3f%% wraps %3u/%5.1f %s\n",
+                static_cast<double>(gateSeconds), static_cast<unsigned>(run.ticks), run.seconds, error * 100,
+                run.wraps, expectedWraps, ok ? "ok" : "OUT");
+    return ok;
+}
+
+int checkGateTimer()
+{
+    std::string error;
+    std::unique_ptr<platform::PortBus> bus = platform::openPortBus(std::nullopt, error);
+    if (!bus) {
+        std::printf("vm_probe: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    platform::setBus(bus.get());
+    bool allOk = true;
+    for (float gate : app::gateTimes) allOk = checkGate(*bus, gate) && allOk;
+    std::printf("gate-timer=%s\n", allOk ? "pass" : "fail");
+    platform::setBus(nullptr);
+    return allOk ? 0 : EXIT_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
+    if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();
+    std::fprintf(stderr, "usage: vm_probe system-control | gate-timer\n");
+    return EXIT_USAGE;
+}
