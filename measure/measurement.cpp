@@ -148,6 +148,9 @@ bool countUntilGateCloses(Run& run, PeriodCount& count, std::uint8_t gateOffValu
 }
 
 // The stretch from the timer's start to its stop, as the record keeps it.
+// The tallies hold the run's own at the start until noteStop takes the
+// difference. The clock is read after each gate write, never between an
+// edge and its write, where on real ports it would delay the start.
 struct TimedStretch {
     std::uint64_t startNs = 0;
     std::uint64_t stopNs = 0;
@@ -178,8 +181,8 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     armTimer(run);
     const std::uint8_t gateOnValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE;
     if (!waitFor(run, HIGH) || !waitFor(run, LOW)) return {};  // the timer has not started yet
-    stretch.startNs = bus.clockNs();
     bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOnValue);
+    stretch.startNs = bus.clockNs();
     stretch.statusReads = run.statusReads;
     stretch.timerPolls = run.timerPolls;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;

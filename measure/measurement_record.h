@@ -23,8 +23,8 @@ struct MeasurementRecord {
     std::uint32_t ticks = 0;        // elapsedTicks() after the stop
     std::uint32_t statusReads = 0;  // status-register reads from the timer's start to its stop
     std::uint32_t timerPolls = 0;   // gate-timer polls in that stretch
-    std::uint64_t startNs = 0;      // bus().clockNs() just before the timer started
-    std::uint64_t stopNs = 0;       // bus().clockNs() just after it stopped
+    std::uint64_t startNs = 0;      // bus().clockNs() just after the write that started the timer
+    std::uint64_t stopNs = 0;       // bus().clockNs() just after the write that stopped it
     double classicHz = 0.0;         // the classic result, as measureFrequency returned it
     double fittedHz = 0.0;          // the least-squares reading; the classic one where no fit was possible
     bool fitted = false;            // fittedHz came from a fit (enough polls), not from the classic result

@@ -55,24 +55,26 @@ TEST_P(CompleteRecord, AgreesWithTheSimulatedTruth)
     EXPECT_EQ(record.ticks, elapsedTicks());
     EXPECT_EQ(record.classicHz, static_cast<double>(reading));
 
-    // From just before the start write to just after the stop write: the start
-    // and stop writes, the read of the gate-off value, the polls and the reads.
+    // From just after the start write to just after the stop write: the read
+    // of the gate-off value, the polls, the reads and the stop write.
     const std::uint64_t stretchNs = record.stopNs - record.startNs;
     EXPECT_EQ(stretchNs % 1000, 0u);
-    EXPECT_EQ(record.statusReads + 3ull * record.timerPolls + 3, stretchNs / 1000);
+    EXPECT_EQ(record.statusReads + 3ull * record.timerPolls + 2, stretchNs / 1000);
     EXPECT_EQ(record.timerPolls, record.periods);  // one poll in every period's high phase
 
-    // Start and stop each follow their falling edge by one or two accesses.
+    // The start and stop writes each follow their falling edge by one or two
+    // accesses; the clock is read once the write is done.
     const double periodNs = 1e9 * c.prescale / c.signalHz;
-    const double startToEdge = std::fmod(static_cast<double>(record.startNs) - periodNs / 2, periodNs);
+    const double startToEdge = std::fmod(static_cast<double>(record.startNs) - IO_NS - periodNs / 2, periodNs);
     EXPECT_GE(startToEdge, IO_NS - 1e-6);
     EXPECT_LT(startToEdge, 2 * IO_NS);
-    EXPECT_NEAR(static_cast<double>(stretchNs) - IO_NS, record.periods * periodNs, IO_NS);
+    EXPECT_NEAR(static_cast<double>(stretchNs), record.periods * periodNs, IO_NS);
 
-    // Ticks from the start write to the stop write, each wrap taken as 65536.
+    // Ticks from the start write to the stop write, less the reloading first
+    // clock, each wrap taken as 65536.
     const double wraps = 0xFFFF - wrapCounter;
-    const double timedTicks = (static_cast<double>(stretchNs) - IO_NS) * 1e-9 * TIMER_HZ;
-    EXPECT_NEAR(record.ticks, timedTicks + wraps, 2.0);
+    const double timedTicks = static_cast<double>(stretchNs) * 1e-9 * TIMER_HZ;
+    EXPECT_NEAR(record.ticks, timedTicks - 1 + wraps, 1.0);
 
     EXPECT_TRUE(record.fitted);
     const double inputHz = c.signalHz / c.prescale * inputTable[c.kind].prescale;  // the reference reads at its input
