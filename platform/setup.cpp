@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 std::unique_ptr<Bus> theBus;
-std::unique_ptr<TerminalConsole> theConsole;
+std::unique_ptr<terminal::TerminalConsole> theConsole;
 
 int fail(const std::string& message)
 {
@@ -44,7 +44,7 @@ int setUpPlatform()
 
     if (board.kind == BoardSetting::Kind::Ports) {
         std::string error;
-        theBus = openPortBus(board.base, error);
+        theBus = ports::openPortBus(board.base, error);
         if (!theBus) return fail(error);
     } else {
         sim::SimSettings settings;
@@ -52,7 +52,7 @@ int setUpPlatform()
         theBus = std::make_unique<sim::SimulatedPc>(settings);
     }
     setBus(theBus.get());
-    theConsole = std::make_unique<TerminalConsole>();
+    theConsole = std::make_unique<terminal::TerminalConsole>();
     setConsole(theConsole.get());
     return 0;
 }

@@ -18,7 +18,7 @@
 
 #include "platform/ports/realtime_section.h"
 
-namespace platform {
+namespace platform::ports {
 
 namespace {
 
@@ -54,8 +54,8 @@ void sealSystemControl()
 
 struct PortBus::State {
     std::uint16_t lptBase;
-    std::optional<ports::BiosDataArea> bios;  // as read while still root
-    ports::RealtimeSection section{ports::RealtimeSection::MemoryLock::Lock};
+    std::optional<BiosDataArea> bios;  // as read while still root
+    RealtimeSection section{RealtimeSection::MemoryLock::Lock};
     bool lastProtected = true;  // SCHED_FIFO and locked memory in the last section
 };
 
@@ -70,8 +70,8 @@ PortBus::~PortBus()
     state_->section.leave();
     setHardwareSafetyAction(nullptr);
     writeSystemControl(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
-    ports::releasePortAccess(ports::lptPorts(state_->lptBase));
-    ports::releasePortAccess(ports::TIMER_PORTS);
+    releasePortAccess(lptPorts(state_->lptBase));
+    releasePortAccess(TIMER_PORTS);
 }
 
 std::uint8_t PortBus::readPort(std::uint16_t port) { return inb(port); }
@@ -87,12 +87,12 @@ void PortBus::writePort(std::uint16_t port, std::uint8_t value)
 
 std::uint16_t PortBus::readBiosWord(std::uint16_t segment, std::uint16_t offset)
 {
-    return ports::busBiosWord(pc::physicalAddress(segment, offset), state_->lptBase, state_->bios);
+    return busBiosWord(pc::physicalAddress(segment, offset), state_->lptBase, state_->bios);
 }
 
 void PortBus::disableInterrupts()
 {
-    const ports::RealtimeSection::Entered entered = state_->section.enter();
+    const RealtimeSection::Entered entered = state_->section.enter();
     state_->lastProtected = entered.realtime && entered.memoryLocked;
 }
 
@@ -104,36 +104,36 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
 {
     // The timer ports first: without them the base does not matter, and the
     // user learns about the missing permission rather than a missing port.
-    if (auto denied = ports::requestPortAccess(ports::TIMER_PORTS)) {
+    if (auto denied = requestPortAccess(TIMER_PORTS)) {
         error = *denied;
         return nullptr;
     }
-    const auto lptBase = ports::discoverLptBase(base, ports::machinePortSources(), error);
+    const auto lptBase = discoverLptBase(base, machinePortSources(), error);
     std::optional<std::string> denied;
-    if (lptBase) denied = ports::requestPortAccess(ports::lptPorts(*lptBase));
+    if (lptBase) denied = requestPortAccess(lptPorts(*lptBase));
     if (!lptBase || denied) {
         if (denied) error = *denied;
-        ports::releasePortAccess(ports::TIMER_PORTS);
+        releasePortAccess(TIMER_PORTS);
         return nullptr;
     }
     auto state = std::make_unique<PortBus::State>();
     state->lptBase = *lptBase;
-    state->bios = ports::readBiosDataArea(ports::DEV_MEM_PATH);
+    state->bios = readBiosDataArea(DEV_MEM_PATH);
     std::unique_ptr<PortBus> bus(new PortBus(std::move(state)));
     // Once the bus exists its destructor gives the ports back on failure.
-    if (!ports::timerChannel2Counts(*bus)) {
-        error = ports::TIMER_DOES_NOT_COUNT;
+    if (!timerChannel2Counts(*bus)) {
+        error = TIMER_DOES_NOT_COUNT;
         return nullptr;
     }
-    if (!ports::dropSudoPrivileges(error)) return nullptr;
+    if (!dropSudoPrivileges(error)) return nullptr;
     return bus;
 }
 
-}  // namespace platform
+}  // namespace platform::ports
 
 #else
 
-namespace platform {
+namespace platform::ports {
 
 // Without port I/O no PortBus is ever made; these only complete the class.
 struct PortBus::State {};
@@ -149,10 +149,10 @@ bool PortBus::lastSectionProtected() const { std::abort(); }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t>, std::string& error)
 {
-    error = ports::NO_PORT_IO_ON_THIS_PLATFORM;
+    error = NO_PORT_IO_ON_THIS_PLATFORM;
     return nullptr;
 }
 
-}  // namespace platform
+}  // namespace platform::ports
 
 #endif

@@ -9,7 +9,7 @@
 
 #include "platform/bus.h"
 
-namespace platform {
+namespace platform::ports {
 
 class PortBus final : public Bus {
 public:
@@ -41,4 +41,4 @@ private:
 // sudo. On failure returns null and a message for the user.
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error);
 
-}  // namespace platform
+}  // namespace platform::ports

@@ -12,7 +12,7 @@
 
 #include "platform/terminal/presenter.h"
 
-namespace platform {
+namespace platform::terminal {
 
 namespace {
 
@@ -21,12 +21,12 @@ namespace {
 constexpr auto KEY_PATIENCE = std::chrono::milliseconds(5);
 
 // The presenter of the running session, for the fatal-error handler.
-std::atomic<terminal::Presenter*> activePresenter{nullptr};
+std::atomic<Presenter*> activePresenter{nullptr};
 std::terminate_handler previousTerminateHandler = nullptr;
 
 [[noreturn]] void restoreTerminalAndTerminate()
 {
-    if (terminal::Presenter* presenter = activePresenter.exchange(nullptr)) presenter->restoreForFatalError();
+    if (Presenter* presenter = activePresenter.exchange(nullptr)) presenter->restoreForFatalError();
     if (previousTerminateHandler != nullptr) previousTerminateHandler();
     std::abort();
 }
@@ -44,7 +44,7 @@ int TerminalConsole::beginSession()
         std::fputs("lptfreq: standard input and output must be a terminal\n", stderr);
         return EXIT_PLATFORM_ERROR;
     }
-    auto presenter = std::make_unique<terminal::Presenter>(keys_);
+    auto presenter = std::make_unique<Presenter>(keys_);
     if (std::optional<std::string> error = presenter->start()) {
         std::fprintf(stderr, "lptfreq: %s\n", error->c_str());
         return EXIT_PLATFORM_ERROR;
@@ -68,4 +68,4 @@ bool TerminalConsole::keyWaiting() { return keys_.waitForByte(KEY_PATIENCE); }
 
 std::uint8_t TerminalConsole::readCharacter() { return keys_.pop(); }
 
-}  // namespace platform
+}  // namespace platform::terminal

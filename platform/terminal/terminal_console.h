@@ -9,11 +9,9 @@
 #include "platform/console.h"
 #include "platform/terminal/key_queue.h"
 
-namespace platform {
+namespace platform::terminal {
 
-namespace terminal {
 class Presenter;
-}
 
 class TerminalConsole : public Console {
 public:
@@ -34,8 +32,8 @@ public:
     std::uint8_t readCharacter() override;
 
 private:
-    terminal::KeyQueue keys_;
-    std::unique_ptr<terminal::Presenter> presenter_;
+    KeyQueue keys_;
+    std::unique_ptr<Presenter> presenter_;
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -60,7 +60,7 @@ protected:
 TEST_P(PortBusOnThisMachine, FailsWithTheReasonAndNoBus)
 {
     std::string error;
-    const auto bus = platform::openPortBus(GetParam(), error);
+    const auto bus = platform::ports::openPortBus(GetParam(), error);
     EXPECT_EQ(bus, nullptr);
     EXPECT_EQ(error, *refusal_);
     EXPECT_NE(error.find("port access"), std::string::npos) << error;

@@ -46,7 +46,7 @@ TEST(TerminalConsole, WithoutATerminalRefusesWithStatus2AndTouchesNothing)
 {
     const sigset_t maskBefore = currentMask();
     const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
-    platform::TerminalConsole console;
+    platform::terminal::TerminalConsole console;
     int status = 0;
     std::string message;
     {

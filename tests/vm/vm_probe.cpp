@@ -116,7 +116,7 @@ bool checkGate(platform::Bus& bus, float gateSeconds)
 int checkGateTimer()
 {
     std::string error;
-    std::unique_ptr<platform::PortBus> bus = platform::openPortBus(std::nullopt, error);
+    std::unique_ptr<platform::ports::PortBus> bus = platform::ports::openPortBus(std::nullopt, error);
     if (!bus) {
         std::printf("vm_probe: %s\n", error.c_str());
         return EXIT_FAILED;
