@@ -10,15 +10,49 @@ namespace pc = platform::pc;
 
 namespace {
 
-// A divider output is high while its count of input edges, divided by the
-// input edges per output half-period, is even.
-bool dividerHigh(std::uint64_t inputEdges, unsigned shift) { return ((inputEdges >> shift) & 1) == 0; }
+// A signal whose nominal edges are less than this many reads apart is dense.
+constexpr std::uint64_t DENSE_GAP_READS = 4;
 
 }  // namespace
 
-DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs)
-    : signal_(signal), reference_(reference), signalStopPs_(signalStopPs)
+DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
+                           std::uint64_t readIntervalPs)
+    : signal_(signal),
+      reference_(reference),
+      signalStopPs_(signalStopPs),
+      denseSignal_(signal.running() && signal.shortestGapPs() / DENSE_GAP_READS < readIntervalPs),
+      readIntervalPs_(readIntervalPs)
 {
+    if (denseSignal_) nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs);
+}
+
+// A divider output is high while its count of input edges, divided by the
+// input edges per output half-period, is even: bits 0, 6 and 12 of the edge
+// count, inverted, make status bits 3, 4 and 5.
+static_assert(pc::STATUS_SIGNAL_UNDIVIDED == 1 << 3 && pc::STATUS_SIGNAL_DIV64 == 1 << (DIV64_SHIFT - 2) &&
+              pc::STATUS_SIGNAL_DIV4096 == 1 << (DIV4096_SHIFT - 7));
+
+void DividerBoard::setSignalBits(std::uint64_t edges)
+{
+    const std::uint64_t low = ~edges;
+    signalBits_ = static_cast<std::uint8_t>(((low & 1) << 3) | ((low >> 2) & pc::STATUS_SIGNAL_DIV64) |
+                                            ((low >> 7) & pc::STATUS_SIGNAL_DIV4096));
+}
+
+std::uint8_t DividerBoard::denseStep(std::uint64_t ps)
+{
+    lastNominal_ = signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_);
+    lastReadPs_ = ps;
+    setSignalBits(signal_.edgesFromNominal(lastNominal_));
+    nextChangePs_ = ps + 1;
+    status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
+    return status_;
+}
+
+std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
+{
+    if (ps < denseStepsUntilPs_ && ps - lastReadPs_ == readIntervalPs_) return denseStep(ps);
+    return refresh(ps);
 }
 
 std::uint8_t DividerBoard::refresh(std::uint64_t ps)
@@ -26,6 +60,7 @@ std::uint8_t DividerBoard::refresh(std::uint64_t ps)
     if (ps >= signalNextPs_) refreshSignal(ps);
     if (ps >= referenceNextPs_) refreshReference(ps);
     nextChangePs_ = std::min(signalNextPs_, referenceNextPs_);
+    denseStepsUntilPs_ = denseSignal_ ? std::min(referenceNextPs_, signalStopPs_) : 0;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
 }
@@ -37,10 +72,16 @@ void DividerBoard::refreshSignal(std::uint64_t ps)
         signalNextPs_ = NEVER_PS;
         return;
     }
+    if (denseSignal_) {
+        // Due again at the next picosecond, so at the next read; ps < signalStopPs_.
+        lastNominal_ = signal_.nominalEdgesBy(ps);
+        lastReadPs_ = ps;
+        setSignalBits(signal_.edgesFromNominal(lastNominal_));
+        signalNextPs_ = ps + 1;
+        return;
+    }
     const std::uint64_t edges = signal_.edgesBy(ps);
-    signalBits_ = static_cast<std::uint8_t>((dividerHigh(edges, 0) ? pc::STATUS_SIGNAL_UNDIVIDED : 0) |
-                                            (dividerHigh(edges, DIV64_SHIFT) ? pc::STATUS_SIGNAL_DIV64 : 0) |
-                                            (dividerHigh(edges, DIV4096_SHIFT) ? pc::STATUS_SIGNAL_DIV4096 : 0));
+    setSignalBits(edges);
     // The undivided output changes at every input edge.
     signalNextPs_ = std::min(signal_.edgeTime(edges + 1), signalStopPs_);
 }

@@ -7,7 +7,11 @@
 //
 // Reading the status is a compare and a return: the board keeps the status
 // byte and the first time at which any line can change, and recomputes both
-// in closed form only when the clock reaches that time.
+// in closed form only when the clock reaches that time. A signal whose edges
+// come about as often as the reads, or more often, would pass that time at
+// nearly every read; its outputs are computed from its edge count at every
+// read instead, which spares a second division and a mispredicted branch.
+// Both ways give the same levels at every picosecond.
 #pragma once
 
 #include <cstdint>
@@ -31,19 +35,26 @@ public:
     // outputs are low from then on, while the reference goes on.
     // NOTE: a real divider would keep the state it had when its input stopped;
     // the outputs go low so that a stopped signal reads the same whatever its phase.
-    DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs);
+    // readIntervalPs: about how often the status will be read (one port
+    // access); it only chooses how the signal's outputs are kept.
+    DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
+                 std::uint64_t readIntervalPs);
 
     // The status register at time t; t must never go back.
     std::uint8_t status(std::uint64_t ps)
     {
         if (ps < nextChangePs_) return status_;
-        return refresh(ps);
+        return changedStatus(ps);
     }
 
 private:
+    std::uint8_t changedStatus(std::uint64_t ps);
     std::uint8_t refresh(std::uint64_t ps);
     void refreshSignal(std::uint64_t ps);
     void refreshReference(std::uint64_t ps);
+    std::uint64_t denseSignalEdgesBy(std::uint64_t ps);
+    std::uint8_t denseStep(std::uint64_t ps);
+    void setSignalBits(std::uint64_t edges);
 
     std::uint64_t nextChangePs_ = 0;         // no line changes before this
     std::uint8_t status_ = STATUS_UNUSED_BITS_HIGH;
@@ -54,6 +65,16 @@ private:
     Oscillator signal_;
     Oscillator reference_;
     std::uint64_t signalStopPs_;
+    bool denseSignal_;  // the signal's outputs are computed at every read
+    // A dense signal's nominal edge count at its last read; a read one
+    // readIntervalPs_ later adds the count over that interval to it.
+    std::uint64_t lastReadPs_ = 0;
+    QuotientRemainder lastNominal_{0, 0};
+    std::uint64_t readIntervalPs_;
+    QuotientRemainder nominalPerRead_{0, 0};
+    // Until the reference output's next change or the signal's stop, a
+    // dense signal's read one interval after the last needs only that step.
+    std::uint64_t denseStepsUntilPs_ = 0;
 };
 
 }  // namespace platform::sim
