@@ -14,7 +14,8 @@ using u128 = unsigned __int128;
 inline constexpr std::uint64_t PS_PER_NS = 1000;
 inline constexpr std::uint64_t PS_PER_MS = 1000000000ULL;
 inline constexpr std::uint64_t PS_PER_SECOND = 1000000000000ULL;
-inline constexpr std::uint64_t NEVER_PS = ~std::uint64_t{0};  // a time the clock never reaches
+inline constexpr std::uint64_t NEVER_PS = ~std::uint64_t{0};    // a time the clock never reaches
+inline constexpr std::uint64_t NEVER_TICK = ~std::uint64_t{0};  // a timer tick the clock never reaches
 
 struct QuotientRemainder {
     std::uint64_t quotient;
