@@ -1,5 +1,6 @@
 #include "platform/sim/oscillator.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace platform::sim {
@@ -20,6 +21,7 @@ Oscillator::Oscillator(std::uint64_t microHz, std::uint64_t jitterRmsPs, std::ui
     // Edges are at least floor(half-period) apart; keep two neighbours' offsets
     // from meeting.
     if (jitterRmsPs_ != 0 && shortestGapPs() >= 1) maxOffsetPs_ = (shortestGapPs() - 1) / 2;
+    reachTimesNum_ = std::min(maxOffsetPs_, nearNormalReach(jitterRmsPs_)) * edgesPerPs_.num;
 }
 
 std::uint64_t Oscillator::edgeTime(std::uint64_t j) const
@@ -33,14 +35,23 @@ std::uint64_t Oscillator::edgeTime(std::uint64_t j) const
 // when its offset exceeds floor(r / num), edge n + 1 comes by t when its
 // offset is at most -ceil((den - r) / num); both compare in multiples of num,
 // without a division. (An offset is below den / num / 2, so times num it fits.)
+// An edge further from t than any offset reaches stays on its side, and its
+// offset need not be drawn.
 std::uint64_t Oscillator::jitteredEdgesFromNominal(QuotientRemainder nominal) const
 {
     const std::uint64_t n = nominal.quotient;
     const std::uint64_t r = nominal.remainder;
-    const std::int64_t lastOffset = jitterOf(n);
-    const std::int64_t nextOffset = jitterOf(n + 1);
-    const bool lastAfter = lastOffset > 0 && static_cast<std::uint64_t>(lastOffset) * edgesPerPs_.num > r;
-    const bool nextBy = nextOffset < 0 && static_cast<std::uint64_t>(-nextOffset) * edgesPerPs_.num >= edgesPerPs_.den - r;
+    const std::uint64_t num = edgesPerPs_.num;
+    bool lastAfter = false;
+    if (r < reachTimesNum_) {
+        const std::int64_t offset = jitterOf(n);
+        lastAfter = offset > 0 && static_cast<std::uint64_t>(offset) * num > r;
+    }
+    bool nextBy = false;
+    if (edgesPerPs_.den - r <= reachTimesNum_) {
+        const std::int64_t offset = jitterOf(n + 1);
+        nextBy = offset < 0 && static_cast<std::uint64_t>(-offset) * num >= edgesPerPs_.den - r;
+    }
     return n - (lastAfter ? 1 : 0) + (nextBy ? 1 : 0);
 }
 

@@ -77,6 +77,7 @@ private:
     ExactRate edgesPerPs_;          // two edges per period
     std::uint64_t jitterRmsPs_;
     std::uint64_t maxOffsetPs_ = 0;
+    std::uint64_t reachTimesNum_ = 0;  // the furthest any offset goes, in multiples of num (see the .cpp)
     std::uint64_t streamSeed_;
 };
 
