@@ -11,7 +11,7 @@ namespace pc = platform::pc;
 namespace {
 
 // A signal whose nominal edges are less than this many reads apart is dense.
-constexpr std::uint64_t DENSE_GAP_READS = 4;
+constexpr std::uint64_t DENSE_GAP_READS = 3;
 
 }  // namespace
 
@@ -39,11 +39,21 @@ void DividerBoard::setSignalBits(std::uint64_t edges)
                                             ((low >> 7) & pc::STATUS_SIGNAL_DIV4096));
 }
 
-std::uint8_t DividerBoard::denseStep(std::uint64_t ps)
+// A dense signal's outputs at a read: its edge count moves on by one
+// interval's count when the read follows the last by that interval (an
+// addition), else it is computed afresh.
+void DividerBoard::readDenseSignal(std::uint64_t ps)
 {
-    lastNominal_ = signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_);
+    lastNominal_ = ps - lastReadPs_ == readIntervalPs_ ? signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_)
+                                                       : signal_.nominalEdgesBy(ps);
     lastReadPs_ = ps;
     setSignalBits(signal_.edgesFromNominal(lastNominal_));
+}
+
+// A read of a dense signal with nothing else due; the next read is due too.
+std::uint8_t DividerBoard::denseRead(std::uint64_t ps)
+{
+    readDenseSignal(ps);
     nextChangePs_ = ps + 1;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
@@ -51,7 +61,7 @@ std::uint8_t DividerBoard::denseStep(std::uint64_t ps)
 
 std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
 {
-    if (ps < denseStepsUntilPs_ && ps - lastReadPs_ == readIntervalPs_) return denseStep(ps);
+    if (ps < denseReadsUntilPs_) return denseRead(ps);
     return refresh(ps);
 }
 
@@ -60,7 +70,7 @@ std::uint8_t DividerBoard::refresh(std::uint64_t ps)
     if (ps >= signalNextPs_) refreshSignal(ps);
     if (ps >= referenceNextPs_) refreshReference(ps);
     nextChangePs_ = std::min(signalNextPs_, referenceNextPs_);
-    denseStepsUntilPs_ = denseSignal_ ? std::min(referenceNextPs_, signalStopPs_) : 0;
+    denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs_, signalStopPs_) : 0;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
 }
@@ -73,11 +83,8 @@ void DividerBoard::refreshSignal(std::uint64_t ps)
         return;
     }
     if (denseSignal_) {
-        // Due again at the next picosecond, so at the next read; ps < signalStopPs_.
-        lastNominal_ = signal_.nominalEdgesBy(ps);
-        lastReadPs_ = ps;
-        setSignalBits(signal_.edgesFromNominal(lastNominal_));
-        signalNextPs_ = ps + 1;
+        readDenseSignal(ps);
+        signalNextPs_ = ps + 1;  // due again at the next read; ps < signalStopPs_
         return;
     }
     const std::uint64_t edges = signal_.edgesBy(ps);

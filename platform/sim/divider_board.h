@@ -52,8 +52,8 @@ private:
     std::uint8_t refresh(std::uint64_t ps);
     void refreshSignal(std::uint64_t ps);
     void refreshReference(std::uint64_t ps);
-    std::uint64_t denseSignalEdgesBy(std::uint64_t ps);
-    std::uint8_t denseStep(std::uint64_t ps);
+    void readDenseSignal(std::uint64_t ps);
+    std::uint8_t denseRead(std::uint64_t ps);
     void setSignalBits(std::uint64_t edges);
 
     std::uint64_t nextChangePs_ = 0;         // no line changes before this
@@ -73,8 +73,8 @@ private:
     std::uint64_t readIntervalPs_;
     QuotientRemainder nominalPerRead_{0, 0};
     // Until the reference output's next change or the signal's stop, a
-    // dense signal's read one interval after the last needs only that step.
-    std::uint64_t denseStepsUntilPs_ = 0;
+    // dense signal's read needs only its own outputs (see denseRead).
+    std::uint64_t denseReadsUntilPs_ = 0;
 };
 
 }  // namespace platform::sim
