@@ -26,19 +26,6 @@ DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference
     if (denseSignal_) nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs);
 }
 
-// A divider output is high while its count of input edges, divided by the
-// input edges per output half-period, is even: bits 0, 6 and 12 of the edge
-// count, inverted, make status bits 3, 4 and 5.
-static_assert(pc::STATUS_SIGNAL_UNDIVIDED == 1 << 3 && pc::STATUS_SIGNAL_DIV64 == 1 << (DIV64_SHIFT - 2) &&
-              pc::STATUS_SIGNAL_DIV4096 == 1 << (DIV4096_SHIFT - 7));
-
-void DividerBoard::setSignalBits(std::uint64_t edges)
-{
-    const std::uint64_t low = ~edges;
-    signalBits_ = static_cast<std::uint8_t>(((low & 1) << 3) | ((low >> 2) & pc::STATUS_SIGNAL_DIV64) |
-                                            ((low >> 7) & pc::STATUS_SIGNAL_DIV4096));
-}
-
 // A dense signal's outputs at a read: its edge count moves on by one
 // interval's count when the read follows the last by that interval (an
 // addition), else it is computed afresh.
@@ -54,9 +41,7 @@ void DividerBoard::readDenseSignal(std::uint64_t ps)
 std::uint8_t DividerBoard::denseRead(std::uint64_t ps)
 {
     readDenseSignal(ps);
-    nextChangePs_ = ps + 1;
-    status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
-    return status_;
+    return composeStatus(ps);
 }
 
 std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
@@ -71,6 +56,7 @@ std::uint8_t DividerBoard::refresh(std::uint64_t ps)
     if (ps >= referenceNextPs_) refreshReference(ps);
     nextChangePs_ = std::min(signalNextPs_, referenceNextPs_);
     denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs_, signalStopPs_) : 0;
+    steppedReadsUntilPs_ = signal_.maxJitterPs() == 0 ? denseReadsUntilPs_ : 0;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
 }

@@ -44,10 +44,12 @@ public:
     std::uint8_t status(std::uint64_t ps)
     {
         if (ps < nextChangePs_) return status_;
+        if (ps < steppedReadsUntilPs_ && ps - lastReadPs_ == readIntervalPs_) return steppedRead(ps);
         return changedStatus(ps);
     }
 
 private:
+    std::uint8_t steppedRead(std::uint64_t ps);
     std::uint8_t changedStatus(std::uint64_t ps);
     std::uint8_t refresh(std::uint64_t ps);
     void refreshSignal(std::uint64_t ps);
@@ -55,6 +57,7 @@ private:
     void readDenseSignal(std::uint64_t ps);
     std::uint8_t denseRead(std::uint64_t ps);
     void setSignalBits(std::uint64_t edges);
+    std::uint8_t composeStatus(std::uint64_t ps);
 
     std::uint64_t nextChangePs_ = 0;         // no line changes before this
     std::uint8_t status_ = STATUS_UNUSED_BITS_HIGH;
@@ -73,8 +76,41 @@ private:
     std::uint64_t readIntervalPs_;
     QuotientRemainder nominalPerRead_{0, 0};
     // Until the reference output's next change or the signal's stop, a
-    // dense signal's read needs only its own outputs (see denseRead).
+    // dense signal's read needs only its own outputs (see denseRead); an
+    // unjittered one's, one interval after the last, only a step.
     std::uint64_t denseReadsUntilPs_ = 0;
+    std::uint64_t steppedReadsUntilPs_ = 0;
 };
+
+// A divider output is high while its count of input edges, divided by the
+// input edges per output half-period, is even: bits 0, 6 and 12 of the edge
+// count, inverted, make status bits 3, 4 and 5.
+static_assert(pc::STATUS_SIGNAL_UNDIVIDED == 1 << 3 && pc::STATUS_SIGNAL_DIV64 == 1 << (DIV64_SHIFT - 2) &&
+              pc::STATUS_SIGNAL_DIV4096 == 1 << (DIV4096_SHIFT - 7));
+
+inline void DividerBoard::setSignalBits(std::uint64_t edges)
+{
+    const std::uint64_t low = ~edges;
+    signalBits_ = static_cast<std::uint8_t>(((low & 1) << 3) | ((low >> 2) & pc::STATUS_SIGNAL_DIV64) |
+                                            ((low >> 7) & pc::STATUS_SIGNAL_DIV4096));
+}
+
+// The status from the outputs just computed at a dense read; the next read is due too.
+inline std::uint8_t DividerBoard::composeStatus(std::uint64_t ps)
+{
+    nextChangePs_ = ps + 1;
+    status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
+    return status_;
+}
+
+// The commonest read of a dense signal without jitter, in line: its count
+// moves on by one interval's count.
+inline std::uint8_t DividerBoard::steppedRead(std::uint64_t ps)
+{
+    lastNominal_ = signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_);
+    lastReadPs_ = ps;
+    setSignalBits(lastNominal_.quotient);
+    return composeStatus(ps);
+}
 
 }  // namespace platform::sim
