@@ -67,11 +67,18 @@ struct SimulatedPc::Impl {
 
     // Every port access happens at the current time and then takes ioPs,
     // or with io jitter ioPs varied by a draw of its own.
-    std::uint64_t beginAccess()
+    std::uint64_t startAccess()
     {
         const std::uint64_t ps = nowPs;
         nowPs += accessPs();
         ++accesses;
+        return ps;
+    }
+
+    // The same, with the pacing that may be due once the access is over.
+    std::uint64_t beginAccess()
+    {
+        const std::uint64_t ps = startAccess();
         if (nowPs >= nextPacePs) pace();
         return ps;
     }
@@ -81,13 +88,7 @@ struct SimulatedPc::Impl {
 
     // The common access: a status read started before quietUntilPs, after
     // which no pacing is due.
-    std::uint8_t quietStatusRead()
-    {
-        const std::uint64_t ps = nowPs;
-        nowPs += accessPs();
-        ++accesses;
-        return board.status(ps);
-    }
+    std::uint8_t quietStatusRead() { return board.status(startAccess()); }
 
     // An access started before this time ends before the pacer's next check.
     void updateQuiet() { quietUntilPs = nextPacePs > longestAccessPs ? nextPacePs - longestAccessPs : 0; }
