@@ -14,6 +14,7 @@
 // Both ways give the same levels at every picosecond.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/pc_hardware.h"
@@ -84,15 +85,17 @@ private:
 
 // A divider output is high while its count of input edges, divided by the
 // input edges per output half-period, is even: bits 0, 6 and 12 of the edge
-// count, inverted, make status bits 3, 4 and 5.
-static_assert(pc::STATUS_SIGNAL_UNDIVIDED == 1 << 3 && pc::STATUS_SIGNAL_DIV64 == 1 << (DIV64_SHIFT - 2) &&
-              pc::STATUS_SIGNAL_DIV4096 == 1 << (DIV4096_SHIFT - 7));
-
+// count, inverted, are the three outputs; each moves to its status bit.
 inline void DividerBoard::setSignalBits(std::uint64_t edges)
 {
+    constexpr unsigned UNDIVIDED_BIT = std::countr_zero(pc::STATUS_SIGNAL_UNDIVIDED);
+    constexpr unsigned DIV64_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV64);
+    constexpr unsigned DIV4096_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV4096);
+    static_assert(DIV64_SHIFT >= DIV64_BIT && DIV4096_SHIFT >= DIV4096_BIT);
     const std::uint64_t low = ~edges;
-    signalBits_ = static_cast<std::uint8_t>(((low & 1) << 3) | ((low >> 2) & pc::STATUS_SIGNAL_DIV64) |
-                                            ((low >> 7) & pc::STATUS_SIGNAL_DIV4096));
+    signalBits_ = static_cast<std::uint8_t>(((low & 1) << UNDIVIDED_BIT) |
+                                            ((low >> (DIV64_SHIFT - DIV64_BIT)) & pc::STATUS_SIGNAL_DIV64) |
+                                            ((low >> (DIV4096_SHIFT - DIV4096_BIT)) & pc::STATUS_SIGNAL_DIV4096));
 }
 
 // The status from the outputs just computed at a dense read; the next read is due too.
