@@ -10,8 +10,9 @@
 // in closed form only when the clock reaches that time. A signal whose edges
 // come about as often as the reads, or more often, would pass that time at
 // nearly every read; its outputs are computed from its edge count at every
-// read instead, which spares a second division and a mispredicted branch.
-// Both ways give the same levels at every picosecond.
+// read instead (a dense signal): a read one access after the last adds that
+// access's edge count to the last one, any other divides. Both ways give the
+// same levels at every picosecond.
 #pragma once
 
 #include <bit>
