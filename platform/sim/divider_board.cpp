@@ -10,15 +10,44 @@ namespace pc = platform::pc;
 
 namespace {
 
-// A divider output is high while its count of input edges, divided by the
-// input edges per output half-period, is even.
-bool dividerHigh(std::uint64_t inputEdges, unsigned shift) { return ((inputEdges >> shift) & 1) == 0; }
+// A signal whose nominal edges are less than this many reads apart is dense.
+constexpr std::uint64_t DENSE_GAP_READS = 3;
 
 }  // namespace
 
-DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs)
-    : signal_(signal), reference_(reference), signalStopPs_(signalStopPs)
+DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
+                           std::uint64_t readIntervalPs)
+    : signal_(signal),
+      reference_(reference),
+      signalStopPs_(signalStopPs),
+      denseSignal_(signal.running() && signal.shortestGapPs() / DENSE_GAP_READS < readIntervalPs),
+      readIntervalPs_(readIntervalPs)
 {
+    if (denseSignal_) nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs);
+}
+
+// A dense signal's outputs at a read: its edge count moves on by one
+// interval's count when the read follows the last by that interval (an
+// addition), else it is computed afresh.
+void DividerBoard::readDenseSignal(std::uint64_t ps)
+{
+    lastNominal_ = ps - lastReadPs_ == readIntervalPs_ ? signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_)
+                                                       : signal_.nominalEdgesBy(ps);
+    lastReadPs_ = ps;
+    setSignalBits(signal_.edgesFromNominal(lastNominal_));
+}
+
+// A read of a dense signal with nothing else due; the next read is due too.
+std::uint8_t DividerBoard::denseRead(std::uint64_t ps)
+{
+    readDenseSignal(ps);
+    return composeStatus(ps);
+}
+
+std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
+{
+    if (ps < denseReadsUntilPs_) return denseRead(ps);
+    return refresh(ps);
 }
 
 std::uint8_t DividerBoard::refresh(std::uint64_t ps)
@@ -26,6 +55,8 @@ std::uint8_t DividerBoard::refresh(std::uint64_t ps)
     if (ps >= signalNextPs_) refreshSignal(ps);
     if (ps >= referenceNextPs_) refreshReference(ps);
     nextChangePs_ = std::min(signalNextPs_, referenceNextPs_);
+    denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs_, signalStopPs_) : 0;
+    steppedReadsUntilPs_ = signal_.maxJitterPs() == 0 ? denseReadsUntilPs_ : 0;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
 }
@@ -37,10 +68,13 @@ void DividerBoard::refreshSignal(std::uint64_t ps)
         signalNextPs_ = NEVER_PS;
         return;
     }
+    if (denseSignal_) {
+        readDenseSignal(ps);
+        signalNextPs_ = ps + 1;  // due again at the next read; ps < signalStopPs_
+        return;
+    }
     const std::uint64_t edges = signal_.edgesBy(ps);
-    signalBits_ = static_cast<std::uint8_t>((dividerHigh(edges, 0) ? pc::STATUS_SIGNAL_UNDIVIDED : 0) |
-                                            (dividerHigh(edges, DIV64_SHIFT) ? pc::STATUS_SIGNAL_DIV64 : 0) |
-                                            (dividerHigh(edges, DIV4096_SHIFT) ? pc::STATUS_SIGNAL_DIV4096 : 0));
+    setSignalBits(edges);
     // The undivided output changes at every input edge.
     signalNextPs_ = std::min(signal_.edgeTime(edges + 1), signalStopPs_);
 }

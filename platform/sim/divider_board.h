@@ -7,9 +7,15 @@
 //
 // Reading the status is a compare and a return: the board keeps the status
 // byte and the first time at which any line can change, and recomputes both
-// in closed form only when the clock reaches that time.
+// in closed form only when the clock reaches that time. A signal whose edges
+// come about as often as the reads, or more often, would pass that time at
+// nearly every read; its outputs are computed from its edge count at every
+// read instead (a dense signal): a read one access after the last adds that
+// access's edge count to the last one, any other divides. Both ways give the
+// same levels at every picosecond.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/pc_hardware.h"
@@ -31,19 +37,29 @@ public:
     // outputs are low from then on, while the reference goes on.
     // NOTE: a real divider would keep the state it had when its input stopped;
     // the outputs go low so that a stopped signal reads the same whatever its phase.
-    DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs);
+    // readIntervalPs: about how often the status will be read (one port
+    // access); it only chooses how the signal's outputs are kept.
+    DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
+                 std::uint64_t readIntervalPs);
 
     // The status register at time t; t must never go back.
     std::uint8_t status(std::uint64_t ps)
     {
         if (ps < nextChangePs_) return status_;
-        return refresh(ps);
+        if (ps < steppedReadsUntilPs_ && ps - lastReadPs_ == readIntervalPs_) return steppedRead(ps);
+        return changedStatus(ps);
     }
 
 private:
+    std::uint8_t steppedRead(std::uint64_t ps);
+    std::uint8_t changedStatus(std::uint64_t ps);
     std::uint8_t refresh(std::uint64_t ps);
     void refreshSignal(std::uint64_t ps);
     void refreshReference(std::uint64_t ps);
+    void readDenseSignal(std::uint64_t ps);
+    std::uint8_t denseRead(std::uint64_t ps);
+    void setSignalBits(std::uint64_t edges);
+    std::uint8_t composeStatus(std::uint64_t ps);
 
     std::uint64_t nextChangePs_ = 0;         // no line changes before this
     std::uint8_t status_ = STATUS_UNUSED_BITS_HIGH;
@@ -54,6 +70,51 @@ private:
     Oscillator signal_;
     Oscillator reference_;
     std::uint64_t signalStopPs_;
+    bool denseSignal_;  // the signal's outputs are computed at every read
+    // A dense signal's nominal edge count at its last read; a read one
+    // readIntervalPs_ later adds the count over that interval to it.
+    std::uint64_t lastReadPs_ = 0;
+    QuotientRemainder lastNominal_{0, 0};
+    std::uint64_t readIntervalPs_;
+    QuotientRemainder nominalPerRead_{0, 0};
+    // Until the reference output's next change or the signal's stop, a
+    // dense signal's read needs only its own outputs (see denseRead); an
+    // unjittered one's, one interval after the last, only a step.
+    std::uint64_t denseReadsUntilPs_ = 0;
+    std::uint64_t steppedReadsUntilPs_ = 0;
 };
+
+// A divider output is high while its count of input edges, divided by the
+// input edges per output half-period, is even: bits 0, 6 and 12 of the edge
+// count, inverted, are the three outputs; each moves to its status bit.
+inline void DividerBoard::setSignalBits(std::uint64_t edges)
+{
+    constexpr unsigned UNDIVIDED_BIT = std::countr_zero(pc::STATUS_SIGNAL_UNDIVIDED);
+    constexpr unsigned DIV64_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV64);
+    constexpr unsigned DIV4096_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV4096);
+    static_assert(DIV64_SHIFT >= DIV64_BIT && DIV4096_SHIFT >= DIV4096_BIT);
+    const std::uint64_t low = ~edges;
+    signalBits_ = static_cast<std::uint8_t>(((low & 1) << UNDIVIDED_BIT) |
+                                            ((low >> (DIV64_SHIFT - DIV64_BIT)) & pc::STATUS_SIGNAL_DIV64) |
+                                            ((low >> (DIV4096_SHIFT - DIV4096_BIT)) & pc::STATUS_SIGNAL_DIV4096));
+}
+
+// The status from the outputs just computed at a dense read; the next read is due too.
+inline std::uint8_t DividerBoard::composeStatus(std::uint64_t ps)
+{
+    nextChangePs_ = ps + 1;
+    status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
+    return status_;
+}
+
+// The commonest read of a dense signal without jitter, in line: its count
+// moves on by one interval's count.
+inline std::uint8_t DividerBoard::steppedRead(std::uint64_t ps)
+{
+    lastNominal_ = signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_);
+    lastReadPs_ = ps;
+    setSignalBits(lastNominal_.quotient);
+    return composeStatus(ps);
+}
 
 }  // namespace platform::sim

@@ -8,17 +8,6 @@
 
 namespace platform::sim {
 
-// Ranges the settings parser enforces; the conversion clamps into them too.
-inline constexpr double MAX_FREQUENCY_HZ = 1e9;
-inline constexpr double MAX_CLOCK_PPM = 1e6;        // exclusive, either sign
-inline constexpr double MIN_IO_NS = 0.001;          // one picosecond
-inline constexpr double MAX_IO_NS = 1e6;
-inline constexpr double MAX_IO_JITTER_NS = 1e6;
-inline constexpr double MAX_JITTER_NS = 1e9;
-inline constexpr double MAX_SIGNAL_STOP_SECONDS = 1e6;
-inline constexpr double MIN_SPEED = 1e-6;           // below it only 0 (no pacing) is allowed
-inline constexpr double MAX_SPEED = 1e6;
-
 inline constexpr std::int64_t MICRO_PPM_PER_UNIT = 1000000000000LL;  // 1e-6 ppm steps in "1 + ppm/1e6"
 
 struct ExactSettings {
@@ -36,8 +25,9 @@ struct ExactSettings {
 
 ExactSettings exactSettings(const SimSettings& settings);
 
-// The single conversions, shared with the parser so that it rejects exactly
-// what the model could not represent.
+// The conversions into the model's units. Each clamps into the ranges the
+// parser enforces, so that settings made in code, which no parser checked,
+// still give a machine that works.
 std::uint64_t toMicroHz(double hz);
 std::int64_t toMicroPpm(double ppm);
 std::uint64_t toPicoseconds(double ns);

@@ -25,6 +25,12 @@ inline std::uint64_t noiseStream(std::uint64_t seed, std::uint64_t stream) { ret
 inline constexpr std::int64_t SUM_OF_FOUR_MEAN = 131070;
 inline constexpr std::int64_t SUM_OF_FOUR_SIGMA = 37837;
 
+// No draw of rms `rms` lies further from 0 than this, before any limit.
+inline std::uint64_t nearNormalReach(std::uint64_t rms)
+{
+    return static_cast<std::uint64_t>(SUM_OF_FOUR_MEAN) * rms / static_cast<std::uint64_t>(SUM_OF_FOUR_SIGMA);
+}
+
 // Draw i of a stream: near-normal, mean 0, rms `rms`, held within +-limit.
 // Symmetric throughout (the clamp too), so the mean stays exactly 0.
 inline std::int64_t nearNormal(std::uint64_t stream, std::uint64_t i, std::uint64_t rms, std::uint64_t limit)

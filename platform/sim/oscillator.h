@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/sim/exact_rate.h"
+#include "platform/sim/noise.h"
 
 namespace platform::sim {
 
@@ -27,21 +28,56 @@ public:
     bool running() const { return edgesPerPs_.num != 0; }
 
     // Edges that have happened by time t (an edge counts from its own time on).
-    std::uint64_t edgesBy(std::uint64_t ps) const;
+    std::uint64_t edgesBy(std::uint64_t ps) const
+    {
+        if (!running()) return 0;
+        return edgesFromNominal(nominalEdgesBy(ps));
+    }
 
     // The time of edge j (j >= 1).
     std::uint64_t edgeTime(std::uint64_t j) const;
 
     // How far jitter moves edge j from its nominal time.
-    std::int64_t jitterOf(std::uint64_t j) const;
+    std::int64_t jitterOf(std::uint64_t j) const
+    {
+        if (maxOffsetPs_ == 0 || j == 0) return 0;
+        return nearNormal(streamSeed_, j, jitterRmsPs_, maxOffsetPs_);
+    }
 
     // No edge moves by more than this, so edges never change order.
     std::uint64_t maxJitterPs() const { return maxOffsetPs_; }
 
+    // Nominal edges are at least this far apart (floor of the half-period);
+    // not for an oscillator that is not running.
+    std::uint64_t shortestGapPs() const { return edgesPerPs_.den / edgesPerPs_.num; }
+
+    // The count of nominal (unjittered) edges by time t with its remainder
+    // (see ExactRate::countWithRemainderBy); for a running oscillator.
+    QuotientRemainder nominalEdgesBy(std::uint64_t ps) const { return edgesPerPs_.countWithRemainderBy(ps); }
+
+    // The same at time t + dt, from the counts at t and over dt, without a
+    // division: the remainders add up, and carry one edge when they pass den.
+    // Without a branch, as the carry comes at no foreseeable read.
+    QuotientRemainder nominalEdgesAfter(QuotientRemainder atT, QuotientRemainder overDt) const
+    {
+        const std::uint64_t sum = atT.remainder + overDt.remainder;  // < 2 den < 2^64
+        const std::uint64_t carry = sum >= edgesPerPs_.den ? 1 : 0;
+        return {atT.quotient + overDt.quotient + carry, sum - (edgesPerPs_.den & (0 - carry))};
+    }
+
+    // Edges by time t from the nominal count at t.
+    std::uint64_t edgesFromNominal(QuotientRemainder nominal) const
+    {
+        return maxOffsetPs_ == 0 ? nominal.quotient : jitteredEdgesFromNominal(nominal);
+    }
+
 private:
+    std::uint64_t jitteredEdgesFromNominal(QuotientRemainder nominal) const;
+
     ExactRate edgesPerPs_;          // two edges per period
     std::uint64_t jitterRmsPs_;
     std::uint64_t maxOffsetPs_ = 0;
+    std::uint64_t reachTimesNum_ = 0;  // the furthest any offset goes, in multiples of num (see the .cpp)
     std::uint64_t streamSeed_;
 };
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/sim/simulated_pc.h"
+#include "platform/sim/wall_clock.h"
 
 namespace platform::sim {
 

@@ -9,6 +9,17 @@
 
 namespace platform::sim {
 
+// The ranges the parser enforces; the conversion into the model's units
+// clamps into them too.
+inline constexpr double MAX_FREQUENCY_HZ = 1e9;
+inline constexpr double MAX_CLOCK_PPM = 1e6;        // exclusive, either sign
+inline constexpr double MAX_IO_NS = 1e6;
+inline constexpr double MAX_IO_JITTER_NS = 1e6;
+inline constexpr double MAX_JITTER_NS = 1e9;
+inline constexpr double MAX_SIGNAL_STOP_SECONDS = 1e6;
+inline constexpr double MIN_SPEED = 1e-6;           // below it only 0 (no pacing) is allowed
+inline constexpr double MAX_SPEED = 1e6;
+
 struct SimSettings {
     double signalHz = 4433619.0;        // signal under test; 0 = no signal
     double referenceHz = 10000000.0;    // reference oscillator; 0 = none

@@ -1,5 +1,7 @@
 #include "platform/sim/simulated_pc.h"
 
+#include <algorithm>
+
 #include "platform/pc_hardware.h"
 #include "platform/sim/divider_board.h"
 #include "platform/sim/exact_rate.h"
@@ -49,25 +51,53 @@ struct SimulatedPc::Impl {
         : ioPs(exact.ioPs),
           ioJitterPs(exact.ioJitterPs),
           busNoise(noiseStream(exact.seed, BUS_STREAM)),
+          longestAccessPs(exact.ioJitterPs == 0 ? exact.ioPs : 2 * exact.ioPs - 1),
           statusPort(exact.lptBase != 0 ? exact.lptBase + pc::LPT_STATUS_OFFSET : NO_PORT),
           board(Oscillator(exact.signalMicroHz, exact.jitterPs, exact.seed, SIGNAL_STREAM),
-                Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs),
+                Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs,
+                exact.ioPs),
           timer(timerClock(exact.clockMicroPpm)),
           pacer(exact.speedMicro, wallClock),
           lptBase(exact.lptBase)
     {
         nextPacePs = pacer.nextCheckPs();
+        updateQuiet();
     }
 
     // Every port access happens at the current time and then takes ioPs,
     // or with io jitter ioPs varied by a draw of its own.
-    std::uint64_t beginAccess()
+    std::uint64_t startAccess()
     {
         const std::uint64_t ps = nowPs;
-        nowPs += ioJitterPs == 0 ? ioPs : jitteredAccessPs();
+        nowPs += accessPs();
         ++accesses;
+        return ps;
+    }
+
+    // The same, with the pacing that may be due once the access is over.
+    std::uint64_t beginAccess()
+    {
+        const std::uint64_t ps = startAccess();
         if (nowPs >= nextPacePs) pace();
         return ps;
+    }
+
+    // The time the next access takes.
+    std::uint64_t accessPs() const { return ioJitterPs == 0 ? ioPs : jitteredAccessPs(); }
+
+    // The common access: a status read started before quietUntilPs, after
+    // which no pacing is due.
+    std::uint8_t quietStatusRead() { return board.status(startAccess()); }
+
+    // An access started before this time ends before the pacer's next check.
+    void updateQuiet() { quietUntilPs = nextPacePs > longestAccessPs ? nextPacePs - longestAccessPs : 0; }
+
+    // Out of line, so that the quiet read's path saves no registers.
+    [[gnu::noinline]] std::uint8_t read(std::uint16_t port)
+    {
+        const std::uint64_t ps = beginAccess();
+        if (port == statusPort) return board.status(ps);
+        return readOther(port, ps);
     }
 
     // Symmetric about ioPs, so the mean stays ioPs, and never under 1 ps, so
@@ -81,17 +111,20 @@ struct SimulatedPc::Impl {
     {
         pacer.pace(nowPs);
         nextPacePs = pacer.nextCheckPs();
+        updateQuiet();
     }
 
-    std::uint8_t readOther(std::uint16_t port, std::uint64_t ps);
+    [[gnu::noinline]] std::uint8_t readOther(std::uint16_t port, std::uint64_t ps);
     void write(std::uint16_t port, std::uint8_t value, std::uint64_t ps);
     bool isLpt(std::uint16_t port, std::uint16_t offset) const { return lptBase != 0 && port == lptBase + offset; }
 
     // What every access touches comes first, to share a cache line.
     std::uint64_t nowPs = 0;         // the virtual clock
+    std::uint64_t quietUntilPs = 0;  // status reads started before this need no pacing
     std::uint64_t ioPs;              // time of one port access (the mean, with io jitter)
     std::uint64_t ioJitterPs;        // rms variation of each access's time; 0 = none
     std::uint64_t busNoise;          // the stream of that variation, one draw per access
+    std::uint64_t longestAccessPs;   // no access takes longer
     std::uint64_t nextPacePs = 0;    // the pacer's next check, kept here for the compare
     std::uint64_t accesses = 0;
     std::uint32_t statusPort;        // LPT1's status register, NO_PORT without LPT1
@@ -147,17 +180,17 @@ SimulatedPc::~SimulatedPc() = default;
 
 std::uint8_t SimulatedPc::readPort(std::uint16_t port)
 {
-    Impl& pc = *impl_;
-    const std::uint64_t ps = pc.beginAccess();
-    if (port == pc.statusPort) return pc.board.status(ps);
-    return pc.readOther(port, ps);
+    Impl& machine = *impl_;
+    if (port == machine.statusPort && machine.nowPs < machine.quietUntilPs) [[likely]]
+        return machine.quietStatusRead();
+    return machine.read(port);
 }
 
 void SimulatedPc::writePort(std::uint16_t port, std::uint8_t value)
 {
-    Impl& pc = *impl_;
-    const std::uint64_t ps = pc.beginAccess();
-    pc.write(port, value, ps);
+    Impl& machine = *impl_;
+    const std::uint64_t ps = machine.beginAccess();
+    machine.write(port, value, ps);
 }
 
 // NOTE: of the BIOS data area only LPT1's base is modelled; every other word

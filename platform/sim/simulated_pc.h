@@ -15,19 +15,9 @@
 
 #include "platform/bus.h"
 #include "platform/sim/sim_settings.h"
+#include "platform/sim/wall_clock.h"
 
 namespace platform::sim {
-
-// The wall clock the simulation is paced against; injected so tests never sleep.
-class WallClock {
-public:
-    virtual ~WallClock() = default;
-    virtual std::uint64_t nowNs() = 0;
-    virtual void sleepNs(std::uint64_t ns) = 0;
-};
-
-// The real monotonic clock.
-WallClock& systemWallClock();
 
 class SimulatedPc : public Bus {
 public:

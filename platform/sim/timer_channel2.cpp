@@ -86,7 +86,7 @@ void TimerChannel2::countWritten(std::uint32_t count, std::uint64_t tick)
         armed_ = true;
         cycleCount_ = countRegister_;
         loadTick_ = tick + 1;
-        stopTick_ = gate_ ? NEVER_PS : tick;
+        stopTick_ = gate_ ? NEVER_TICK : tick;
         return;
     }
     if (tick < loadTick_) {
@@ -136,7 +136,7 @@ void TimerChannel2::setGate(bool high, std::uint64_t ps)
         heldValue_ = valueAt(tick);
         cycleCount_ = countRegister_;
         loadTick_ = tick + 1;
-        stopTick_ = NEVER_PS;
+        stopTick_ = NEVER_TICK;
     } else {
         stopTick_ = tick;
     }

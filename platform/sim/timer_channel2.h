@@ -55,7 +55,7 @@ private:
     std::uint32_t countRegister_ = TIMER_COUNT_ZERO;  // the count last written
     std::uint32_t cycleCount_ = TIMER_COUNT_ZERO;     // the count the counter runs with
     std::uint64_t loadTick_ = 0;  // the tick at which cycleCount_ was (or will be) loaded
-    std::uint64_t stopTick_ = NEVER_PS;  // the last tick counted before the gate went low
+    std::uint64_t stopTick_ = NEVER_TICK;  // the last tick counted before the gate went low
     std::uint32_t heldValue_ = 0;  // what the counter reads until loadTick_
     bool reloadPending_ = false;  // a count written while counting waits for the next reload
     std::uint64_t reloadTick_ = 0;

@@ -1,8 +1,8 @@
+#include "platform/sim/wall_clock.h"
+
 #include <cerrno>
 #include <chrono>
 #include <ctime>
-
-#include "platform/sim/simulated_pc.h"
 
 namespace platform::sim {
 

@@ -52,6 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Table, OscillatorClosedForm,
                                            ClosedFormCase{"odd_micro_hertz", 999999999999, 5000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// At any time, jittered or not, the count is the number of edges whose
+// times have come: checked against the edge times at random moments.
+TEST_P(OscillatorClosedForm, EdgeCountAtRandomTimesMatchesEdgeTimes)
+{
+    const ClosedFormCase& c = GetParam();
+    const Oscillator oscillator(c.microHz, c.jitterPs, 42, 1);
+    std::uint64_t state = 7;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const std::uint64_t ps = state >> 14;  // up to about 3 simulated hours
+        const std::uint64_t count = oscillator.edgesBy(ps);
+        if (count != 0) {
+            ASSERT_LE(oscillator.edgeTime(count), ps) << "at " << ps << " ps";
+        }
+        ASSERT_GT(oscillator.edgeTime(count + 1), ps) << "at " << ps << " ps";
+    }
+}
+
 // A 1 MHz oscillator with 50 ns jitter: the offsets average out, have 50 ns
 // rms and stay far inside the limit.
 TEST(Oscillator, JitterHasTheRmsAskedFor)

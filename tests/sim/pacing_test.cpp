@@ -53,6 +53,34 @@ INSTANTIATE_TEST_SUITE_P(Table, Pacing,
                                            SpeedCase{"half", 0.5, 100, 200}, SpeedCase{"tenfold", 10, 1000, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CheckCase {
+    const char* name;
+    double ioJitterNs;
+};
+
+class PacingChecks : public ::testing::TestWithParam<CheckCase> {};
+
+// Status reads that see nothing change still let the pacer look at the wall
+// clock once a simulated millisecond, with io jitter as without.
+TEST_P(PacingChecks, ComeOnceASimulatedMillisecond)
+{
+    SimSettings settings = pacedSettings(1);
+    settings.ioJitterNs = GetParam().ioJitterNs;
+    settings.signalHz = 20;  // the status changes every 25 ms
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    runFor(machine, 250);
+    EXPECT_GE(wall.reads, 250u);
+    EXPECT_LE(wall.reads, 252u);
+    EXPECT_LE(wall.slept, 250 * NS_PER_MS);
+    EXPECT_GE(wall.slept, 249 * NS_PER_MS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PacingChecks,
+                         ::testing::Values(CheckCase{"fixed_access_time", 0}, CheckCase{"io_jitter", 300},
+                                           CheckCase{"io_jitter_clamped", 5000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Pacing, SpeedZeroNeverSleeps)
 {
     FakeWallClock wall;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc_hardware.h"
+#include "platform/sim/exact_rate.h"
 #include "platform/sim/simulated_pc.h"
 
 namespace simtest {
@@ -17,9 +18,9 @@ using platform::sim::SimSettings;
 using platform::sim::SimulatedPc;
 using u128 = unsigned __int128;
 
-inline constexpr std::uint64_t PS_PER_NS = 1000;
-inline constexpr std::uint64_t PS_PER_MS = 1000000000ULL;
-inline constexpr std::uint64_t PS_PER_SECOND = 1000000000000ULL;
+using platform::sim::PS_PER_MS;
+using platform::sim::PS_PER_NS;
+using platform::sim::PS_PER_SECOND;
 inline constexpr std::uint64_t IO_PS = 1000 * PS_PER_NS;  // one port access with plainSettings()
 inline constexpr std::uint16_t LPT_BASE = 0x378;
 inline constexpr std::uint16_t STATUS_PORT = LPT_BASE + pc::LPT_STATUS_OFFSET;

@@ -125,6 +125,32 @@ TEST(IoJitterSeed, SameSeedSameTimesOtherSeedOthers)
     EXPECT_GT(different, 990);
 }
 
+struct SequenceCase {
+    const char* name;
+    std::uint64_t seed;
+    std::uint64_t firstEnds[4];  // when the first four accesses end, ps
+    std::uint64_t thousandthEndPs;
+};
+
+class IoJitterSequence : public ::testing::TestWithParam<SequenceCase> {};
+
+// A seed stands for one run, also across versions: recorded figures and
+// seeded tests elsewhere rely on the access times these seeds give (1 us
+// accesses, 200 ns io jitter), so a change to how they are drawn shows here.
+TEST_P(IoJitterSequence, StaysTheSameForASeed)
+{
+    const SequenceCase& c = GetParam();
+    const std::vector<std::uint64_t> times = accessTimes(c.seed, 200);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(times[i], c.firstEnds[i]) << "access " << i;
+    EXPECT_EQ(times.back(), c.thousandthEndPs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IoJitterSequence,
+                         ::testing::Values(SequenceCase{"seed_1", 1, {812829, 2136919, 2812026, 3755547}, 994768751},
+                                           SequenceCase{"seed_42", 42, {889379, 1684258, 2572511, 3789954},
+                                                        1002095091}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Io jitter moves the accesses, not the signal: a jittered machine reads at
 // each of its own times what an unjittered one reads at that time.
 TEST(IoJitterSeed, LeavesTheBoardsEdgesAlone)
