@@ -5,6 +5,7 @@
 #include "measure/measurement.h"
 #include "measure/measurement_record.h"
 #include "platform/pc_hardware.h"
+#include "platform/sim/exact_rate.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using testing_support::MeasurementTest;
 using namespace measure;
 namespace pc = platform::pc;
 
-constexpr double PS_PER_SECOND = 1e12;
+using platform::sim::PS_PER_SECOND;
 
 // The simulated PC with one fault between the counter and the timer.
 class FaultyTimerBus : public platform::Bus {

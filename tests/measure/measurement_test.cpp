@@ -8,13 +8,14 @@
 #include "measure/calibration.h"
 #include "measure/gate_timer.h"
 #include "platform/pc_hardware.h"
+#include "platform/sim/exact_rate.h"
 
 namespace {
 
 using testing_support::MeasurementTest;
 using namespace measure;
 
-constexpr std::uint64_t PS_PER_SECOND = 1'000'000'000'000ull;
+using platform::sim::PS_PER_SECOND;
 
 class Measurement : public MeasurementTest {
 protected:
