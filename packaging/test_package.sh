@@ -1,6 +1,6 @@
 # The Debian package of a built tree, as a user gets it: CPack makes the
-# .deb, dpkg -x unpacks it into a scratch root, and the programs and the
-# manual page are run from there.
+# .deb, dpkg -x unpacks it into a scratch root, and the programs and their
+# manual pages are run from there.
 # Arguments: the build directory, the project's version, the programs the
 # project ships.
 set -uo pipefail
@@ -49,12 +49,19 @@ status=$?
 [ "$status" = 1 ] || fail "the installed lptfreq ended with $status, expected 1"
 [ "$output" = "syntax: lptfreq reference frequency(Hz)" ] || fail "the installed lptfreq printed: $output"
 
-# The installed manual page, through man.
-page="$root/usr/share/man/man1/lptfreq.1"
-[ -f "$page" ] || { fail "no manual page lptfreq(1)"; finish; }
-warnings=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man warns: $warnings"
-text=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man -l "$page" 2>/dev/null | sed "s/.\x08//g")
-grep -qF "lptfreq $version" <<<"$text" || fail "the manual page does not name version $version"
-grep -qF "LPTFREQ_BOARD" <<<"$text" || fail "the manual page does not describe LPTFREQ_BOARD"
+# The installed manual pages, through man: each shipped program has one,
+# man shows it without a warning, with the version filled in and the
+# program's name at its head.
+shown_page() { MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man "$@" 2>/dev/null | sed "s/.\x08//g"; }
+for program in "${programs[@]}"; do
+    page="$root/usr/share/man/man1/$program.1"
+    [ -f "$page" ] || { fail "no manual page $program(1)"; continue; }
+    warnings=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $program(1): $warnings"
+    text=$(shown_page -l "$page")
+    grep -qF "lptfreq $version" <<<"$text" || fail "the manual page $program(1) does not name version $version"
+    grep -qE "^ +$program +- " <<<"$text" || fail "the manual page $program(1) does not name $program"
+done
+grep -qF "LPTFREQ_BOARD" <<<"$(shown_page -l "$root/usr/share/man/man1/lptfreq.1")" ||
+    fail "the manual page does not describe LPTFREQ_BOARD"
 finish
