@@ -12,6 +12,7 @@
 #include "measure/measurement.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "platform/quoted_value.h"
 #include "platform/utc_time.h"
 
 namespace app {
@@ -174,11 +175,13 @@ int openReadingLog(const char* path)
     if (path == nullptr || *path == '\0') return 0;
     std::FILE* file = std::fopen(path, "a");
     if (file == nullptr) {
-        std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot open \"%s\": %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot open %s: %s\n", platform::quotedValue(path).c_str(),
+                     std::strerror(errno));
         return platform::EXIT_PLATFORM_ERROR;
     }
     if (beginReadingLog(file, path, wallNowMs())) return 0;
-    std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot write \"%s\": %s\n", path, readingLog.stopReason.c_str());
+    std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot write %s: %s\n", platform::quotedValue(path).c_str(),
+                 readingLog.stopReason.c_str());
     return platform::EXIT_PLATFORM_ERROR;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/quoted_value.h"
+
 namespace app {
 
 ReadingKind chosenReading = READING_CLASSIC;
@@ -14,8 +16,7 @@ std::optional<std::string> parseReadingSetting(const char* text, ReadingKind& ou
     } else if (value == "fit") {
         out = READING_FIT;
     } else {
-        std::string message = "LPTFREQ_READING: bad value \"";
-        return message.append(value).append("\" (classic or fit)");
+        return "LPTFREQ_READING: bad value " + platform::quotedValue(value) + " (classic or fit)";
     }
     return std::nullopt;
 }

@@ -115,7 +115,8 @@ void appendSeries(std::string& svg, const Box& box, const Axis& x, const Axis& y
     for (const Point& point : points) {
         const double px = box.left + x.fraction(point.x) * (box.right - box.left);
         const double py = box.bottom - y.fraction(point.y) * (box.bottom - box.top);
-        line += (line.empty() ? "" : " ") + n(px) + ',' + n(py);
+        if (!line.empty()) line += ' ';
+        line += n(px) + ',' + n(py);
         dots += "<circle cx=\"" + n(px) + "\" cy=\"" + n(py) + "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";
     }
     svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-opacity=\"0.5\"/>\n";

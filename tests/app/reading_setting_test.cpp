@@ -49,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadingSetting,
                                            ReadingCase{"other_word", "fitted", false, app::READING_CLASSIC}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bad value reaches the terminal only quoted: control bytes escaped, a
+// long value cut.
+TEST(ReadingSettingMessage, EscapesControlBytesAndCutsALongValue)
+{
+    app::ReadingKind kind = app::READING_CLASSIC;
+    const auto escaped = app::parseReadingSetting("\x1b[2Jfit", kind);
+    ASSERT_TRUE(escaped.has_value());
+    EXPECT_EQ(*escaped, "LPTFREQ_READING: bad value \"\\x1B[2Jfit\" (classic or fit)");
+    const std::string huge(100000, 'f');
+    const auto cut = app::parseReadingSetting(huge.c_str(), kind);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_LT(cut->size(), 120u);
+}
+
 // The choice made before start-up survives the state's reset.
 TEST_F(CounterTestWithReading, StartUpKeepsTheChosenReading)
 {

@@ -12,6 +12,7 @@
 
 #include "app/reading_log_columns.h"
 #include "log_test_support.h"
+#include "platform/quoted_value.h"
 #include "platform/sim/simulated_pc.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(ReadingLogFile, ABadPathIsAStartUpError)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(openReadingLog(path.c_str()), 2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "lptfreq: LPTFREQ_LOG: cannot open \"" + path.string() + "\": No such file or directory\n");
+              "lptfreq: LPTFREQ_LOG: cannot open " + platform::quotedValue(path.string()) + ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
