@@ -1,5 +1,8 @@
 #include "app/reading_log.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -75,15 +78,40 @@ void stopLogging(int error)
     readingLog.file = nullptr;
 }
 
-// One line, flushed at once so that a reader following the file sees it and
-// a kill between passes loses nothing.
+// The size of the log's file, or -1 for a stream without one.
+off_t fileSize(std::FILE* file)
+{
+    struct stat status {};
+    const int fd = fileno(file);
+    return fd >= 0 && fstat(fd, &status) == 0 ? status.st_size : -1;
+}
+
+// Takes back the first part of a line the disk took before it filled, so the
+// file ends with the last whole line. Only when the file has grown by exactly
+// that part: anything else appended meanwhile is not ours to cut.
+void cutPartialLine(std::FILE* file, off_t sizeBefore, std::size_t partWritten)
+{
+    if (partWritten == 0 || sizeBefore < 0) return;
+    if (fileSize(file) != sizeBefore + static_cast<off_t>(partWritten)) return;
+    if (ftruncate(fileno(file), sizeBefore) != 0) {
+        // The part stays; the log stops here all the same.
+    }
+}
+
+// One line with its line end in one write (the stream is unbuffered), so a
+// reader following the file sees it at once, a kill between passes loses
+// nothing, and a failed write leaves nothing behind to be flushed later.
 bool writeLine(const char* line)
 {
+    const std::string whole = std::string(line) + '\n';
+    const off_t sizeBefore = fileSize(readingLog.file);
     errno = 0;
-    const bool written = std::fputs(line, readingLog.file) >= 0 && std::fputc('\n', readingLog.file) != EOF &&
-                         std::fflush(readingLog.file) == 0;
-    if (!written) stopLogging(errno);
-    return written;
+    const std::size_t written = std::fwrite(whole.data(), 1, whole.size(), readingLog.file);
+    if (written == whole.size() && std::fflush(readingLog.file) == 0) return true;
+    const int failure = errno;
+    cutPartialLine(readingLog.file, sizeBefore, written);
+    stopLogging(failure);
+    return false;
 }
 
 // Appends `word` after `separator` (none before the first word), whole or
@@ -163,6 +191,7 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
     readingLog.path = path;
     readingLog.wallStartMs = wallStartMs;
     readingLog.clockStartNs = platform::bus().clockNs();
+    std::setvbuf(file, nullptr, _IONBF, 0);
     if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return true;
     char header[LINE_SIZE];
     formatHeader(header, sizeof header);
@@ -173,7 +202,8 @@ int openReadingLog(const char* path)
 {
     readingLog = ReadingLog{};
     if (path == nullptr || *path == '\0') return 0;
-    std::FILE* file = std::fopen(path, "a");
+    // Appending, and closed for any program started later ("e": O_CLOEXEC).
+    std::FILE* file = std::fopen(path, "ae");
     if (file == nullptr) {
         std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot open %s: %s\n", platform::quotedValue(path).c_str(),
                      std::strerror(errno));

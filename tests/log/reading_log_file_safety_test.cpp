@@ -1,0 +1,113 @@
+// The reading log's file as a reader of it sees it when writing goes wrong:
+// a disk that fills in the middle of a line must not leave half a line
+// behind (lptfreq-stats would refuse the whole log), and the descriptor is
+// not handed on to programs started later.
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/reading_log.h"
+#include "log_test_support.h"
+#include "platform/sim/simulated_pc.h"
+
+namespace {
+
+using namespace app;
+using testing_support::fileLines;
+using testing_support::scratchPath;
+
+class ReadingLogFileSafety : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setBus(&pc);
+        path = scratchPath(".csv");
+    }
+    void TearDown() override
+    {
+        closeReadingLog();
+        platform::setBus(nullptr);
+        std::filesystem::remove(path);
+    }
+
+    std::string contents() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    platform::sim::SimulatedPc pc{platform::sim::SimSettings{}};
+    std::filesystem::path path;
+};
+
+// The file size limit makes the kernel take the first part of a write and
+// refuse the rest, just as a disk that fills in the middle of a line does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = static_cast<rlim_t>(bytes);
+        ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+TEST_F(ReadingLogFileSafety, AShortWriteLeavesOnlyWholeLines)
+{
+    ASSERT_EQ(openReadingLog(path.c_str()), 0);
+    logPass(1, 4433619.0f, true);
+    ASSERT_EQ(readingLog.linesWritten, 1u);
+    const std::uintmax_t whole = std::filesystem::file_size(path);
+    {
+        const FileSizeLimit limit(whole + 10);  // room for the start of one more line only
+        ASSERT_TRUE(limit.ok());
+        logPass(2, 4433619.0f, true);
+        logPass(3, 4433619.0f, true);
+    }
+    EXPECT_EQ(readingLog.file, nullptr);
+    EXPECT_EQ(readingLog.linesWritten, 1u);
+    EXPECT_FALSE(readingLog.stopReason.empty());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(closeReadingLog(), 2);
+    ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(std::filesystem::file_size(path), whole);
+    const std::string text = contents();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(fileLines(path).size(), 2u);  // the header and the first pass
+}
+
+TEST_F(ReadingLogFileSafety, TheDescriptorClosesOnExec)
+{
+    ASSERT_EQ(openReadingLog(path.c_str()), 0);
+    ASSERT_NE(readingLog.file, nullptr);
+    const int flags = fcntl(fileno(readingLog.file), F_GETFD);
+    ASSERT_GE(flags, 0);
+    EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
+}  // namespace
