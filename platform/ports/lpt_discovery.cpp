@@ -26,7 +26,12 @@ constexpr unsigned PCI_CLASS_SHIFT = 8;                // the class file also ho
 constexpr unsigned long IORESOURCE_IO = 0x100;         // the kernel's flag for an I/O port range
 constexpr int HEX = 16;
 
-bool usable(std::optional<std::uint16_t> base) { return base && isUsableLptBase(*base); }
+// A base the machine's files may name: room for the three registers, and
+// not among the PC's own devices below 0x100 (the timer and port B are
+// there), whatever a stale or foreign BIOS data area holds.
+bool plausible(unsigned long base) { return isUsableLptBase(base) && base >= pc::LPT_LOWEST_PLAUSIBLE_BASE; }
+
+bool usable(std::optional<std::uint16_t> base) { return base && plausible(*base); }
 
 std::optional<std::string> readText(const std::string& path)
 {
@@ -50,7 +55,7 @@ std::optional<unsigned long> parseHex(std::string_view text)
 
 void addOnce(std::vector<std::uint16_t>& ports, std::uint16_t base)
 {
-    if (isUsableLptBase(base) && std::find(ports.begin(), ports.end(), base) == ports.end()) ports.push_back(base);
+    if (plausible(base) && std::find(ports.begin(), ports.end(), base) == ports.end()) ports.push_back(base);
 }
 
 // Entries of a directory, sorted so that the list reads the same every run.
@@ -92,7 +97,7 @@ std::optional<std::uint16_t> parseParportBase(std::string_view text)
     auto [stop, status] = std::from_chars(text.data(), end, value);
     if (status != std::errc{} || stop == text.data()) return std::nullopt;
     if (stop != end && SEPARATORS.find(*stop) == std::string_view::npos) return std::nullopt;
-    if (!isUsableLptBase(value)) return std::nullopt;
+    if (!plausible(value)) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 

@@ -25,7 +25,8 @@ struct PortSources {
 PortSources machinePortSources();
 
 // The base in a parport base-addr file: its first number, in decimal as the
-// kernel writes it ("888\t1912\n"). Nothing for other text or an unusable base.
+// kernel writes it ("888\t1912\n"). Nothing for other text or an unusable base
+// (no room for the registers, or below 0x100 among the PC's own devices).
 std::optional<std::uint16_t> parseParportBase(std::string_view text);
 
 // The start of every I/O range of a PCI device from its class and resource

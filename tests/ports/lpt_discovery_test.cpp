@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParportText{"Empty", "", std::nullopt}, ParportText{"NewlineOnly", "\n", std::nullopt},
                       ParportText{"Zero", "0\t0\n", std::nullopt}, ParportText{"Negative", "-888\n", std::nullopt},
                       ParportText{"NoRoomForControl", "65534\n", std::nullopt},
+                      ParportText{"TimerChannel0", "64\t66\n", std::nullopt},
+                      ParportText{"JustBelowThePlausibleBases", "255\n", std::nullopt},
+                      ParportText{"LowestPlausible", "256\n", 0x100},
                       ParportText{"Huge", "99999999999999999999999\n", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -227,6 +230,27 @@ TEST(LptDiscovery, TakesAGivenBaseOnlyWhereTheMachineNamesAPort)
     std::filesystem::remove_all(parportDir);
 }
 
+// A BIOS data area or a parport driver naming a base among the PC's own
+// devices below 0x100 (here the timer and port B) does not make it one: the
+// start-up write of 0xFF would land on them.
+TEST(LptDiscovery, NoBaseAmongThePcsOwnDevicesCountsAsFound)
+{
+    TempFile memory(lowMemory(LOW_MEMORY_SIZE, {{LPT1_WORD, 0x378}, {LPT1_WORD + 2, 0x40}, {LPT1_WORD + 4, 0}}));
+    const std::string missing = ::testing::TempDir() + "lptfreq_no_such_file";
+    const std::string parportDir = ::testing::TempDir() + "lptfreq_low_parport_dir";
+    std::filesystem::create_directories(parportDir + "/parport1");
+    std::ofstream(parportDir + "/parport1/base-addr") << "95\t95\n";  // 0x5F: 0x61 is its control register
+
+    const platform::ports::PortSources sources{memory.path(), missing, parportDir, missing};
+    EXPECT_EQ(platform::ports::findParallelPorts(sources), std::vector<std::uint16_t>{0x378});
+    std::string error;
+    EXPECT_EQ(platform::ports::discoverLptBase(0x40, sources, error), std::nullopt);
+    EXPECT_EQ(error, REFUSED("0x40", "0x378"));
+    EXPECT_EQ(platform::ports::discoverLptBase(0x5F, sources, error), std::nullopt);
+    EXPECT_EQ(error, REFUSED("0x5F", "0x378"));
+    std::filesystem::remove_all(parportDir);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LptDiscovery,
     ::testing::Values(Discovery{"OverrideWins", 0x278, MemoryFile::Present, 0x3BC, "888\t1912\n", 0x278},
@@ -243,7 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt},
                       Discovery{"NoneWhenZeroAndEmpty", std::nullopt, MemoryFile::Present, 0, "", std::nullopt},
                       Discovery{"NoneWhenZeroAndGarbage", std::nullopt, MemoryFile::Present, 0, "0x378\n",
-                                std::nullopt}),
+                                std::nullopt},
+                      // Words in the PC's own devices are not a BIOS data area's.
+                      Discovery{"ParportWhenBiosWordIsTheTimer", std::nullopt, MemoryFile::Present, 0x40,
+                                "888\t1912\n", 0x378},
+                      Discovery{"NoneWhenBiosWordIsTheKeyboardController", std::nullopt, MemoryFile::Present,
+                                0x60, std::nullopt, std::nullopt},
+                      Discovery{"NoneWhenBiosWordReachesPortB", std::nullopt, MemoryFile::Present, 0x5F,
+                                std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The BIOS data area copy -----------------------------------------------
