@@ -29,6 +29,7 @@ namespace {
 enum Level : bool { LOW = false, HIGH = true };
 
 constexpr std::uint32_t ACCESSES_PER_POLL = 3;  // latch command, low byte, high byte
+constexpr long double NS_PER_TIMER_CYCLE = 65535 * static_cast<long double>(SECONDS_PER_TIMER_TICK) * 1e9L;
 
 struct PeriodCount {
     std::uint16_t low = 0;
@@ -48,6 +49,8 @@ struct Run {
     std::uint32_t timerPolls = 0;
     std::uint16_t wrapsAtMark = 0;      // wrapCounter when the timer was armed or last seen to wrap
     std::uint64_t accessesAtMark = 0;   // port accesses by then
+    bool timing = false;                // the timer has started on an edge: polls are once per period
+    std::uint64_t firstPollNs = 0;      // bus().clockNs() at the first poll of the timed stretch
     LineFit fit;                        // the polls inside the gate
 };
 
@@ -80,8 +83,23 @@ bool waitFor(Run& run, Level level)
     return false;
 }
 
+// Why a timer seen not to wrap gave up. While timing, the timer is polled
+// once per input period: when those polls came more than a timer cycle
+// apart on the machine's clock, the timer may well count and only its wraps
+// went unseen (an input below its range, whose period can be close to a
+// whole number of cycles). Otherwise it was polled often enough and does
+// not count. No poll while timing before this one: the input's first period
+// outlasted the bound, far longer than a cycle.
+MeasurementEnd unseenWrapsEnd(const Run& run)
+{
+    if (!run.timing) return END_TIMER_DEAD;
+    if (run.fit.points == 0) return END_UNDER_RANGE;
+    const long double meanGapNs = static_cast<long double>(run.bus.clockNs() - run.firstPollNs) / run.fit.points;
+    return meanGapNs > NS_PER_TIMER_CYCLE ? END_UNDER_RANGE : END_TIMER_DEAD;
+}
+
 // Polls the gate timer. False when it has not wrapped for
-// MAX_ACCESSES_WITHOUT_WRAP port accesses: it does not count.
+// MAX_ACCESSES_WITHOUT_WRAP port accesses.
 bool pollTimer(Run& run)
 {
     pollGateTimer();
@@ -92,7 +110,7 @@ bool pollTimer(Run& run)
         return true;
     }
     if (accesses(run) - run.accessesAtMark < MAX_ACCESSES_WITHOUT_WRAP) return true;
-    run.end = END_TIMER_DEAD;
+    run.end = unseenWrapsEnd(run);
     return false;
 }
 
@@ -100,6 +118,7 @@ bool pollTimer(Run& run)
 bool pollCounting(Run& run, PeriodCount count)
 {
     if (!pollTimer(run)) return false;
+    if (run.fit.points == 0) run.firstPollNs = run.bus.clockNs();
     addFitPoint(run.fit, total(count), exactTicks());
     return true;
 }
@@ -185,6 +204,7 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     stretch.startNs = bus.clockNs();
     stretch.statusReads = run.statusReads;
     stretch.timerPolls = run.timerPolls;
+    run.timing = true;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
 
     PeriodCount count;
@@ -232,7 +252,7 @@ float measureFrequency(InputKind kind)
     computeGateLimit();
     inputMask = inputTable[kind].statusMask;
 
-    Run run{bus, app::state.statusPort, inputMask, END_COMPLETE, 0, 0, 0, 0, LineFit{}};
+    Run run{bus, app::state.statusPort, inputMask, END_COMPLETE, 0, 0, 0, 0, false, 0, LineFit{}};
     TimedStretch stretch;
     bus.disableInterrupts();
     const PeriodCount count = countPeriods(run, stretch);

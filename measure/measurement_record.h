@@ -15,6 +15,8 @@ enum MeasurementEnd : std::uint8_t {
     END_NO_SIGNAL,   // synchronisation found no edge: the reading is 0
     END_STOPPED,     // the signal stopped inside the gate: the reading is 0
     END_TIMER_DEAD,  // the timer never closed the gate (it does not count): the reading is 0
+    END_UNDER_RANGE, // polls inside the gate came more than a timer cycle apart, so its wraps went unseen
+                     // and the gate could not close: the reading is 0
 };
 
 struct MeasurementRecord {

@@ -55,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  2, 0, "no-signal no-reference"},
         FlagCase{"far_too_fast_for_the_port", [](auto& s) { s.signalHz = 300000; }, 0, 0, "over-range"},
-        FlagCase{"below_the_range", [](auto& s) { s.signalHz = 10; }, 0, 0, "under-range"}),
+        FlagCase{"below_the_range", [](auto& s) { s.signalHz = 10; }, 0, 0, "under-range"},
+        FlagCase{"period_just_over_a_timer_cycle", [](auto& s) { s.signalHz = 18; }, 0, 0, "under-range"},
+        FlagCase{"period_just_over_a_timer_cycle_fastest_port",
+                 [](auto& s) {
+                     s.signalHz = 18;
+                     s.ioNs = 100;
+                 },
+                 0, 0, "under-range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -104,4 +104,46 @@ TEST_F(CountingTimer, OnTheFastestPortIsNotTakenAsDead)
     EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, END_COMPLETE);
 }
 
+// An input whose period is a little longer than a timer cycle: the timer
+// counts, but once-per-period polls see almost none of its wraps, so the
+// gate cannot close. That is the input below its range, not a dead timer;
+// and a dead timer under the slowest input in range is still a dead timer.
+struct UnseenWrapsCase {
+    const char* name;
+    FaultyTimerBus::Fault fault;
+    double signalHz;
+    double ioNs;
+    MeasurementEnd end;
+};
+
+class UnseenWraps : public MeasurementTest, public ::testing::WithParamInterface<UnseenWrapsCase> {};
+
+TEST_P(UnseenWraps, TellTheInputBelowItsRangeFromADeadTimer)
+{
+    const UnseenWrapsCase& c = GetParam();
+    app::state.gateSeconds = 0.1f;
+    simSettings.signalHz = c.signalHz;
+    simSettings.ioNs = c.ioNs;
+    bootPc();
+    FaultyTimerBus faulty(*pc, c.fault);
+    platform::setBus(&faulty);
+
+    EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
+    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, c.end);
+    EXPECT_TRUE(pc->interruptsEnabled());
+    EXPECT_EQ(pc->readPort(pc::PORT_SYSTEM_CONTROL) & (pc::SYSTEM_TIMER2_GATE | pc::SYSTEM_SPEAKER_DATA), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnseenWraps,
+    ::testing::Values(
+        UnseenWrapsCase{"period_just_over_a_cycle", FaultyTimerBus::NONE, 18.0, 1000.0, END_UNDER_RANGE},
+        UnseenWrapsCase{"period_just_over_a_cycle_fastest_port", FaultyTimerBus::NONE, 18.0, 100.0, END_UNDER_RANGE},
+        UnseenWrapsCase{"period_two_cycles", FaultyTimerBus::NONE, 9.1, 1000.0, END_UNDER_RANGE},
+        UnseenWrapsCase{"dead_timer_slowest_input_fastest_port", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 100.0,
+                        END_TIMER_DEAD},
+        UnseenWrapsCase{"dead_timer_slowest_input", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 1000.0,
+                        END_TIMER_DEAD}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
