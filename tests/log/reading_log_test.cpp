@@ -113,7 +113,7 @@ MeasurementRecord failed(measure::MeasurementEnd end)
 
 class FlagBoundaries : public ::testing::TestWithParam<BoundaryCase> {};
 
-TEST_P(FlagBoundaries, SeparateSoundFromFlaggedMeasurements)
+TEST_P(FlagBoundaries, SeparateSoundFromFlagged)
 {
     const MeasurementRecord reference = complete(10206, 1245730, 40);
     EXPECT_EQ(passFlags(GetParam().signal, reference, true), GetParam().flags);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FlagBoundaries,
     ::testing::Values(
         BoundaryCase{"sound", complete(1130, 1245712, 40), 0},
-        BoundaryCase{"clock_a_thousand_ppm_off_over_twenty_seconds", withClockLonger(complete(90000, 23863400, 40), 20'000'000),
+        BoundaryCase{"clock_1000_ppm_off_20_s", withClockLonger(complete(90000, 23863400, 40), 20'000'000),
                      0},
         BoundaryCase{"a_quarter_cycle_short", withClockLonger(complete(1130, 1245712, 40), 13'700'000), 0},
         BoundaryCase{"one_cycle_short", withClockLonger(complete(1130, 1245712, 40), 54'900'000), FLAG_UNDER_RANGE},

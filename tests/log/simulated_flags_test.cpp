@@ -23,7 +23,7 @@ void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
 
 class SimulatedFlags : public LoggedCounterTest, public ::testing::WithParamInterface<FlagCase> {};
 
-TEST_P(SimulatedFlags, FollowWhatTheMeasurementSaw)
+TEST_P(SimulatedFlags, FollowWhatWasSeen)
 {
     const FlagCase& c = GetParam();
     c.settings(simSettings);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"far_too_fast_for_the_port", [](auto& s) { s.signalHz = 300000; }, 0, 0, "over-range"},
         FlagCase{"below_the_range", [](auto& s) { s.signalHz = 10; }, 0, 0, "under-range"},
         FlagCase{"period_just_over_a_timer_cycle", [](auto& s) { s.signalHz = 18; }, 0, 0, "under-range"},
-        FlagCase{"period_just_over_a_timer_cycle_fastest_port",
+        FlagCase{"just_over_a_cycle_fastest_port",
                  [](auto& s) {
                      s.signalHz = 18;
                      s.ioNs = 100;

@@ -19,7 +19,7 @@ class AccuracySubset : public ::testing::TestWithParam<SubsetCase> {};
 constexpr double RMS_RATIO_LOW = 0.6;
 constexpr double RMS_RATIO_HIGH = 1.4;
 
-TEST_P(AccuracySubset, BothReadingsKeepTheirExpectedError)
+TEST_P(AccuracySubset, KeepsExpectedError)
 {
     const bench::AccuracyResult r = bench::runCase(GetParam().which);
     EXPECT_LE(r.worstToBound, 1.0);
@@ -34,7 +34,7 @@ TEST_P(AccuracySubset, BothReadingsKeepTheirExpectedError)
 
 // Gate indices: 0 is 0.1 s, 3 is 1 s.
 INSTANTIATE_TEST_SUITE_P(
-    FixedSeeds, AccuracySubset,
+    Seeded, AccuracySubset,
     ::testing::Values(SubsetCase{"one_kilohertz_shortest_gate", {0, 1000.0, 0, 40}, 3.0},
                       SubsetCase{"bottom_of_the_low_range", {0, 20.0, 0, 40}, 1.5},
                       SubsetCase{"top_range_one_kilohertz_at_the_port", {2, 4096000.0, 0, 40}, 3.0},

@@ -58,7 +58,7 @@ class DeadTimer : public MeasurementTest, public ::testing::WithParamInterface<D
 // Two million accesses of 1 us without a wrap, and at most one wait beyond.
 constexpr double GIVE_UP_SECONDS = 3.1;
 
-TEST_P(DeadTimer, EndsTheMeasurementWithZeroAndTheHardwareAtRest)
+TEST_P(DeadTimer, EndsAtZeroHardwareAtRest)
 {
     const DeadTimerCase& c = GetParam();
     app::state.gateSeconds = c.gateSeconds;
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeadTimerCase{"data_port_reads_ff_while_counting", FaultyTimerBus::DATA_PORT_READS_FF, 0.0, 1000.0, 1.0f},
         DeadTimerCase{"data_port_reads_ff_without_signal", FaultyTimerBus::DATA_PORT_READS_FF, 0.0, 0.0, 1.0f},
         DeadTimerCase{"gate_never_reaches_the_timer", FaultyTimerBus::GATE_NEVER_REACHES_TIMER, 0.0, 1000.0, 0.1f},
-        DeadTimerCase{"clock_almost_stopped_while_counting", FaultyTimerBus::NONE, -999999.0, 20000.0, 20.0f},
-        DeadTimerCase{"clock_almost_stopped_without_signal", FaultyTimerBus::NONE, -999999.0, 0.0, 0.1f}),
+        DeadTimerCase{"clock_almost_stopped_counting", FaultyTimerBus::NONE, -999999.0, 20000.0, 20.0f},
+        DeadTimerCase{"clock_almost_stopped_no_signal", FaultyTimerBus::NONE, -999999.0, 0.0, 0.1f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CountingTimer = MeasurementTest;
@@ -118,7 +118,7 @@ struct UnseenWrapsCase {
 
 class UnseenWraps : public MeasurementTest, public ::testing::WithParamInterface<UnseenWrapsCase> {};
 
-TEST_P(UnseenWraps, TellTheInputBelowItsRangeFromADeadTimer)
+TEST_P(UnseenWraps, TellBelowRangeFromDeadTimer)
 {
     const UnseenWrapsCase& c = GetParam();
     app::state.gateSeconds = 0.1f;
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UnseenWraps,
     ::testing::Values(
         UnseenWrapsCase{"period_just_over_a_cycle", FaultyTimerBus::NONE, 18.0, 1000.0, END_UNDER_RANGE},
-        UnseenWrapsCase{"period_just_over_a_cycle_fastest_port", FaultyTimerBus::NONE, 18.0, 100.0, END_UNDER_RANGE},
+        UnseenWrapsCase{"just_over_a_cycle_fastest_port", FaultyTimerBus::NONE, 18.0, 100.0, END_UNDER_RANGE},
         UnseenWrapsCase{"period_two_cycles", FaultyTimerBus::NONE, 9.1, 1000.0, END_UNDER_RANGE},
-        UnseenWrapsCase{"dead_timer_slowest_input_fastest_port", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 100.0,
+        UnseenWrapsCase{"dead_slowest_in_fastest_port", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 100.0,
                         END_TIMER_DEAD},
         UnseenWrapsCase{"dead_timer_slowest_input", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 1000.0,
                         END_TIMER_DEAD}),

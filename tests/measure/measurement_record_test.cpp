@@ -84,7 +84,7 @@ TEST_P(CompleteRecord, AgreesWithTheSimulatedTruth)
 INSTANTIATE_TEST_SUITE_P(
     Table, CompleteRecord,
     ::testing::Values(CompleteCase{"thousand_hertz_one_second", 1000.0, INPUT_RANGE_LOW, 1, 1.0f},
-                      CompleteCase{"top_of_the_low_range_short_gate", 19500.0, INPUT_RANGE_LOW, 1, 0.1f},
+                      CompleteCase{"top_of_low_range_short_gate", 19500.0, INPUT_RANGE_LOW, 1, 0.1f},
                       CompleteCase{"middle_range", 640000.0, INPUT_RANGE_MIDDLE, 64, 0.2f},
                       CompleteCase{"reference", 10000000.0, INPUT_REFERENCE, 1024, 0.5f}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -191,7 +191,7 @@ struct Discovery {
 
 class LptDiscovery : public ::testing::TestWithParam<Discovery> {};
 
-TEST_P(LptDiscovery, ReadsTheMemoryAndParportFiles)
+TEST_P(LptDiscovery, ReadsMemoryAndParportFiles)
 {
     const Discovery& c = GetParam();
     // Too short: the file ends in the middle of the word.
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Words in the PC's own devices are not a BIOS data area's.
                       Discovery{"ParportWhenBiosWordIsTheTimer", std::nullopt, MemoryFile::Present, 0x40,
                                 "888\t1912\n", 0x378},
-                      Discovery{"NoneWhenBiosWordIsTheKeyboardController", std::nullopt, MemoryFile::Present,
+                      Discovery{"NoneWhenBiosWordIsKeyboard", std::nullopt, MemoryFile::Present,
                                 0x60, std::nullopt, std::nullopt},
                       Discovery{"NoneWhenBiosWordReachesPortB", std::nullopt, MemoryFile::Present, 0x5F,
                                 std::nullopt, std::nullopt}),

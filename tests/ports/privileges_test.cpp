@@ -20,7 +20,7 @@ struct Plan {
 
 class SudoDropPlan : public ::testing::TestWithParam<Plan> {};
 
-TEST_P(SudoDropPlan, BecomesTheCallingUserOrSaysWhyNot)
+TEST_P(SudoDropPlan, BecomesCallingUserOrSaysWhyNot)
 {
     const Plan& c = GetParam();
     std::optional<platform::ports::SudoUser> target = platform::ports::SudoUser{12345, 12345};

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OscillatorClosedForm,
 
 // At any time, jittered or not, the count is the number of edges whose
 // times have come: checked against the edge times at random moments.
-TEST_P(OscillatorClosedForm, EdgeCountAtRandomTimesMatchesEdgeTimes)
+TEST_P(OscillatorClosedForm, RandomTimesMatchEdgeTimes)
 {
     const ClosedFormCase& c = GetParam();
     const Oscillator oscillator(c.microHz, c.jitterPs, 42, 1);

@@ -40,7 +40,7 @@ struct Fault {
 
 class FatalSignal : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(FatalSignal, MakesTheHardwareSafeRestoresTheTerminalAndEndsWith128PlusN)
+TEST_P(FatalSignal, SafeHardwareTerminalAndStatus128PlusN)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int signal = GetParam().signal;

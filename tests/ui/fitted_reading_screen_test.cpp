@@ -55,7 +55,7 @@ protected:
     static const measure::MeasurementRecord& record() { return measure::lastMeasurements[GetParam().range]; }
 };
 
-TEST_P(FittedReadingScreen, ShowsTheFittedReadingInTheClassicFormats)
+TEST_P(FittedReadingScreen, ShowsFitInClassicFormats)
 {
     app::state.reading = app::READING_FIT;
     const std::string shown = shownAfterOneReading();
@@ -64,7 +64,7 @@ TEST_P(FittedReadingScreen, ShowsTheFittedReadingInTheClassicFormats)
     EXPECT_NE(shown, lineFor(record().classicHz)) << "this case should tell the readings apart";
 }
 
-TEST_P(FittedReadingScreen, ShowsTheClassicReadingByDefault)
+TEST_P(FittedReadingScreen, ShowsClassicByDefault)
 {
     const std::string shown = shownAfterOneReading();
     EXPECT_EQ(shown, lineFor(record().classicHz));
