@@ -12,12 +12,15 @@ GOLDEN="$VM_SOURCE_DIR/../golden/main_menu.screen"
 vm_boot -parallel null
 
 guest LPTFREQ_BOARD=ports lptfreq 10000000
-wait_for "FREQUENCY COUNTER" 30 || finish
+# The serial console carries the screen at 115200 baud, so the title can
+# show while the rows below it are still on their way: wait for the whole.
 expected=$(head -n 25 "$GOLDEN" | sed 's/ *$//')
-actual=$(screen_text | head -n 25 | sed 's/ *$//')
-[ "$actual" = "$expected" ] || fail "the main screen differs from the golden one:
-$(diff <(echo "$expected") <(echo "$actual"))"
-grep -qF "LPT1" <<<"$actual" && fail "start-up text left on the screen"
+main_screen() { head -n 25 | sed 's/ *$//'; }
+is_golden() { [ "$(main_screen)" = "$expected" ]; }
+if ! screen_until 30 "the golden main screen" is_golden; then
+    diff <(echo "$expected") <(screen_text | main_screen) >&2
+    finish
+fi
 
 send "$DOWN" "$DOWN"
 wait_for "►Measure" || finish
