@@ -148,7 +148,21 @@ expect_terminal_restored() {
 # pid of the program inside the pane: the recording shell's child.
 counter_pid() { pgrep -P "$(cat "$E2E_DIR/shell.pid")" -n; }
 
-stop_server() { tmux_ kill-server >/dev/null 2>&1; rm -f "$E2E_DIR/status"; }
+# The private tmux server, while it runs: its command line names the socket.
+server_running() { pgrep -f -- "-L $E2E_SOCKET -f" >/dev/null; }
+
+# stop_server: ends the tmux server and the program in it. kill-server
+# returns before the server has gone, and a session started meanwhile goes
+# down with it ("server exited unexpectedly"), so this waits for it.
+stop_server() {
+    local polls=0
+    tmux_ kill-server >/dev/null 2>&1
+    while server_running && [ "$polls" -lt 200 ]; do
+        sleep 0.05
+        polls=$((polls + 1))
+    done
+    rm -f "$E2E_DIR/status"
+}
 
 finish() {
     if [ "$E2E_FAILURES" -eq 0 ]; then

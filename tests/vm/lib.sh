@@ -93,7 +93,7 @@ SCRIPT
     wait_for "$VM_PROMPT" 60 || { fail "the emulated PC did not boot"; finish; }
 }
 
-vm_shutdown() { tmux_ kill-session -t counter >/dev/null 2>&1; }
+vm_shutdown() { stop_server; }
 
 # guest COMMAND: types a command line into the guest's shell after clearing
 # the screen; when it ends, the guest prints "status-N=STATUS", N counting
