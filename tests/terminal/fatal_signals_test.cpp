@@ -1,5 +1,6 @@
 #include "platform/terminal/fatal_signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,10 +22,19 @@ void reportHardwareSafe()
 }
 
 // In the death test's child: the terminal "restored" to standard error, so
-// that what the handler writes can be matched there.
-[[noreturn]] void dieOf(int signal)
+// that what the handler writes can be matched there, and standard input
+// away from the terminal the tests run in, which the handler would
+// otherwise set to the made-up modes.
+void redirectTerminal()
 {
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+}
+
+[[noreturn]] void dieOf(int signal)
+{
+    redirectTerminal();
     platform::setHardwareSafetyAction(reportHardwareSafe);
     const char* sequences[] = {"[leave screen]", nullptr, "[cursor on]"};
     platform::terminal::prepareFatalRestore(termios{}, sequences, 3);
@@ -60,7 +70,7 @@ TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            dup2(STDERR_FILENO, STDOUT_FILENO);
+            redirectTerminal();
             const char* sequences[] = {"[leave screen]"};
             platform::terminal::prepareFatalRestore(termios{}, sequences, 1);
             platform::terminal::forgetFatalRestore();
