@@ -80,7 +80,10 @@ void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
     if (run.entries.size() < 2 || run.fractionOf == 0.0) return;
     const LogEntry& first = run.entries.front();
     const LogEntry& last = run.entries.back();
-    run.passSeconds = secondsSince(first, last) / static_cast<double>(last.pass - first.pass);
+    const double passSeconds = secondsSince(first, last) / static_cast<double>(last.pass - first.pass);
+    // Times that do not increase (two counters appending to one log) give no tau.
+    if (!(passSeconds > 0.0) || !std::isfinite(passSeconds)) return;
+    run.passSeconds = passSeconds;
     std::vector<std::optional<double>> fractions;
     for (const LogEntry& entry : run.entries) {
         if (entry.flags.empty()) fractions.push_back((entry.shownHz - run.fractionOf) / run.fractionOf);

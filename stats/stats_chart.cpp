@@ -20,7 +20,8 @@ constexpr double TREND_BOTTOM = 320;
 constexpr double ALLAN_TOP = 430;
 constexpr double ALLAN_BOTTOM = 700;
 constexpr double PPM = 1e6;
-constexpr int LINEAR_TICKS = 6;  // about this many labels on a linear axis
+constexpr int LINEAR_TICKS = 6;          // about this many labels on a linear axis
+constexpr std::size_t MAX_TICKS = 40;    // more than any axis of a sound log has
 
 constexpr std::array<const char*, 6> RUN_COLOURS = {"#0000AA", "#00AA00", "#AA00AA", "#AA5500", "#00AAAA", "#AA0000"};
 constexpr const char* GRID_COLOUR = "#DDDDDD";
@@ -68,16 +69,22 @@ double niceStep(double span)
 }
 
 // The axis's ticks: whole steps inside it, or the decades of a log axis.
+// At most MAX_TICKS, and none for an axis that has no sound span, so that
+// no log, however odd, can keep the loop going.
 std::vector<double> ticks(const Axis& axis)
 {
     std::vector<double> values;
+    if (!std::isfinite(axis.low) || !std::isfinite(axis.high) || !(axis.high > axis.low)) return values;
     if (axis.logarithmic) {
-        for (double decade = std::ceil(std::log10(axis.low) - 1e-9); decade <= std::log10(axis.high) + 1e-9; ++decade)
+        if (!(axis.low > 0.0)) return values;
+        for (double decade = std::ceil(std::log10(axis.low) - 1e-9);
+             decade <= std::log10(axis.high) + 1e-9 && values.size() < MAX_TICKS; ++decade)
             values.push_back(std::pow(10.0, decade));
         return values;
     }
     const double step = niceStep(axis.high - axis.low);
-    for (double value = std::ceil(axis.low / step) * step; value <= axis.high + step * 1e-9; value += step)
+    for (double value = std::ceil(axis.low / step) * step;
+         value <= axis.high + step * 1e-9 && values.size() < MAX_TICKS; value += step)
         values.push_back(value);
     return values;
 }
@@ -165,7 +172,9 @@ Axis fitAxis(const std::vector<std::vector<Point>>& series, double Point::*coord
     if (low > high) return logarithmic ? Axis{0.1, 10.0, true} : Axis{-1.0, 1.0, false};
     if (logarithmic)
         return {std::pow(10.0, std::floor(std::log10(low))), std::pow(10.0, std::ceil(std::log10(high) + 1e-9)), true};
-    const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.05, 1e-3);
+    // At least a few steps of a double at the values, so that the span is never lost in their size.
+    const double margin = std::max(high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.05, 1e-3),
+                                   std::fabs(low) * 1e-12);
     return {low - margin, high + margin, false};
 }
 

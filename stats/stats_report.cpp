@@ -77,6 +77,10 @@ void appendReadings(std::string& out, const RunStatistics& run, std::optional<do
 
 void appendAllan(std::string& out, const RunStatistics& run)
 {
+    if (!run.passSeconds && run.entries.size() >= 2) {
+        out += "  Allan deviation: none, the passes' gate start times do not increase\n";
+        return;
+    }
     if (!run.passSeconds || run.allan.empty()) return;
     appendf(out,
             "  Allan deviation (overlapping), fractional, of %.9g Hz; tau = m passes of %.4f s.\n"

@@ -90,6 +90,48 @@ TEST(StatsCommand, AnUnwritableChartIsAnError)
     EXPECT_NE(result.errors.find("cannot write"), std::string::npos) << result.errors;
 }
 
+// Logs that are sound line by line but odd as a whole: passes whose times
+// do not increase (two counters appending to one log), readings closer
+// together than a double's step at their size. They give a report and a
+// chart with finite coordinates, and no Allan deviation without a tau.
+struct OddLogCase {
+    const char* name;
+    std::string log;
+    std::vector<std::string> options;
+    bool allanDeviation;
+};
+
+void PrintTo(const OddLogCase& c, std::ostream* out) { *out << c.name; }
+
+class OddLogs : public ::testing::TestWithParam<OddLogCase> {};
+
+TEST_P(OddLogs, StillGiveAReportAndAChart)
+{
+    const OddLogCase& c = GetParam();
+    const auto svgPath = scratchPath(".svg");
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--svg", svgPath.string()});
+    const Result result = run(arguments, c.log);
+    EXPECT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_EQ(result.output.find("Allan deviation: none") == std::string::npos, c.allanDeviation) << result.output;
+    std::ifstream svg(svgPath);
+    const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    ASSERT_GE(text.size(), 7u);
+    EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    std::filesystem::remove(svgPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddLogs,
+    ::testing::Values(
+        OddLogCase{"times_standing_still", logHeader() + logLines(sound({4433619.0, 4433620.0, 4433618.0}), 0), {}, false},
+        OddLogCase{"times_going_back", logHeader() + logLines(sound({4433619.0, 4433620.0, 4433618.0}), -250), {}, false},
+        OddLogCase{"readings_a_double_step_apart", logHeader() + logLines(sound({4433619.0, 4433619.000000001})),
+                   {"--nominal", "1"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
