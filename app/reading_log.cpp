@@ -45,10 +45,21 @@ constexpr std::uint64_t MIN_ACCESSES_PER_PERIOD = 2 * (ACCESSES_PER_POLL + 1);
 
 bool completed(const MeasurementRecord& record) { return record.end == measure::END_COMPLETE; }
 
-bool wrapsLost(const MeasurementRecord& signal)
+// The length of a timer tick on the machine's clock: from the reference's
+// measurement of the same pass, a fast input that loses no wraps, so that a
+// timer crystal far off its nominal rate is not taken for lost wraps; the
+// nominal tick when the reference gave nothing.
+double timerTickNs(const MeasurementRecord& reference)
+{
+    if (reference.end != measure::END_COMPLETE || reference.ticks == 0 || reference.stopNs <= reference.startNs)
+        return NS_PER_TIMER_TICK;
+    return static_cast<double>(reference.stopNs - reference.startNs) / reference.ticks;
+}
+
+bool wrapsLost(const MeasurementRecord& signal, const MeasurementRecord& reference)
 {
     const double clockNs = static_cast<double>(signal.stopNs) - static_cast<double>(signal.startNs);
-    const double timedNs = signal.ticks * NS_PER_TIMER_TICK;
+    const double timedNs = signal.ticks * timerTickNs(reference);
     return clockNs - timedNs > LOST_WRAP_TOLERANCE_NS;
 }
 
@@ -154,7 +165,7 @@ unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& ref
     if (signal.end == measure::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
     if (signal.end == measure::END_STOPPED) flags |= FLAG_STOPPED;
     if (signal.end == measure::END_TIMER_DEAD || reference.end == measure::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    if (signal.end == measure::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal))) flags |= FLAG_UNDER_RANGE;
+    if (signal.end == measure::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference))) flags |= FLAG_UNDER_RANGE;
     if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
     if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
     if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;

@@ -62,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
                      s.signalHz = 18;
                      s.ioNs = 100;
                  },
+                 0, 0, "under-range"},
+        // A timer crystal at the ends of its range over the longest gate:
+        // its ticks part from the machine's clock by far more than half a
+        // cycle, yet no wrap is lost.
+        FlagCase{"timer_1_percent_slow_20_s", [](auto& s) { s.clockPpm = -10000; }, 2, 7, ""},
+        FlagCase{"timer_1_percent_fast_20_s", [](auto& s) { s.clockPpm = 10000; }, 2, 7, ""},
+        FlagCase{"below_the_range_slow_timer",
+                 [](auto& s) {
+                     s.signalHz = 10;
+                     s.clockPpm = -10000;
+                 },
                  0, 0, "under-range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
