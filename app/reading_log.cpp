@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -240,6 +241,7 @@ void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
     reading.shownHz = shownHz;
     reading.flags = passFlags(reading.signal, reading.reference,
                               calibrationProtected && platform::bus().lastSectionProtected());
+    if (!std::isfinite(shownHz)) reading.flags |= FLAG_OVERFLOW;
     dateGate(reading, reading.signal);
     char line[LINE_SIZE];
     formatLogLine(reading, line, sizeof line);

@@ -34,6 +34,7 @@ enum ReadingFlag : unsigned {
     FLAG_OVER_RANGE = 1u << 4,    // edges faster than the status reads can follow
     FLAG_NO_REFERENCE = 1u << 5,  // no reference reading: the correction stayed 1
     FLAG_NOT_REALTIME = 1u << 6,  // the machine refused the real-time section
+    FLAG_OVERFLOW = 1u << 7,      // the value shown overflowed a float: the screen says overflow
 };
 
 struct FlagName {
@@ -41,7 +42,7 @@ struct FlagName {
     std::string_view word;
 };
 
-inline constexpr std::array<FlagName, 7> FLAG_NAMES = {{
+inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
     {FLAG_NO_SIGNAL, "no-signal"},
     {FLAG_STOPPED, "stopped"},
     {FLAG_NO_TIMER, "no-timer"},
@@ -49,6 +50,7 @@ inline constexpr std::array<FlagName, 7> FLAG_NAMES = {{
     {FLAG_OVER_RANGE, "over-range"},
     {FLAG_NO_REFERENCE, "no-reference"},
     {FLAG_NOT_REALTIME, "not-realtime"},
+    {FLAG_OVERFLOW, "overflow"},
 }};
 
 }  // namespace app

@@ -72,12 +72,14 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
     if (!parseNumber(field(RANGE), entry.rangeIndex)) return notA("a range index", "range_index", field(RANGE));
     if (!parseNumber(field(GATE), entry.gateSeconds) || !std::isfinite(entry.gateSeconds))
         return notA("a number", "gate_s", field(GATE));
-    if (!parseNumber(field(SHOWN), entry.shownHz) || !std::isfinite(entry.shownHz))
+    entry.flags = std::string(field(FLAGS));
+    // An overflowed reading is logged as inf with its flag; flagged lines
+    // are left out of the statistics.
+    if (!parseNumber(field(SHOWN), entry.shownHz) || (!std::isfinite(entry.shownHz) && entry.flags.empty()))
         return notA("a number", "shown_hz", field(SHOWN));
     const auto start = platform::parseUtcMilliseconds(field(GATE_START));
     if (!start) return notA("a UTC time", "gate_start_utc", field(GATE_START));
     entry.gateStartMs = *start;
-    entry.flags = std::string(field(FLAGS));
     return std::nullopt;
 }
 

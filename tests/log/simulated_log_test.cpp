@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "app/startup.h"
@@ -120,6 +121,25 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
         EXPECT_EQ(static_cast<float>(entries[i].shownHz), shown[i]);
         EXPECT_EQ(entries[i].flags, "");
     }
+}
+
+// A reference argument as large as the counter accepts: every reading
+// overflows a float and the screen says overflow. The log says so too, and
+// the statistics tool takes the log and leaves those lines out.
+TEST_F(SimulatedLog, AnOverflowedReadingIsFlaggedAndReadBack)
+{
+    app::state.expectedReferenceHz = static_cast<float>(1e41 / 1024);
+    startLog();
+    measurePasses(2, [&] { EXPECT_NE(screenText(3, 28, 52).find("overflow"), std::string::npos); });
+    for (const auto& row : logRows()) {
+        EXPECT_EQ(row[SHOWN], "inf");
+        EXPECT_EQ(row[FLAGS], "overflow");
+    }
+    std::ifstream in(logPath);
+    std::vector<stats::LogEntry> entries;
+    const auto error = stats::readLog(in, entries);
+    ASSERT_FALSE(error) << *error;
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 TEST_F(SimulatedLog, PassesCountFromOneEachTimeTheScreenStarts)

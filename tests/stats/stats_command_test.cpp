@@ -3,6 +3,7 @@
 // sound log.
 #include "stats/stats_command.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +59,17 @@ TEST(StatsCommand, ReportsEachRunFromStandardInput)
               "  Allan deviations of a dead-time series.\n"
               "         m    tau (s)         adev   pairs\n"
               "         1      0.250   1.5949e-07       2\n");
+}
+
+TEST(StatsCommand, LeavesOutAnOverflowedReading)
+{
+    const std::string log =
+        logHeader() + logLines({{4433619.0, ""}, {INFINITY, "overflow"}, {4433620.0, ""}, {4433618.0, ""}});
+    const Result result = run({}, log);
+    EXPECT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_NE(result.output.find("passes      4, 1 left out for their flags: overflow 1"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("mean        4433619.0000 Hz"), std::string::npos) << result.output;
 }
 
 TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
