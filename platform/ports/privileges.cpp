@@ -2,6 +2,7 @@
 
 #include <cap-ng.h>
 #include <linux/capability.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "platform/quoted_value.h"
 
 namespace platform::ports {
 
@@ -55,13 +58,17 @@ bool keepOnlyMeasurementCapabilities(const SudoUser& user, std::string& error)
 
 }  // namespace
 
-ProcessIds currentProcessIds() { return {getuid(), geteuid(), getgid(), getegid()}; }
+ProcessIds currentProcessIds() { return {getuid(), geteuid(), getgid(), getegid(), getauxval(AT_SECURE) != 0}; }
 
 std::optional<std::string> refuseSetId(const ProcessIds& ids)
 {
-    if (ids.realUid == ids.effectiveUid && ids.realGid == ids.effectiveGid) return std::nullopt;
-    return std::string("this copy of lptfreq is installed setuid or setgid, which is refused: remove the bit "
-                       "(chmod u-s,g-s) and start it with sudo");
+    if (ids.realUid != ids.effectiveUid || ids.realGid != ids.effectiveGid)
+        return std::string("this copy of lptfreq is installed setuid or setgid, which is refused: remove the bit "
+                           "(chmod u-s,g-s) and start it with sudo");
+    if (ids.secureExecution)
+        return std::string("this copy of lptfreq is installed with file capabilities, which is refused: remove "
+                           "them (setcap -r) and start it with sudo");
+    return std::nullopt;
 }
 
 std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, const ProcessIds& ids,
@@ -73,9 +80,9 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
     if (sudoUid == nullptr) return std::string(CANNOT_DROP) + "SUDO_GID is set but SUDO_UID is not";
     if (sudoGid == nullptr) return std::string(CANNOT_DROP) + "SUDO_UID is set but SUDO_GID is not";
     const auto uid = parseId<uid_t>(sudoUid);
-    if (!uid) return std::string(CANNOT_DROP) + "bad SUDO_UID \"" + sudoUid + "\"";
+    if (!uid) return std::string(CANNOT_DROP) + "bad SUDO_UID " + platform::quotedValue(sudoUid);
     const auto gid = parseId<gid_t>(sudoGid);
-    if (!gid) return std::string(CANNOT_DROP) + "bad SUDO_GID \"" + sudoGid + "\"";
+    if (!gid) return std::string(CANNOT_DROP) + "bad SUDO_GID " + platform::quotedValue(sudoGid);
     if (*uid != ROOT_UID) target = SudoUser{*uid, *gid};
     return std::nullopt;
 }

@@ -2,7 +2,8 @@
 // ports are open: the port permissions ioperm granted stay with the process
 // across the change of user, and of root's powers it keeps only the two a
 // measurement needs (real-time priority and locked memory). A copy installed
-// setuid or setgid is refused: it would trust its caller's environment.
+// setuid or setgid, or with file capabilities, is refused: it would trust its
+// caller's environment.
 #pragma once
 
 #include <sys/types.h>
@@ -18,17 +19,21 @@ struct SudoUser {
     gid_t gid;
 };
 
-// The process's real and effective ids.
+// The process's real and effective ids, and whether the kernel started it
+// in secure mode (AT_SECURE: setuid, setgid or file capabilities).
 struct ProcessIds {
     uid_t realUid;
     uid_t effectiveUid;
     gid_t realGid;
     gid_t effectiveGid;
+    bool secureExecution = false;
 };
 
 ProcessIds currentProcessIds();
 
-// The refusal when real and effective ids differ (a setuid or setgid copy).
+// The refusal when real and effective ids differ (a setuid or setgid copy),
+// or when the copy was given file capabilities: either way it would run with
+// powers its caller lacks while trusting the caller's environment.
 std::optional<std::string> refuseSetId(const ProcessIds& ids);
 
 // Who to become, from SUDO_UID and SUDO_GID (null when unset). The variables

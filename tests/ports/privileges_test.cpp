@@ -39,6 +39,7 @@ constexpr ProcessIds ROOT{0, 0, 0, 0};
 constexpr ProcessIds USER{1000, 1000, 1000, 1000};
 constexpr ProcessIds SETUID_ROOT{1000, 0, 1000, 1000};
 constexpr ProcessIds SETGID{1000, 1000, 1000, 0};
+constexpr ProcessIds FILE_CAPABILITIES{1000, 1000, 1000, 1000, true};
 #define SETID_REFUSED \
     "this copy of lptfreq is installed setuid or setgid, which is refused: remove the bit (chmod u-s,g-s) and " \
     "start it with sudo"
@@ -69,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         Plan{"SetuidCopyWithForgedSudo", "1001", "1001", SETUID_ROOT, KEEP, SETID_REFUSED},
         Plan{"SetuidCopyWithoutSudo", nullptr, nullptr, SETUID_ROOT, KEEP, SETID_REFUSED},
         Plan{"SetgidCopy", nullptr, nullptr, SETGID, KEEP, SETID_REFUSED},
+        Plan{"FileCapabilitiesCopy", nullptr, nullptr, FILE_CAPABILITIES, KEEP,
+             "this copy of lptfreq is installed with file capabilities, which is refused: remove them (setcap -r) "
+             "and start it with sudo"},
+        Plan{"UidWithEscapes", "\x1b[31m", "1000", ROOT, KEEP,
+             "cannot drop root privileges: bad SUDO_UID \"\\x1B[31m\""},
+        Plan{"GidWithEscapes", "1000", "\x1b]0;x\x07", ROOT, KEEP,
+             "cannot drop root privileges: bad SUDO_GID \"\\x1B]0;x\\x07\""},
         Plan{"GidNotANumber", "1000", "wheel", ROOT, KEEP, "cannot drop root privileges: bad SUDO_GID \"wheel\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
