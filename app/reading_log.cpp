@@ -250,13 +250,16 @@ void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
 
 int closeReadingLog()
 {
-    if (readingLog.file != nullptr) std::fclose(readingLog.file);
+    // A file system that writes late (NFS, a quota) reports its error here.
+    if (readingLog.file != nullptr && std::fclose(readingLog.file) != 0 && readingLog.stopReason.empty())
+        readingLog.stopReason = std::string("closing it failed: ") + std::strerror(errno);
     readingLog.file = nullptr;
     const ReadingLog ended = std::move(readingLog);
     readingLog = ReadingLog{};
     if (ended.stopReason.empty()) return 0;
-    std::fprintf(stderr, "lptfreq: the reading log \"%s\" stopped after %llu lines: %s\n", ended.path.c_str(),
-                 static_cast<unsigned long long>(ended.linesWritten), ended.stopReason.c_str());
+    std::fprintf(stderr, "lptfreq: the reading log %s stopped after %llu lines: %s\n",
+                 platform::quotedValue(ended.path).c_str(), static_cast<unsigned long long>(ended.linesWritten),
+                 ended.stopReason.c_str());
     return platform::EXIT_PLATFORM_ERROR;
 }
 

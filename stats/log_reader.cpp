@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/quoted_value.h"
 #include "platform/utc_time.h"
 
 namespace stats {
@@ -60,7 +61,7 @@ bool parseNumber(std::string_view text, T& value)
 
 std::optional<std::string> notA(std::string_view what, std::string_view column, std::string_view text)
 {
-    return std::string(column) + " is not " + std::string(what) + ": \"" + std::string(text) + "\"";
+    return std::string(column) + " is not " + std::string(what) + ": " + platform::quotedValue(text);
 }
 
 std::optional<std::string> readEntry(const std::vector<std::string_view>& fields, const Layout& layout, LogEntry& entry)

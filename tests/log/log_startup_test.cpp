@@ -109,7 +109,7 @@ TEST_F(LoggedRun, AFailedWriteStopsTheLogAndTheExitStatusSaysSo)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("LPTFREQ_LOG", logPath.c_str(), 1);
     EXPECT_EXIT(std::exit(runWithSmallFiles()), ::testing::ExitedWithCode(platform::EXIT_PLATFORM_ERROR),
-        "lptfreq: the reading log \".*\" stopped after [1-9] lines: File too large");
+        "lptfreq: the reading log \".*\"(\\.\\.\\. \\([0-9]+ bytes\\))? stopped after [1-9] lines: File too large");
     const auto lines = fileLines(logPath);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_LT(lines.size(), 13u);

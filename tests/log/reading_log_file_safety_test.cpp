@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,27 @@ TEST_F(ReadingLogFileSafety, AShortWriteLeavesOnlyWholeLines)
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(fileLines(path).size(), 2u);  // the header and the first pass
+}
+
+// A file system that reports a late write error only when the file is
+// closed (NFS, a quota): the run does not end as if all were written.
+TEST_F(ReadingLogFileSafety, AnErrorOnClosingIsReported)
+{
+    cookie_io_functions_t failingClose{};
+    failingClose.write = [](void*, const char*, std::size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
+    failingClose.close = [](void*) {
+        errno = EIO;
+        return -1;
+    };
+    std::FILE* file = fopencookie(nullptr, "a", failingClose);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(beginReadingLog(file, "late.csv", 0));
+    logPass(1, 4433619.0f, true);
+    ASSERT_EQ(readingLog.linesWritten, 1u);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(closeReadingLog(), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "lptfreq: the reading log \"late.csv\" stopped after 1 lines: closing it failed: Input/output error\n");
 }
 
 TEST_F(ReadingLogFileSafety, TheDescriptorClosesOnExec)
