@@ -45,45 +45,63 @@ private:
     Fault fault_;
 };
 
-struct DeadTimerCase {
+// No wrap of the timer seen for the bound's accesses: the measurement ends
+// with 0 and the hardware at rest. A timer that does not count is dead; an
+// input whose period is a little longer than a timer cycle hides the wraps
+// of a timer that counts (polled once per period, it sees almost none), and
+// that is the input below its range; a dead timer under the slowest input in
+// range is still a dead timer.
+struct NoWrapCase {
     const char* name;
     FaultyTimerBus::Fault fault;
     double clockPpm;
     double signalHz;
     float gateSeconds;
+    double ioNs;
+    MeasurementEnd end;
 };
 
-class DeadTimer : public MeasurementTest, public ::testing::WithParamInterface<DeadTimerCase> {};
+class NoWrapSeen : public MeasurementTest, public ::testing::WithParamInterface<NoWrapCase> {};
 
 // Two million accesses of 1 us without a wrap, and at most one wait beyond.
 constexpr double GIVE_UP_SECONDS = 3.1;
 
-TEST_P(DeadTimer, EndsAtZeroHardwareAtRest)
+TEST_P(NoWrapSeen, EndsAtZeroHardwareAtRest)
 {
-    const DeadTimerCase& c = GetParam();
+    const NoWrapCase& c = GetParam();
     app::state.gateSeconds = c.gateSeconds;
     simSettings.signalHz = c.signalHz;
     simSettings.clockPpm = c.clockPpm;
+    simSettings.ioNs = c.ioNs;
     bootPc();
     FaultyTimerBus faulty(*pc, c.fault);
     platform::setBus(&faulty);
 
     EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
     EXPECT_EQ(app::state.measurementResult, 0.0f);
-    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, END_TIMER_DEAD);
+    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, c.end);
     EXPECT_LT(static_cast<double>(pc->nowPs()) / PS_PER_SECOND, GIVE_UP_SECONDS);
     EXPECT_TRUE(pc->interruptsEnabled());
     EXPECT_EQ(pc->readPort(pc::PORT_SYSTEM_CONTROL) & (pc::SYSTEM_TIMER2_GATE | pc::SYSTEM_SPEAKER_DATA), 0);
 }
 
+constexpr auto FF = FaultyTimerBus::DATA_PORT_READS_FF;
+constexpr auto NO_FAULT = FaultyTimerBus::NONE;
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, DeadTimer,
+    Table, NoWrapSeen,
     ::testing::Values(
-        DeadTimerCase{"data_port_reads_ff_while_counting", FaultyTimerBus::DATA_PORT_READS_FF, 0.0, 1000.0, 1.0f},
-        DeadTimerCase{"data_port_reads_ff_without_signal", FaultyTimerBus::DATA_PORT_READS_FF, 0.0, 0.0, 1.0f},
-        DeadTimerCase{"gate_never_reaches_the_timer", FaultyTimerBus::GATE_NEVER_REACHES_TIMER, 0.0, 1000.0, 0.1f},
-        DeadTimerCase{"clock_almost_stopped_counting", FaultyTimerBus::NONE, -999999.0, 20000.0, 20.0f},
-        DeadTimerCase{"clock_almost_stopped_no_signal", FaultyTimerBus::NONE, -999999.0, 0.0, 0.1f}),
+        NoWrapCase{"data_port_reads_ff_while_counting", FF, 0.0, 1000.0, 1.0f, 1000.0, END_TIMER_DEAD},
+        NoWrapCase{"data_port_reads_ff_without_signal", FF, 0.0, 0.0, 1.0f, 1000.0, END_TIMER_DEAD},
+        NoWrapCase{"gate_never_reaches_the_timer", FaultyTimerBus::GATE_NEVER_REACHES_TIMER, 0.0, 1000.0, 0.1f,
+                   1000.0, END_TIMER_DEAD},
+        NoWrapCase{"clock_almost_stopped_counting", NO_FAULT, -999999.0, 20000.0, 20.0f, 1000.0, END_TIMER_DEAD},
+        NoWrapCase{"clock_almost_stopped_no_signal", NO_FAULT, -999999.0, 0.0, 0.1f, 1000.0, END_TIMER_DEAD},
+        NoWrapCase{"dead_slowest_input", FF, 0.0, 20.0, 0.1f, 1000.0, END_TIMER_DEAD},
+        NoWrapCase{"dead_slowest_input_fastest_port", FF, 0.0, 20.0, 0.1f, 100.0, END_TIMER_DEAD},
+        NoWrapCase{"period_just_over_a_cycle", NO_FAULT, 40.0, 18.0, 0.1f, 1000.0, END_UNDER_RANGE},
+        NoWrapCase{"just_over_a_cycle_fastest_port", NO_FAULT, 40.0, 18.0, 0.1f, 100.0, END_UNDER_RANGE},
+        NoWrapCase{"period_two_cycles", NO_FAULT, 40.0, 9.1, 0.1f, 1000.0, END_UNDER_RANGE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CountingTimer = MeasurementTest;
@@ -103,47 +121,5 @@ TEST_F(CountingTimer, OnTheFastestPortIsNotTakenAsDead)
     EXPECT_NEAR(measureFrequency(INPUT_RANGE_LOW), 19500.0, 19500.0 * 60e-6);
     EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, END_COMPLETE);
 }
-
-// An input whose period is a little longer than a timer cycle: the timer
-// counts, but once-per-period polls see almost none of its wraps, so the
-// gate cannot close. That is the input below its range, not a dead timer;
-// and a dead timer under the slowest input in range is still a dead timer.
-struct UnseenWrapsCase {
-    const char* name;
-    FaultyTimerBus::Fault fault;
-    double signalHz;
-    double ioNs;
-    MeasurementEnd end;
-};
-
-class UnseenWraps : public MeasurementTest, public ::testing::WithParamInterface<UnseenWrapsCase> {};
-
-TEST_P(UnseenWraps, TellBelowRangeFromDeadTimer)
-{
-    const UnseenWrapsCase& c = GetParam();
-    app::state.gateSeconds = 0.1f;
-    simSettings.signalHz = c.signalHz;
-    simSettings.ioNs = c.ioNs;
-    bootPc();
-    FaultyTimerBus faulty(*pc, c.fault);
-    platform::setBus(&faulty);
-
-    EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
-    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, c.end);
-    EXPECT_TRUE(pc->interruptsEnabled());
-    EXPECT_EQ(pc->readPort(pc::PORT_SYSTEM_CONTROL) & (pc::SYSTEM_TIMER2_GATE | pc::SYSTEM_SPEAKER_DATA), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnseenWraps,
-    ::testing::Values(
-        UnseenWrapsCase{"period_just_over_a_cycle", FaultyTimerBus::NONE, 18.0, 1000.0, END_UNDER_RANGE},
-        UnseenWrapsCase{"just_over_a_cycle_fastest_port", FaultyTimerBus::NONE, 18.0, 100.0, END_UNDER_RANGE},
-        UnseenWrapsCase{"period_two_cycles", FaultyTimerBus::NONE, 9.1, 1000.0, END_UNDER_RANGE},
-        UnseenWrapsCase{"dead_slowest_in_fastest_port", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 100.0,
-                        END_TIMER_DEAD},
-        UnseenWrapsCase{"dead_timer_slowest_input", FaultyTimerBus::DATA_PORT_READS_FF, 20.0, 1000.0,
-                        END_TIMER_DEAD}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
