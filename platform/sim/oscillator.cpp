@@ -31,28 +31,29 @@ std::uint64_t Oscillator::edgeTime(std::uint64_t j) const
 }
 
 // Jitter is less than half the gap between edges, so only the last nominal
-// edge and the next one can be on the other side of t. Edge n moves past t
-// when its offset exceeds floor(r / num), edge n + 1 comes by t when its
-// offset is at most -ceil((den - r) / num); both compare in multiples of num,
-// without a division. (An offset is below den / num / 2, so times num it fits.)
-// An edge further from t than any offset reaches stays on its side, and its
-// offset need not be drawn.
+// edge and the next one can be on the other side of t, and only the nearer
+// of the two: their offsets together fall short of the gap. Edge n moves
+// past t when its offset exceeds floor(r / num), edge n + 1 comes by t when
+// its offset is at most -ceil((den - r) / num); both compare in multiples of
+// num, without a division. (An offset is below den / num / 2, so times num
+// it fits.) An edge further from t than any offset reaches stays on its
+// side, and its offset need not be drawn. Which edge is nearer is as random
+// as the phase of the reads, so it is chosen without a branch.
 std::uint64_t Oscillator::jitteredEdgesFromNominal(QuotientRemainder nominal) const
 {
     const std::uint64_t n = nominal.quotient;
-    const std::uint64_t r = nominal.remainder;
-    const std::uint64_t num = edgesPerPs_.num;
-    bool lastAfter = false;
-    if (r < reachTimesNum_) {
-        const std::int64_t offset = jitterOf(n);
-        lastAfter = offset > 0 && static_cast<std::uint64_t>(offset) * num > r;
-    }
-    bool nextBy = false;
-    if (edgesPerPs_.den - r <= reachTimesNum_) {
-        const std::int64_t offset = jitterOf(n + 1);
-        nextBy = offset < 0 && static_cast<std::uint64_t>(-offset) * num >= edgesPerPs_.den - r;
-    }
-    return n - (lastAfter ? 1 : 0) + (nextBy ? 1 : 0);
+    const auto sinceLast = static_cast<std::int64_t>(nominal.remainder);
+    const auto untilNext = static_cast<std::int64_t>(edgesPerPs_.den - nominal.remainder);
+    // Both below 2^62: the sign of their difference tells which is nearer,
+    // and masks the difference into the smaller of the two.
+    const std::int64_t lead = sinceLast - untilNext;
+    const std::uint64_t lastNearer = static_cast<std::uint64_t>(lead) >> 63;
+    const std::int64_t nearest = untilNext + (lead & (lead >> 63));
+    if (static_cast<std::uint64_t>(nearest) > reachTimesNum_) return n;
+    const std::int64_t shift = jitterOf(n + 1 - lastNearer) * static_cast<std::int64_t>(edgesPerPs_.num);
+    const std::uint64_t lastAfter = lastNearer & (shift > sinceLast ? 1 : 0);
+    const std::uint64_t nextBy = (1 - lastNearer) & (shift <= -untilNext ? 1 : 0);
+    return n - lastAfter + nextBy;
 }
 
 }  // namespace platform::sim
