@@ -87,16 +87,25 @@ private:
 // A divider output is high while its count of input edges, divided by the
 // input edges per output half-period, is even: bits 0, 6 and 12 of the edge
 // count, inverted, are the three outputs; each moves to its status bit.
+// The status bits are side by side, so one multiplication gathers the three:
+// its terms copy bit 0 to bit 12, bit 6 to bit 13 and bit 12 to bit 14,
+// and the other six copies land on bits 2, 7, 8, 18, 19 and 24, clear of
+// those and of each other, so nothing carries.
 inline void DividerBoard::setSignalBits(std::uint64_t edges)
 {
     constexpr unsigned UNDIVIDED_BIT = std::countr_zero(pc::STATUS_SIGNAL_UNDIVIDED);
     constexpr unsigned DIV64_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV64);
     constexpr unsigned DIV4096_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV4096);
-    static_assert(DIV64_SHIFT >= DIV64_BIT && DIV4096_SHIFT >= DIV4096_BIT);
-    const std::uint64_t low = ~edges;
-    signalBits_ = static_cast<std::uint8_t>(((low & 1) << UNDIVIDED_BIT) |
-                                            ((low >> (DIV64_SHIFT - DIV64_BIT)) & pc::STATUS_SIGNAL_DIV64) |
-                                            ((low >> (DIV4096_SHIFT - DIV4096_BIT)) & pc::STATUS_SIGNAL_DIV4096));
+    static_assert(DIV64_BIT == UNDIVIDED_BIT + 1 && DIV4096_BIT == UNDIVIDED_BIT + 2);
+    constexpr unsigned GATHERED_BIT = DIV4096_SHIFT;  // where bit 0 goes, the two others above it
+    constexpr std::uint64_t OUTPUT_BITS = 1 | (std::uint64_t{1} << DIV64_SHIFT) | (std::uint64_t{1} << DIV4096_SHIFT);
+    constexpr std::uint64_t GATHER = (std::uint64_t{1} << GATHERED_BIT) |
+                                     (std::uint64_t{1} << (GATHERED_BIT + 1 - DIV64_SHIFT)) |
+                                     (std::uint64_t{1} << (GATHERED_BIT + 2 - DIV4096_SHIFT));
+    constexpr std::uint64_t SIGNAL_BITS =
+        pc::STATUS_SIGNAL_UNDIVIDED | pc::STATUS_SIGNAL_DIV64 | pc::STATUS_SIGNAL_DIV4096;
+    const std::uint64_t gathered = ((~edges & OUTPUT_BITS) * GATHER) >> (GATHERED_BIT - UNDIVIDED_BIT);
+    signalBits_ = static_cast<std::uint8_t>(gathered & SIGNAL_BITS);
 }
 
 // The status from the outputs just computed at a dense read; the next read is due too.
