@@ -31,6 +31,14 @@ inline constexpr unsigned DIV64_SHIFT = 6;
 inline constexpr unsigned DIV4096_SHIFT = 12;
 inline constexpr unsigned DIV1024_SHIFT = 10;
 
+// A divider output's count of steps of 2^shift input edges, one output
+// change each, and the time of the next step.
+struct StepCount {
+    std::uint64_t steps = 0;
+    std::uint64_t nextPs = 0;
+    bool counted = false;  // nothing is known before the first count
+};
+
 class DividerBoard {
 public:
     // The signal under test stops at signalStopPs (NEVER_PS: never); its three
@@ -66,7 +74,8 @@ private:
     std::uint8_t signalBits_ = 0;            // the three signal outputs
     std::uint8_t referenceBits_ = 0;         // the reference output
     std::uint64_t signalNextPs_ = 0;         // next change of a signal output
-    std::uint64_t referenceNextPs_ = 0;      // next change of the reference output
+    StepCount signalEdges_;                  // the undivided signal's (not for a dense signal)
+    StepCount referenceHalfPeriods_;         // the reference output's
     Oscillator signal_;
     Oscillator reference_;
     std::uint64_t signalStopPs_;
