@@ -44,23 +44,19 @@ DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference
     if (denseSignal_) nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs);
 }
 
-// A dense signal's outputs at a read: its edge count moves on by one
+// A dense signal's edge count at a read: its nominal count moves on by one
 // interval's count when the read follows the last by that interval (an
 // addition), else it is computed afresh.
-void DividerBoard::readDenseSignal(std::uint64_t ps)
+std::uint64_t DividerBoard::denseSignalEdges(std::uint64_t ps)
 {
     lastNominal_ = ps - lastReadPs_ == readIntervalPs_ ? signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_)
                                                        : signal_.nominalEdgesBy(ps);
     lastReadPs_ = ps;
-    setSignalBits(signal_.edgesFromNominal(lastNominal_));
+    return signal_.edgesFromNominal(lastNominal_);
 }
 
-// A read of a dense signal with nothing else due; the next read is due too.
-std::uint8_t DividerBoard::denseRead(std::uint64_t ps)
-{
-    readDenseSignal(ps);
-    return composeStatus(ps);
-}
+// A read of a dense signal with nothing else due.
+std::uint8_t DividerBoard::denseRead(std::uint64_t ps) { return denseStatus(denseSignalEdges(ps)); }
 
 std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
 {
@@ -88,13 +84,13 @@ void DividerBoard::refreshSignal(std::uint64_t ps)
         return;
     }
     if (denseSignal_) {
-        readDenseSignal(ps);
+        signalBits_ = signalBitsOf(denseSignalEdges(ps));
         signalNextPs_ = ps + 1;  // due again at the next read; ps < signalStopPs_
         return;
     }
     // The undivided output changes at every input edge.
     countSteps(signalEdges_, signal_, 0, ps);
-    setSignalBits(signalEdges_.steps);
+    signalBits_ = signalBitsOf(signalEdges_.steps);
     signalNextPs_ = std::min(signalEdges_.nextPs, signalStopPs_);
 }
 
