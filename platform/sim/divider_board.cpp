@@ -13,6 +13,24 @@ namespace {
 // A signal whose nominal edges are less than this many reads apart is dense.
 constexpr std::uint64_t DENSE_GAP_READS = 3;
 
+// The steps by time ps, once the clock has reached the next step's time.
+// Reads come many to a step, so mostly the clock has passed that one step
+// and not the one after: then only the time of the one after is needed.
+void countSteps(StepCount& count, const Oscillator& input, unsigned shift, std::uint64_t ps)
+{
+    if (count.counted) {
+        const std::uint64_t afterPs = input.edgeTime((count.steps + 2) << shift);
+        if (ps < afterPs) {
+            ++count.steps;
+            count.nextPs = afterPs;
+            return;
+        }
+    }
+    count.steps = input.edgesBy(ps) >> shift;
+    count.nextPs = input.edgeTime((count.steps + 1) << shift);
+    count.counted = true;
+}
+
 }  // namespace
 
 DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
@@ -26,23 +44,19 @@ DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference
     if (denseSignal_) nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs);
 }
 
-// A dense signal's outputs at a read: its edge count moves on by one
+// A dense signal's edge count at a read: its nominal count moves on by one
 // interval's count when the read follows the last by that interval (an
 // addition), else it is computed afresh.
-void DividerBoard::readDenseSignal(std::uint64_t ps)
+std::uint64_t DividerBoard::denseSignalEdges(std::uint64_t ps)
 {
     lastNominal_ = ps - lastReadPs_ == readIntervalPs_ ? signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_)
                                                        : signal_.nominalEdgesBy(ps);
     lastReadPs_ = ps;
-    setSignalBits(signal_.edgesFromNominal(lastNominal_));
+    return signal_.edgesFromNominal(lastNominal_);
 }
 
-// A read of a dense signal with nothing else due; the next read is due too.
-std::uint8_t DividerBoard::denseRead(std::uint64_t ps)
-{
-    readDenseSignal(ps);
-    return composeStatus(ps);
-}
+// A read of a dense signal with nothing else due.
+std::uint8_t DividerBoard::denseRead(std::uint64_t ps) { return denseStatus(denseSignalEdges(ps)); }
 
 std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
 {
@@ -53,9 +67,10 @@ std::uint8_t DividerBoard::changedStatus(std::uint64_t ps)
 std::uint8_t DividerBoard::refresh(std::uint64_t ps)
 {
     if (ps >= signalNextPs_) refreshSignal(ps);
-    if (ps >= referenceNextPs_) refreshReference(ps);
-    nextChangePs_ = std::min(signalNextPs_, referenceNextPs_);
-    denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs_, signalStopPs_) : 0;
+    if (ps >= referenceHalfPeriods_.nextPs) refreshReference(ps);
+    const std::uint64_t referenceNextPs = referenceHalfPeriods_.nextPs;
+    nextChangePs_ = std::min(signalNextPs_, referenceNextPs);
+    denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs, signalStopPs_) : 0;
     steppedReadsUntilPs_ = signal_.maxJitterPs() == 0 ? denseReadsUntilPs_ : 0;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
@@ -69,26 +84,25 @@ void DividerBoard::refreshSignal(std::uint64_t ps)
         return;
     }
     if (denseSignal_) {
-        readDenseSignal(ps);
+        signalBits_ = signalBitsOf(denseSignalEdges(ps));
         signalNextPs_ = ps + 1;  // due again at the next read; ps < signalStopPs_
         return;
     }
-    const std::uint64_t edges = signal_.edgesBy(ps);
-    setSignalBits(edges);
     // The undivided output changes at every input edge.
-    signalNextPs_ = std::min(signal_.edgeTime(edges + 1), signalStopPs_);
+    countSteps(signalEdges_, signal_, 0, ps);
+    signalBits_ = signalBitsOf(signalEdges_.steps);
+    signalNextPs_ = std::min(signalEdges_.nextPs, signalStopPs_);
 }
 
 void DividerBoard::refreshReference(std::uint64_t ps)
 {
     if (!reference_.running()) {
         referenceBits_ = 0;
-        referenceNextPs_ = NEVER_PS;
+        referenceHalfPeriods_.nextPs = NEVER_PS;
         return;
     }
-    const std::uint64_t halfPeriods = reference_.edgesBy(ps) >> DIV1024_SHIFT;
-    referenceBits_ = (halfPeriods & 1) == 0 ? pc::STATUS_REFERENCE_DIV1024 : 0;
-    referenceNextPs_ = reference_.edgeTime((halfPeriods + 1) << DIV1024_SHIFT);
+    countSteps(referenceHalfPeriods_, reference_, DIV1024_SHIFT, ps);
+    referenceBits_ = (referenceHalfPeriods_.steps & 1) == 0 ? pc::STATUS_REFERENCE_DIV1024 : 0;
 }
 
 }  // namespace platform::sim

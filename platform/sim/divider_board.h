@@ -31,6 +31,14 @@ inline constexpr unsigned DIV64_SHIFT = 6;
 inline constexpr unsigned DIV4096_SHIFT = 12;
 inline constexpr unsigned DIV1024_SHIFT = 10;
 
+// A divider output's count of steps of 2^shift input edges, one output
+// change each, and the time of the next step.
+struct StepCount {
+    std::uint64_t steps = 0;
+    std::uint64_t nextPs = 0;
+    bool counted = false;  // nothing is known before the first count
+};
+
 class DividerBoard {
 public:
     // The signal under test stops at signalStopPs (NEVER_PS: never); its three
@@ -56,17 +64,18 @@ private:
     std::uint8_t refresh(std::uint64_t ps);
     void refreshSignal(std::uint64_t ps);
     void refreshReference(std::uint64_t ps);
-    void readDenseSignal(std::uint64_t ps);
+    std::uint64_t denseSignalEdges(std::uint64_t ps);
     std::uint8_t denseRead(std::uint64_t ps);
-    void setSignalBits(std::uint64_t edges);
-    std::uint8_t composeStatus(std::uint64_t ps);
+    static std::uint8_t signalBitsOf(std::uint64_t edges);
+    std::uint8_t denseStatus(std::uint64_t edges) const;
 
     std::uint64_t nextChangePs_ = 0;         // no line changes before this
     std::uint8_t status_ = STATUS_UNUSED_BITS_HIGH;
-    std::uint8_t signalBits_ = 0;            // the three signal outputs
+    std::uint8_t signalBits_ = 0;            // the three signal outputs at the last refresh
     std::uint8_t referenceBits_ = 0;         // the reference output
     std::uint64_t signalNextPs_ = 0;         // next change of a signal output
-    std::uint64_t referenceNextPs_ = 0;      // next change of the reference output
+    StepCount signalEdges_;                  // the undivided signal's (not for a dense signal)
+    StepCount referenceHalfPeriods_;         // the reference output's
     Oscillator signal_;
     Oscillator reference_;
     std::uint64_t signalStopPs_;
@@ -87,24 +96,34 @@ private:
 // A divider output is high while its count of input edges, divided by the
 // input edges per output half-period, is even: bits 0, 6 and 12 of the edge
 // count, inverted, are the three outputs; each moves to its status bit.
-inline void DividerBoard::setSignalBits(std::uint64_t edges)
+// The status bits are side by side, so one multiplication gathers the three:
+// its terms copy bit 0 to bit 12, bit 6 to bit 13 and bit 12 to bit 14,
+// and the other six copies land on bits 2, 7, 8, 18, 19 and 24, clear of
+// those and of each other, so nothing carries.
+inline std::uint8_t DividerBoard::signalBitsOf(std::uint64_t edges)
 {
     constexpr unsigned UNDIVIDED_BIT = std::countr_zero(pc::STATUS_SIGNAL_UNDIVIDED);
     constexpr unsigned DIV64_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV64);
     constexpr unsigned DIV4096_BIT = std::countr_zero(pc::STATUS_SIGNAL_DIV4096);
-    static_assert(DIV64_SHIFT >= DIV64_BIT && DIV4096_SHIFT >= DIV4096_BIT);
-    const std::uint64_t low = ~edges;
-    signalBits_ = static_cast<std::uint8_t>(((low & 1) << UNDIVIDED_BIT) |
-                                            ((low >> (DIV64_SHIFT - DIV64_BIT)) & pc::STATUS_SIGNAL_DIV64) |
-                                            ((low >> (DIV4096_SHIFT - DIV4096_BIT)) & pc::STATUS_SIGNAL_DIV4096));
+    static_assert(DIV64_BIT == UNDIVIDED_BIT + 1 && DIV4096_BIT == UNDIVIDED_BIT + 2);
+    constexpr unsigned GATHERED_BIT = DIV4096_SHIFT;  // where bit 0 goes, the two others above it
+    constexpr std::uint64_t OUTPUT_BITS = 1 | (std::uint64_t{1} << DIV64_SHIFT) | (std::uint64_t{1} << DIV4096_SHIFT);
+    constexpr std::uint64_t GATHER = (std::uint64_t{1} << GATHERED_BIT) |
+                                     (std::uint64_t{1} << (GATHERED_BIT + 1 - DIV64_SHIFT)) |
+                                     (std::uint64_t{1} << (GATHERED_BIT + 2 - DIV4096_SHIFT));
+    constexpr std::uint64_t SIGNAL_BITS =
+        pc::STATUS_SIGNAL_UNDIVIDED | pc::STATUS_SIGNAL_DIV64 | pc::STATUS_SIGNAL_DIV4096;
+    const std::uint64_t gathered = ((~edges & OUTPUT_BITS) * GATHER) >> (GATHERED_BIT - UNDIVIDED_BIT);
+    return static_cast<std::uint8_t>(gathered & SIGNAL_BITS);
 }
 
-// The status from the outputs just computed at a dense read; the next read is due too.
-inline std::uint8_t DividerBoard::composeStatus(std::uint64_t ps)
+// The status at a dense read, from the signal's edge count then. It is
+// kept nowhere: the refresh before it left nextChangePs_ at its own time
+// + 1, which this read and every later one have passed, and the next
+// refresh counts the signal's outputs afresh.
+inline std::uint8_t DividerBoard::denseStatus(std::uint64_t edges) const
 {
-    nextChangePs_ = ps + 1;
-    status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
-    return status_;
+    return static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBitsOf(edges) | referenceBits_);
 }
 
 // The commonest read of a dense signal without jitter, in line: its count
@@ -113,8 +132,7 @@ inline std::uint8_t DividerBoard::steppedRead(std::uint64_t ps)
 {
     lastNominal_ = signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_);
     lastReadPs_ = ps;
-    setSignalBits(lastNominal_.quotient);
-    return composeStatus(ps);
+    return denseStatus(lastNominal_.quotient);
 }
 
 }  // namespace platform::sim
