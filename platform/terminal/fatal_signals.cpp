@@ -5,7 +5,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/exit_safety.h"
@@ -46,6 +45,31 @@ void onFatalSignal(int signal)
     _exit(SIGNAL_EXIT_BASE + signal);
 }
 
+// A terminfo padding marker, "$<" digits with '.', '*' or '/', ">": a delay
+// for tputs to make, which written as it is would show on the screen.
+std::size_t paddingLength(const char* at)
+{
+    if (at[0] != '$' || at[1] != '<') return 0;
+    std::size_t length = 2;
+    while (at[length] != '\0' && std::strchr("0123456789.*/", at[length]) != nullptr) ++length;
+    return at[length] == '>' && length > 2 ? length + 1 : 0;
+}
+
+// Appends `sequence` without its padding markers, whole or not at all.
+void appendRestore(const char* sequence)
+{
+    std::size_t length = restoreLength;
+    for (const char* at = sequence; *at != '\0';) {
+        if (const std::size_t padding = paddingLength(at)) {
+            at += padding;
+            continue;
+        }
+        if (length + 1 >= sizeof restoreSequence) return;  // does not fit whole: left out
+        restoreSequence[length++] = *at++;
+    }
+    restoreLength = length;
+}
+
 }  // namespace
 
 void prepareFatalRestore(const termios& shellModes, const char* const* sequences, int count)
@@ -53,17 +77,8 @@ void prepareFatalRestore(const termios& shellModes, const char* const* sequences
     ready = false;
     savedModes = shellModes;
     restoreLength = 0;
-    for (int i = 0; i < count; ++i) {
-        if (sequences[i] == nullptr) continue;
-        const int written = std::snprintf(restoreSequence + restoreLength, sizeof restoreSequence - restoreLength,
-                                          "%s", sequences[i]);
-        // A sequence that does not fit whole is left out.
-        if (written < 0 || restoreLength + static_cast<std::size_t>(written) >= sizeof restoreSequence) {
-            restoreSequence[restoreLength] = '\0';
-            continue;
-        }
-        restoreLength += static_cast<std::size_t>(written);
-    }
+    for (int i = 0; i < count; ++i)
+        if (sequences[i] != nullptr) appendRestore(sequences[i]);
     ready = true;
 }
 

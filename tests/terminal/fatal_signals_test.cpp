@@ -36,7 +36,9 @@ void redirectTerminal()
 {
     redirectTerminal();
     platform::setHardwareSafetyAction(reportHardwareSafe);
-    const char* sequences[] = {"[leave screen]", nullptr, "[cursor on]"};
+    // Padding markers, as terminfo gives them (vt100's sgr0 is "\E[m\017$<2>"),
+    // are delays for tputs and never reach the terminal.
+    const char* sequences[] = {"[leave$<2> screen]", nullptr, "[cursor$<5.5*/> on]$<"};
     platform::terminal::prepareFatalRestore(termios{}, sequences, 3);
     platform::terminal::installFatalSignalHandlers();
     raise(signal);
@@ -55,7 +57,7 @@ TEST_P(FatalSignal, SafeHardwareTerminalAndStatus128PlusN)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int signal = GetParam().signal;
     EXPECT_EXIT(dieOf(signal), ::testing::ExitedWithCode(128 + signal),
-                "\\[hardware safe\\]\\[leave screen\\]\\[cursor on\\]");
+                "\\[hardware safe\\]\\[leave screen\\]\\[cursor on\\]\\$<");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FatalSignal,
