@@ -1,5 +1,6 @@
 #include "app/reading_log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +159,22 @@ void dateGate(PassReading& reading, const MeasurementRecord& signal)
     reading.gateEndMs = utcMs(timed ? signal.stopNs : now);
 }
 
+// A log that something other than this program cut in the middle of a line
+// (a crash of the machine, an editor) gets its line ended before the first
+// new one, which would otherwise be glued to the broken one and lost with it.
+// Only a regular file that can also be read is looked at.
+bool endsLastLine(std::FILE* file, const char* path)
+{
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return true;
+    const int reader = open(path, O_RDONLY | O_CLOEXEC);
+    if (reader < 0) return true;
+    char last = '\n';
+    const bool read = pread(reader, &last, 1, status.st_size - 1) == 1;
+    close(reader);
+    return !read || last == '\n' || writeLine("");
+}
+
 }  // namespace
 
 unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& reference, bool sectionsProtected)
@@ -204,7 +221,7 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
     readingLog.wallStartMs = wallStartMs;
     readingLog.clockStartNs = platform::bus().clockNs();
     std::setvbuf(file, nullptr, _IONBF, 0);
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return true;
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return endsLastLine(file, path);
     char header[LINE_SIZE];
     formatHeader(header, sizeof header);
     return writeLine(header);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -122,6 +123,21 @@ TEST_F(ReadingLogFileSafety, AnErrorOnClosingIsReported)
     EXPECT_EQ(closeReadingLog(), 2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "lptfreq: the reading log \"late.csv\" stopped after 1 lines: closing it failed: Input/output error\n");
+}
+
+// A log that a crash of the machine cut in the middle of a line: the next
+// run's first line starts on a line of its own, whole.
+TEST_F(ReadingLogFileSafety, ALogCutMidLineGetsItsLineEnded)
+{
+    std::ofstream(path, std::ios::binary) << "pass,broken header\n1,2026-01-01T00:0";
+    ASSERT_EQ(openReadingLog(path.c_str()), 0);
+    logPass(1, 4433619.0f, true);
+    EXPECT_EQ(closeReadingLog(), 0);
+    const auto lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "1,2026-01-01T00:0");
+    EXPECT_EQ(std::count(lines[2].begin(), lines[2].end(), ','), 14);
+    EXPECT_EQ(contents().back(), '\n');
 }
 
 TEST_F(ReadingLogFileSafety, TheDescriptorClosesOnExec)
