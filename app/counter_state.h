@@ -34,6 +34,7 @@ struct CounterState {
     char textBuffer[TEXT_BUFFER_SIZE] = {};  // every formatted line is built here
     char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of rangeCaptions
     float measurementResult = 0.0f;       // result of the last measurement
+    std::uint8_t readingLength = 0;       // characters of the reading on the title line, so a shorter one blanks the rest
     ReadingKind reading = READING_CLASSIC;  // the reading the measurement screen shows (LPTFREQ_READING)
 };
 

@@ -1,6 +1,8 @@
 #include "ui/measurement_screen.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "app/counter_state.h"
 #include "app/reading_log.h"
@@ -36,6 +38,18 @@ void drainKeyboard()
     } while (app::state.keyCode != KEY_NONE && !isLeaveKey(app::state.keyCode));
 }
 
+// A reading shorter than the one on the title line is padded with blanks to
+// that one's length: a long reading (a huge reference argument) runs past
+// the blanks every reading brings, and its last digits would stay.
+void padToShownReading(char* text, std::size_t size)
+{
+    std::size_t length = std::strlen(text);
+    const std::size_t shown = std::min<std::size_t>(app::state.readingLength, size - 1);
+    app::state.readingLength = static_cast<std::uint8_t>(length);
+    while (length < shown) text[length++] = ' ';
+    text[length] = '\0';
+}
+
 // Measures the range and shows the reading; returns the value shown.
 float showReading()
 {
@@ -46,6 +60,7 @@ float showReading()
     if (f < 0) f = f * -1;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     formatReading(f, app::state.textBuffer, RESULT_TEXT_SIZE);
+    padToShownReading(app::state.textBuffer, RESULT_TEXT_SIZE);
     platform::outputText(app::state.textBuffer);
     return f;
 }

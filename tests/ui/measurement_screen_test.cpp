@@ -149,4 +149,18 @@ TEST_F(MeasurementScreen, ACutReadingFillsTheLineToTheFrame)
     EXPECT_EQ(line.substr(43), ".000000 M") << line;
 }
 
+// A short reading after a long one (the signal lost under a huge reference)
+// leaves none of the long one's digits behind.
+TEST_F(MeasurementScreen, AShorterReadingBlanksWhatALongerOneLeft)
+{
+    simSettings.signalStopSeconds = 0.3;  // after the first reading, before the third
+    bootPc();
+    prepareMenuState(2.3e37);
+    drawMainScreen();
+    for (int gap = 0; gap < 5; ++gap) keys.gap();  // three passes
+    pressAll({KEY_LEFT});
+    runToEnd(runMeasurement);
+    EXPECT_EQ(screenText(3, 28, 52), "Frequency: 0.000 Hz" + std::string(33, ' '));
+}
+
 }  // namespace
