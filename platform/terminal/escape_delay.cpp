@@ -1,5 +1,6 @@
 #include "platform/terminal/escape_delay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -13,7 +14,7 @@ int escapeDelayMs(const char* setting)
     int delay = 0;
     const auto [stop, status] = std::from_chars(setting, end, delay);
     if (setting == end || status != std::errc{} || stop != end || delay < 0) return DEFAULT_ESCAPE_DELAY_MS;
-    return delay;
+    return std::min(delay, MAX_ESCAPE_DELAY_MS);
 }
 
 }  // namespace platform::terminal

@@ -5,6 +5,7 @@
 namespace {
 
 using platform::terminal::DEFAULT_ESCAPE_DELAY_MS;
+using platform::terminal::MAX_ESCAPE_DELAY_MS;
 using platform::terminal::escapeDelayMs;
 
 struct DelayCase {
@@ -27,7 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{"letters", "fast", DEFAULT_ESCAPE_DELAY_MS},
                     DelayCase{"trailing_unit", "100ms", DEFAULT_ESCAPE_DELAY_MS},
                     DelayCase{"negative", "-5", DEFAULT_ESCAPE_DELAY_MS},
-                    DelayCase{"too_large_for_an_int", "99999999999", DEFAULT_ESCAPE_DELAY_MS}),
+                    DelayCase{"too_large_for_an_int", "99999999999", DEFAULT_ESCAPE_DELAY_MS},
+                    DelayCase{"beyond_the_longest_wait", "8000", MAX_ESCAPE_DELAY_MS},
+                    DelayCase{"largest_int", "2147483647", MAX_ESCAPE_DELAY_MS}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
