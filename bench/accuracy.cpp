@@ -5,13 +5,14 @@
 //
 //   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
 //
-// --jobs: worker processes (default: every core); --phase-scale: phases per
-// case times X (1 = the full Monte Carlo); --write: puts the table into
+// --jobs: worker processes, 1 to 1024 (default: every core); --phase-scale:
+// phases per case times X, above 0 and at most 100 (1 = the full Monte
+// Carlo); --write: puts the table into
 // SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
 // Ends with status 1 when a classic reading leaves its bound.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -27,15 +28,31 @@ struct Options {
     const char* writeDir = nullptr;
 };
 
+// More phases than this times the full Monte Carlo's would run for days.
+constexpr double MAX_PHASE_SCALE = 100.0;
+constexpr unsigned MAX_JOBS = 1024;
+
+// A whole number or decimal over the whole text, else false.
+template <typename T>
+bool parseWhole(const char* text, T& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto [stop, status] = std::from_chars(text, end, value);
+    return text != end && status == std::errc{} && stop == end;
+}
+
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--jobs") == 0) options.jobs = static_cast<unsigned>(std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--phase-scale") == 0) options.phaseScale = std::atof(argv[i + 1]);
+        bool parsed = true;
+        if (std::strcmp(argv[i], "--jobs") == 0) parsed = parseWhole(argv[i + 1], options.jobs);
+        else if (std::strcmp(argv[i], "--phase-scale") == 0) parsed = parseWhole(argv[i + 1], options.phaseScale);
         else if (std::strcmp(argv[i], "--write") == 0) options.writeDir = argv[i + 1];
         else return false;
+        if (!parsed) return false;
     }
-    return argc % 2 == 1 && options.jobs >= 1 && options.phaseScale > 0;
+    return argc % 2 == 1 && options.jobs >= 1 && options.jobs <= MAX_JOBS && options.phaseScale > 0 &&
+           options.phaseScale <= MAX_PHASE_SCALE;
 }
 
 }  // namespace
