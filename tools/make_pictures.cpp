@@ -4,6 +4,7 @@
 // (The accuracy chart is written by the accuracy benchmark, which makes its
 // figures.)
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,7 @@ Screens captureScreens()
     platform::setConsole(&console);
     platform::screen().reset();
     const char* argv[] = {"lptfreq", "10000000"};
+    unsetenv("LPTFREQ_LOG");  // the pictures' run is no pass of the user's log
     try {
         if (app::runCounter(2, argv) != app::EXIT_NORMAL) screens = {};
     } catch (const platform::ScriptEnded&) {
