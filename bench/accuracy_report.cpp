@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -132,13 +133,24 @@ bool readFile(const std::string& path, std::string& text)
     return static_cast<bool>(in);
 }
 
-bool writeFile(const std::string& path, const std::string& text)
+// Written beside `path` first, so that a failure halfway leaves the old file whole.
+bool writeBeside(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path + ".new", std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) std::fprintf(stderr, "accuracy: cannot write %s\n", path.c_str());
+    if (!out) std::fprintf(stderr, "accuracy: cannot write %s.new\n", path.c_str());
     return static_cast<bool>(out);
+}
+
+// Both new files in place, the chart first, once both are written whole.
+bool replaceBoth(const std::string& readmePath, const std::string& chartPath)
+{
+    std::error_code error;
+    std::filesystem::rename(chartPath + ".new", chartPath, error);
+    if (!error) std::filesystem::rename(readmePath + ".new", readmePath, error);
+    if (error) std::fprintf(stderr, "accuracy: cannot replace the README or the chart: %s\n", error.message().c_str());
+    return !error;
 }
 
 std::string readmeSection(const std::vector<AccuracyResult>& results)
@@ -173,8 +185,14 @@ bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>
         return false;
     }
     readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results));
-    return writeFile(readmePath, readme) &&
-           writeFile(sourceDir + "/docs/accuracy.svg", tools::renderAccuracyChart(results));
+    const std::string chartPath = sourceDir + "/docs/accuracy.svg";
+    if (writeBeside(readmePath, readme) && writeBeside(chartPath, tools::renderAccuracyChart(results)) &&
+        replaceBoth(readmePath, chartPath))
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(readmePath + ".new", ignored);
+    std::filesystem::remove(chartPath + ".new", ignored);
+    return false;
 }
 
 }  // namespace bench
