@@ -1,5 +1,7 @@
 #include "ui/reading_format.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -42,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadingBands, NeverWritesPastTheBuffer)
 {
     char out[16];
-    out[15] = 'x';
+    std::fill(std::begin(out), std::end(out), 'x');
     ui::formatReading(3.0e38f, out, 12);
     EXPECT_EQ(std::string(out), "Frequency: ");
-    EXPECT_EQ(out[15], 'x');
+    for (std::size_t i = 12; i < sizeof out; ++i) EXPECT_EQ(out[i], 'x') << "byte " << i;
 }
 
 }  // namespace
