@@ -183,7 +183,8 @@ unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& ref
     if (signal.end == measure::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
     if (signal.end == measure::END_STOPPED) flags |= FLAG_STOPPED;
     if (signal.end == measure::END_TIMER_DEAD || reference.end == measure::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    if (signal.end == measure::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference))) flags |= FLAG_UNDER_RANGE;
+    if (signal.end == measure::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference)))
+        flags |= FLAG_UNDER_RANGE;
     if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
     if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
     if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;
