@@ -82,7 +82,10 @@ void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
     const LogEntry& last = run.entries.back();
     const double passSeconds = secondsSince(first, last) / static_cast<double>(last.pass - first.pass);
     // Times that do not increase (two counters appending to one log) give no tau.
-    if (!(passSeconds > 0.0) || !std::isfinite(passSeconds)) return;
+    if (!(passSeconds > 0.0) || !std::isfinite(passSeconds)) {
+        run.timesDoNotIncrease = true;
+        return;
+    }
     run.passSeconds = passSeconds;
     std::vector<std::optional<double>> fractions;
     for (const LogEntry& entry : run.entries) {

@@ -28,6 +28,7 @@ struct RunStatistics {
     double maximumHz = 0.0;
     std::optional<double> driftHzPerSecond; // least-squares slope against time; two passes at least
     std::optional<double> passSeconds;      // mean interval from one pass's gate start to the next
+    bool timesDoNotIncrease = false;        // the gate starts stand still or go back: no tau, no Allan deviation
     double fractionOf = 0.0;                // the frequency the Allan deviation is a fraction of
     std::vector<AllanPoint> allan;
 };

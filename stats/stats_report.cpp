@@ -77,7 +77,7 @@ void appendReadings(std::string& out, const RunStatistics& run, std::optional<do
 
 void appendAllan(std::string& out, const RunStatistics& run)
 {
-    if (!run.passSeconds && run.entries.size() >= 2) {
+    if (run.timesDoNotIncrease) {
         out += "  Allan deviation: none, the passes' gate start times do not increase\n";
         return;
     }
