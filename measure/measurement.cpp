@@ -51,7 +51,7 @@ struct Run {
     std::uint64_t accessesAtMark = 0;   // port accesses by then
     bool timing = false;                // the timer has started on an edge: polls are once per period
     std::uint64_t firstPollNs = 0;      // bus().clockNs() at the first poll of the timed stretch
-    LineFit fit;                        // the polls inside the gate
+    LineFit fit{};                      // the polls inside the gate
 };
 
 std::uint64_t accesses(const Run& run)
@@ -252,7 +252,7 @@ float measureFrequency(InputKind kind)
     computeGateLimit();
     inputMask = inputTable[kind].statusMask;
 
-    Run run{bus, app::state.statusPort, inputMask, END_COMPLETE, 0, 0, 0, 0, false, 0, LineFit{}};
+    Run run{bus, app::state.statusPort, inputMask};
     TimedStretch stretch;
     bus.disableInterrupts();
     const PeriodCount count = countPeriods(run, stretch);
