@@ -21,8 +21,6 @@ namespace pc = platform::pc;
 
 namespace {
 
-constexpr double REFERENCE_DIVIDER = 1024.0;
-
 // The reference at its input, or 0 when the argument is missing or unusable:
 // a value that is not finite or too large for a float would overflow the
 // correction and every reading, and one too small for a float (it rounds to
@@ -30,7 +28,7 @@ constexpr double REFERENCE_DIVIDER = 1024.0;
 double expectedReference(int argc, const char* argument)
 {
     if (argc != 2) return 0.0;
-    const double expected = platform::convertDecimal(argument) / REFERENCE_DIVIDER;
+    const double expected = platform::convertDecimal(argument) / pc::REFERENCE_DIVIDER;
     if (!std::isfinite(expected) || std::fabs(expected) > FLT_MAX) return 0.0;
     if (static_cast<float>(expected) == 0.0f) return 0.0;
     return expected;

@@ -45,6 +45,7 @@
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "measure/measurement_record.h"
+#include "platform/pc_hardware.h"
 #include "platform/sim/noise.h"
 #include "platform/sim/simulated_pc.h"
 
@@ -52,10 +53,10 @@ namespace bench {
 
 namespace {
 
+namespace pc = platform::pc;
 using measure::MeasurementRecord;
 
 constexpr double REFERENCE_HZ = 10000000.0;
-constexpr double REFERENCE_DIVIDER = 1024.0;
 constexpr double TIMER_HZ = 105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6);
 constexpr double TICK = 1.0 / TIMER_HZ;
 constexpr double IO = SWEEP_IO_NS * 1e-9;
@@ -119,7 +120,7 @@ long double timedTicks(const MeasurementRecord& record)
 // The classic reading from its count and ticks alone, exactly.
 double timingHz(const MeasurementRecord& ref, const MeasurementRecord& sig, double prescale)
 {
-    const long double expected = REFERENCE_HZ / REFERENCE_DIVIDER;
+    const long double expected = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
     return static_cast<double>(prescale * expected * sig.periods * timedTicks(ref) / (timedTicks(sig) * ref.periods));
 }
 
@@ -133,7 +134,7 @@ double fitPeriodVariance(const MeasurementRecord& record)
 void fillTheory(AccuracyTrial& trial, const MeasurementRecord& ref, const MeasurementRecord& sig, double sigPeriod,
                 float correction)
 {
-    const double refPeriod = REFERENCE_DIVIDER / REFERENCE_HZ;
+    const double refPeriod = pc::REFERENCE_DIVIDER / REFERENCE_HZ;
     const double refSeconds = ref.periods * refPeriod;
     const double sigSeconds = sig.periods * sigPeriod;
     const Stores refStores = storesOf(ref, 1.0f);
@@ -199,7 +200,7 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     pc.advancePs(platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS);
     app::resetCounterState();
     app::state.statusPort = STATUS_PORT;
-    app::state.expectedReferenceHz = REFERENCE_HZ / REFERENCE_DIVIDER;
+    app::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
     app::state.gateSeconds = app::gateTimes[which.gate];
 
     measure::calibrateReference();

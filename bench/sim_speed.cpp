@@ -36,7 +36,6 @@ using platform::sim::SimulatedPc;
 constexpr std::uint16_t LPT_BASE = 0x378;
 constexpr double IO_NS = 1000.0;
 constexpr double REFERENCE_HZ = 10000000.0;
-constexpr double REFERENCE_DIVIDER = 1024.0;
 constexpr double EDGE_JITTER_NS = 20.0;  // "jitter on": each edge, clamped for fast signals ...
 constexpr double IO_JITTER_NS = 200.0;   // ... and each port access
 
@@ -113,7 +112,7 @@ void prepareCounter(platform::Bus& bus, float gateSeconds)
     platform::setBus(&bus);
     app::resetCounterState();
     app::state.statusPort = LPT_BASE + pc::LPT_STATUS_OFFSET;
-    app::state.expectedReferenceHz = REFERENCE_HZ / REFERENCE_DIVIDER;
+    app::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
     app::state.gateSeconds = gateSeconds;
 }
 

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 
     app::resetCounterState();
     app::state.statusPort = 0x379;
-    app::state.expectedReferenceHz = REFERENCE_HZ / 1024.0;
+    app::state.expectedReferenceHz = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
     app::state.gateIndex = 0;
     ui::copyRangeNames();
     ui::drawMainScreen();

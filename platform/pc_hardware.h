@@ -43,6 +43,7 @@ inline constexpr std::uint8_t STATUS_SIGNAL_UNDIVIDED = 0x08;
 inline constexpr std::uint8_t STATUS_SIGNAL_DIV64 = 0x10;
 inline constexpr std::uint8_t STATUS_SIGNAL_DIV4096 = 0x20;
 inline constexpr std::uint8_t STATUS_REFERENCE_DIV1024 = 0x40;
+inline constexpr double REFERENCE_DIVIDER = 1024.0;  // the board's divider before STATUS_REFERENCE_DIV1024
 
 // Real-mode memory: a segment steps in 16-byte paragraphs.
 inline constexpr std::uint32_t PARAGRAPH_BYTES = 16;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/counter_state.h"
+#include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/keys.h"
@@ -47,7 +48,7 @@ protected:
     {
         app::state.lptBase = 0x378;
         app::state.statusPort = 0x379;
-        app::state.expectedReferenceHz = referenceArgumentHz / 1024.0;
+        app::state.expectedReferenceHz = referenceArgumentHz / platform::pc::REFERENCE_DIVIDER;
         ui::copyRangeNames();
     }
 

@@ -30,6 +30,7 @@ inline constexpr std::uint8_t STATUS_UNUSED_BITS_HIGH = 0x07;
 inline constexpr unsigned DIV64_SHIFT = 6;
 inline constexpr unsigned DIV4096_SHIFT = 12;
 inline constexpr unsigned DIV1024_SHIFT = 10;
+static_assert((1u << DIV1024_SHIFT) == pc::REFERENCE_DIVIDER);
 
 // A divider output's count of steps of 2^shift input edges, one output
 // change each, and the time of the next step.
