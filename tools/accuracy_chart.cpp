@@ -63,16 +63,6 @@ double rangeOffset(int range) { return (range - 1) * RANGE_SPREAD_PX; }
 
 std::string n(double value) { return svgNumber(value); }
 
-void appendLine(std::string& svg, double x1, double y1, double x2, double y2, const char* colour)
-{
-    svg += svgLine(x1, y1, x2, y2, colour);
-}
-
-void appendLabel(std::string& svg, double x, double y, const char* anchor, const std::string& text)
-{
-    svg += svgLabel(x, y, anchor, text);
-}
-
 void appendDot(std::string& svg, double x, double y, const char* colour)
 {
     svg += "<circle cx=\"" + n(x) + "\" cy=\"" + n(y) + "\" r=\"3\" fill=\"" + colour + "\" fill-opacity=\"0.7\"/>\n";
@@ -89,22 +79,22 @@ void appendAxes(std::string& svg)
 {
     for (float gate : app::gateTimes) {
         const double x = gateX(gate);
-        appendLine(svg, x, PLOT_TOP, x, PLOT_BOTTOM, GRID_COLOUR);
+        svg += svgLine(x, PLOT_TOP, x, PLOT_BOTTOM, GRID_COLOUR);
         char label[16];
         std::snprintf(label, sizeof label, "%g", static_cast<double>(gate));
-        appendLabel(svg, x, PLOT_BOTTOM + 20, "middle", label);
+        svg += svgLabel(x, PLOT_BOTTOM + 20, "middle", label);
     }
     for (int decade = PPM_MIN_DECADE; decade <= PPM_MAX_DECADE; ++decade) {
         const double ppm = std::pow(10.0, decade);
         const double y = ppmY(ppm);
-        appendLine(svg, PLOT_LEFT, y, PLOT_RIGHT, y, GRID_COLOUR);
+        svg += svgLine(PLOT_LEFT, y, PLOT_RIGHT, y, GRID_COLOUR);
         char label[16];
         std::snprintf(label, sizeof label, "%g", ppm);
-        appendLabel(svg, PLOT_LEFT - 8, y + 5, "end", label);
+        svg += svgLabel(PLOT_LEFT - 8, y + 5, "end", label);
     }
     svg += "<rect x=\"" + n(PLOT_LEFT) + "\" y=\"" + n(PLOT_TOP) + "\" width=\"" + n(PLOT_RIGHT - PLOT_LEFT) +
            "\" height=\"" + n(PLOT_BOTTOM - PLOT_TOP) + "\" fill=\"none\" stroke=\"" + INK + "\"/>\n";
-    appendLabel(svg, (PLOT_LEFT + PLOT_RIGHT) / 2, PLOT_BOTTOM + 45, "middle", "gate time (s), log scale");
+    svg += svgLabel((PLOT_LEFT + PLOT_RIGHT) / 2, PLOT_BOTTOM + 45, "middle", "gate time (s), log scale");
     svg += "<text transform=\"translate(28 " + n((PLOT_TOP + PLOT_BOTTOM) / 2) +
            ") rotate(-90)\" text-anchor=\"middle\">rms error (ppm), log scale</text>\n";
 }
@@ -144,20 +134,20 @@ std::string rangeName(int range)
 void appendLegend(std::string& svg)
 {
     double y = PLOT_TOP + 10;
-    appendLabel(svg, LEGEND_LEFT, y, "start", "classic (dot), fitted (square):");
+    svg += svgLabel(LEGEND_LEFT, y, "start", "classic (dot), fitted (square):");
     for (int range = 0; range < app::RANGE_COUNT; ++range) {
         y += 22;
         appendDot(svg, LEGEND_LEFT + 8, y - 5, RANGE_COLOURS[static_cast<std::size_t>(range)]);
-        appendLabel(svg, LEGEND_LEFT + 20, y, "start", rangeName(range));
+        svg += svgLabel(LEGEND_LEFT + 20, y, "start", rangeName(range));
     }
     y += 34;
     svg += "<line x1=\"" + n(LEGEND_LEFT) + "\" y1=\"" + n(y - 5) + "\" x2=\"" + n(LEGEND_LEFT + 16) + "\" y2=\"" +
            n(y - 5) + "\" stroke=\"" + BOUND_COLOUR + "\" stroke-width=\"2\"/>\n";
-    appendLabel(svg, LEGEND_LEFT + 20, y, "start", "classic bound, worst per gate");
+    svg += svgLabel(LEGEND_LEFT + 20, y, "start", "classic bound, worst per gate");
     y += 16;
     for (const char* line : LEGEND_NOTES) {
         y += 18;
-        if (*line != '\0') appendLabel(svg, LEGEND_LEFT, y, "start", line);
+        if (*line != '\0') svg += svgLabel(LEGEND_LEFT, y, "start", line);
     }
 }
 
