@@ -37,7 +37,7 @@ constexpr double NS_PER_TIMER_TICK = measure::SECONDS_PER_TIMER_TICK * 1e9;
 // cycles when polls were more than a cycle apart; anything short of half a
 // cycle is the clock's own inaccuracy and the few accesses around the start
 // and the stop.
-constexpr double LOST_WRAP_TOLERANCE_NS = 65536 * NS_PER_TIMER_TICK / 2;
+constexpr double LOST_WRAP_TOLERANCE_NS = measure::SECONDS_PER_TIMER_CYCLE * 1e9 / 2;
 
 // A whole period can pass unseen when a half period is shorter than the
 // longest gap between two status reads of the counting loop: the timer poll

@@ -29,7 +29,7 @@ namespace {
 enum Level : bool { LOW = false, HIGH = true };
 
 constexpr std::uint32_t ACCESSES_PER_POLL = 3;  // latch command, low byte, high byte
-constexpr long double NS_PER_TIMER_CYCLE = 65535 * static_cast<long double>(SECONDS_PER_TIMER_TICK) * 1e9L;
+constexpr long double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9L;
 
 struct PeriodCount {
     std::uint16_t low = 0;
