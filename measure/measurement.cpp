@@ -237,10 +237,13 @@ void fillFittedReading(MeasurementRecord& record, const LineFit& polls, InputKin
     record.fittedHz = record.classicHz;
     record.fitted = false;
     if (record.end != END_COMPLETE) return;
-    const auto ticksPerPeriod = fittedTicksPerPeriod(polls, record.periods, exactTicks());
-    if (!ticksPerPeriod) return;
-    const long double hz = 1.0L / (*ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
+    const std::uint64_t accessCount = record.statusReads + static_cast<std::uint64_t>(record.timerPolls) * ACCESSES_PER_POLL;
+    const long double ticksPerAccess = accessCount == 0 ? 0.0L : static_cast<long double>(exactTicks()) / accessCount;
+    const auto slope = fitSlope(polls, record.periods, exactTicks(), ticksPerAccess);
+    if (!slope) return;
+    const long double hz = 1.0L / (slope->ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
     record.fittedHz = static_cast<double>(hz * app::state.fitCorrection * inputTable[kind].prescale);
+    record.fittedUncertainty = static_cast<double>(slope->standardError / slope->ticksPerPeriod);
     record.fitted = true;
 }
 
@@ -267,7 +270,7 @@ float measureFrequency(InputKind kind)
 
     MeasurementRecord& record = lastMeasurements[kind];
     record = MeasurementRecord{run.end, periods, elapsedTicks(), stretch.statusReads, stretch.timerPolls,
-                               stretch.startNs, stretch.stopNs, result, 0.0, false};
+                               stretch.startNs, stretch.stopNs, result};
     fillFittedReading(record, run.fit, kind);
     return result;
 }

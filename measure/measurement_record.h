@@ -30,6 +30,7 @@ struct MeasurementRecord {
     double classicHz = 0.0;         // the classic result, as measureFrequency returned it
     double fittedHz = 0.0;          // the least-squares reading; the classic one where no fit was possible
     bool fitted = false;            // fittedHz came from a fit (enough polls), not from the classic result
+    double fittedUncertainty = 0.0; // the fitted reading's standard uncertainty, relative (0 without a fit)
 };
 
 // The last measurement of each input, indexed by InputKind.
