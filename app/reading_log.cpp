@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <charconv>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/counter_state.h"
 #include "app/reading_log_columns.h"
+#include "app/run_label.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/bus.h"
@@ -28,7 +32,7 @@ namespace {
 
 using measure::MeasurementRecord;
 
-constexpr std::size_t LINE_SIZE = 512;
+constexpr std::size_t LINE_SIZE = LOG_LINE_SIZE;
 constexpr std::size_t FLAGS_SIZE = 96;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
 constexpr double NS_PER_TIMER_TICK = measure::SECONDS_PER_TIMER_TICK * 1e9;
@@ -141,14 +145,6 @@ bool appendWord(char* out, std::size_t size, std::size_t& used, const char* sepa
     return true;
 }
 
-void formatHeader(char* out, std::size_t size)
-{
-    std::size_t used = 0;
-    out[0] = '\0';
-    for (std::string_view column : READING_LOG_COLUMNS)
-        if (!appendWord(out, size, used, ",", column)) return;
-}
-
 // A measurement that failed before the timer started has no timed stretch:
 // its gate is dated to the moment the pass ended.
 void dateGate(PassReading& reading, const MeasurementRecord& signal)
@@ -159,20 +155,72 @@ void dateGate(PassReading& reading, const MeasurementRecord& signal)
     reading.gateEndMs = utcMs(timed ? signal.stopNs : now);
 }
 
-// A log that something other than this program cut in the middle of a line
-// (a crash of the machine, an editor) gets its line ended before the first
-// new one, which would otherwise be glued to the broken one and lost with it.
-// Only a regular file that can also be read is looked at.
-bool endsLastLine(std::FILE* file, const char* path)
+// The shortest text without an exponent that reads back as the same double
+// (10000000, not 1e+07).
+std::string shortestNumber(double value)
+{
+    char text[400];  // room for the longest double without an exponent
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return error == std::errc{} ? std::string(text, end) : std::string("nan");
+}
+
+// The run's columns after the pass's own.
+void appendRunLabel(const PassReading& r, char* out, std::size_t size)
+{
+    std::snprintf(out, size, ",%s,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str());
+}
+
+// The fields of a line: a line of this log's columns has one more than its
+// commas, since no field holds a comma.
+std::size_t fieldCount(std::string_view line)
+{
+    std::size_t commas = 0;
+    for (char c : line) commas += c == ',' ? 1 : 0;
+    return commas + 1;
+}
+
+// The last line of a regular file that can also be read (up to the room of a
+// log line before its end), and whether that line was ended. Nothing for
+// any other file, which is then taken as it is.
+struct LastLine {
+    std::string text;
+    bool ended = true;
+};
+
+std::optional<LastLine> lastLine(std::FILE* file, const char* path)
 {
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return true;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return std::nullopt;
     const int reader = open(path, O_RDONLY | O_CLOEXEC);
-    if (reader < 0) return true;
-    char last = '\n';
-    const bool read = pread(reader, &last, 1, status.st_size - 1) == 1;
+    if (reader < 0) return std::nullopt;
+    const off_t length = std::min<off_t>(status.st_size, static_cast<off_t>(LINE_SIZE) + 1);
+    std::string tail(static_cast<std::size_t>(length), '\n');
+    const bool read = pread(reader, tail.data(), tail.size(), status.st_size - length) == length;
     close(reader);
-    return !read || last == '\n' || writeLine("");
+    if (!read) return std::nullopt;
+    LastLine last;
+    last.ended = tail.back() == '\n';
+    if (last.ended) tail.pop_back();
+    const std::size_t lineEnd = tail.rfind('\n');
+    last.text = lineEnd == std::string::npos ? tail : tail.substr(lineEnd + 1);
+    return last;
+}
+
+// Before the first new line of a log that is already there: a line that
+// something other than this program cut in the middle (a crash of the
+// machine, an editor) is ended, since the new one would otherwise be glued
+// to it and lost with it; and where the last line has other columns than
+// these (a log of an older version, or a cut line) the header is written
+// again, so that a reader names the new lines' columns right.
+bool continueLog(std::FILE* file, const char* path)
+{
+    const std::optional<LastLine> last = lastLine(file, path);
+    if (!last) return true;
+    if (!last->ended && !writeLine("")) return false;
+    if (last->ended && fieldCount(last->text) == READING_LOG_COLUMNS.size()) return true;
+    char header[LINE_SIZE];
+    formatLogHeader(header, sizeof header);
+    return writeLine(header);
 }
 
 }  // namespace
@@ -207,11 +255,21 @@ void formatLogLine(const PassReading& r, char* out, std::size_t size)
     platform::formatUtcMilliseconds(r.gateStartMs, start, sizeof start);
     platform::formatUtcMilliseconds(r.gateEndMs, end, sizeof end);
     formatFlags(r.flags, flags, sizeof flags);
-    std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
+    const int used = std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
                   static_cast<double>(r.gateSeconds), r.reference.periods, r.reference.ticks,
                   static_cast<double>(r.correction), r.signal.periods, r.signal.ticks, r.signal.classicHz,
                   r.signal.fittedHz,
                   static_cast<double>(r.offsetHz), static_cast<double>(r.shownHz), flags);
+    if (used < 0 || static_cast<std::size_t>(used) >= size) return;
+    appendRunLabel(r, out + used, size - static_cast<std::size_t>(used));
+}
+
+void formatLogHeader(char* out, std::size_t size)
+{
+    std::size_t used = 0;
+    out[0] = '\0';
+    for (std::string_view column : READING_LOG_COLUMNS)
+        if (!appendWord(out, size, used, ",", column)) return;
 }
 
 bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs)
@@ -222,32 +280,33 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
     readingLog.wallStartMs = wallStartMs;
     readingLog.clockStartNs = platform::bus().clockNs();
     std::setvbuf(file, nullptr, _IONBF, 0);
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return endsLastLine(file, path);
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return continueLog(file, path);
     char header[LINE_SIZE];
-    formatHeader(header, sizeof header);
+    formatLogHeader(header, sizeof header);
     return writeLine(header);
 }
 
-int openReadingLog(const char* path)
+int openReadingLog(const char* path, const char* setting)
 {
     readingLog = ReadingLog{};
+    readingLog.wallStartMs = wallNowMs();
+    readingLog.clockStartNs = platform::bus().clockNs();
     if (path == nullptr || *path == '\0') return 0;
     // Appending, and closed for any program started later ("e": O_CLOEXEC).
     std::FILE* file = std::fopen(path, "ae");
     if (file == nullptr) {
-        std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot open %s: %s\n", platform::quotedValue(path).c_str(),
+        std::fprintf(stderr, "lptfreq: %s: cannot open %s: %s\n", setting, platform::quotedValue(path).c_str(),
                      std::strerror(errno));
         return platform::EXIT_PLATFORM_ERROR;
     }
-    if (beginReadingLog(file, path, wallNowMs())) return 0;
-    std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot write %s: %s\n", platform::quotedValue(path).c_str(),
+    if (beginReadingLog(file, path, readingLog.wallStartMs)) return 0;
+    std::fprintf(stderr, "lptfreq: %s: cannot write %s: %s\n", setting, platform::quotedValue(path).c_str(),
                  readingLog.stopReason.c_str());
     return platform::EXIT_PLATFORM_ERROR;
 }
 
-void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
+void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected, char* out, std::size_t size)
 {
-    if (readingLog.file == nullptr) return;
     PassReading reading;
     reading.pass = pass;
     reading.rangeIndex = state.rangeIndex;
@@ -260,10 +319,24 @@ void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
     reading.flags = passFlags(reading.signal, reading.reference,
                               calibrationProtected && platform::bus().lastSectionProtected());
     if (!std::isfinite(shownHz)) reading.flags |= FLAG_OVERFLOW;
+    reading.run = runLabel.run;
+    reading.referenceHz = runLabel.referenceHz;
+    reading.board = runLabel.board;
     dateGate(reading, reading.signal);
+    formatLogLine(reading, out, size);
+}
+
+void logLine(const char* line)
+{
+    if (readingLog.file != nullptr && writeLine(line)) ++readingLog.linesWritten;
+}
+
+void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
+{
+    if (readingLog.file == nullptr) return;
     char line[LINE_SIZE];
-    formatLogLine(reading, line, sizeof line);
-    if (writeLine(line)) ++readingLog.linesWritten;
+    formatPassLine(pass, shownHz, calibrationProtected, line, sizeof line);
+    logLine(line);
 }
 
 int closeReadingLog()

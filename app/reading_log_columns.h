@@ -7,7 +7,7 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 15> READING_LOG_COLUMNS = {
+inline constexpr std::array<std::string_view, 18> READING_LOG_COLUMNS = {
     "pass",               // 1, 2, ... from the start of the measurement screen
     "gate_start_utc",     // the signal's timer start, ISO 8601 UTC with milliseconds
     "gate_end_utc",       // the signal's timer stop
@@ -23,6 +23,9 @@ inline constexpr std::array<std::string_view, 15> READING_LOG_COLUMNS = {
     "offset_hz",          // the offset, hertz
     "shown_hz",           // the value shown: |classic + offset|, hertz
     "flags",              // words separated by blanks, empty when all was well
+    "run",                // the run of the program the line comes from: its start in UTC and process id
+    "reference_hz",       // the reference argument, hertz
+    "board",              // sim, or ports:ADDRESS
 };
 
 // Flag words, one bit each in a pass's flags.

@@ -53,11 +53,7 @@ void padToShownReading(char* text, std::size_t size)
 // Measures the range and shows the reading; returns the value shown.
 float showReading()
 {
-    const auto kind = static_cast<measure::InputKind>(app::state.rangeIndex);
-    float f = measure::measureFrequency(kind);
-    if (app::state.reading == app::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
-    f = static_cast<float>(f + app::state.offsetHz);
-    if (f < 0) f = f * -1;
+    const float f = measureShownValue();
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     formatReading(f, app::state.textBuffer, RESULT_TEXT_SIZE);
     padToShownReading(app::state.textBuffer, RESULT_TEXT_SIZE);
@@ -66,6 +62,16 @@ float showReading()
 }
 
 }  // namespace
+
+float measureShownValue()
+{
+    const auto kind = static_cast<measure::InputKind>(app::state.rangeIndex);
+    float f = measure::measureFrequency(kind);
+    if (app::state.reading == app::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
+    f = static_cast<float>(f + app::state.offsetHz);
+    if (f < 0) f = f * -1;
+    return f;
+}
 
 void runMeasurement()
 {

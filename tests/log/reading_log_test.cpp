@@ -25,7 +25,7 @@ using testing_support::scratchPath;
 
 constexpr const char* HEADER =
     "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
-    "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags";
+    "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,run,reference_hz,board";
 
 // A sound measurement of `periods` periods in `ticks` ticks, timed on the
 // machine's clock for exactly as long.
@@ -69,11 +69,36 @@ TEST(ReadingLogLine, HoldsEveryColumnInItsUnit)
     r.offsetHz = -12.5f;
     r.shownHz = 4433607.0f;
     r.flags = FLAG_NO_REFERENCE | FLAG_NOT_REALTIME;
+    r.run = "20260101T000000Z-4242";
+    r.referenceHz = 10000000.0;
+    r.board = "ports:0x378";
     char line[512];
     formatLogLine(r, line, sizeof line);
     EXPECT_STREQ(line,
                  "7,2026-01-01T00:00:01.234Z,2026-01-01T00:00:02.275Z,2,1,10206,1245730,0.999960005,1130,1245712,"
-                 "4433619.5,4433619.01234568,-12.5,4433607,no-reference not-realtime");
+                 "4433619.5,4433619.01234568,-12.5,4433607,no-reference not-realtime,20260101T000000Z-4242,10000000,"
+                 "ports:0x378");
+}
+
+// The reference argument as the user may give it: every digit it has, and
+// no exponent, so that a script can compare it as text too.
+TEST(ReadingLogLine, WritesTheReferenceInShortestPlainDigits)
+{
+    struct Case {
+        double hz;
+        const char* written;
+    };
+    for (const Case& c : {Case{10000000.0, "10000000"}, Case{4433619.5, "4433619.5"}, Case{0.1, "0.1"},
+                          Case{-2.5e6, "-2500000"}, Case{1e21, "1000000000000000000000"}}) {
+        SCOPED_TRACE(c.written);
+        PassReading r;
+        r.referenceHz = c.hz;
+        r.run = "R";
+        r.board = "sim";
+        char line[512];
+        formatLogLine(r, line, sizeof line);
+        EXPECT_TRUE(std::string(line).ends_with(std::string(",R,") + c.written + ",sim")) << line;
+    }
 }
 
 TEST(ReadingLogLine, IsCutAtTheBufferNotPastIt)
