@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "app/reading_log_columns.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
@@ -250,12 +250,12 @@ void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
     if (readingLog.file == nullptr) return;
     PassReading reading;
     reading.pass = pass;
-    reading.rangeIndex = state.rangeIndex;
-    reading.gateSeconds = state.gateSeconds;
+    reading.rangeIndex = counter::state.rangeIndex;
+    reading.gateSeconds = counter::state.gateSeconds;
     reading.reference = measure::lastMeasurements[measure::INPUT_REFERENCE];
-    reading.signal = measure::lastMeasurements[static_cast<std::size_t>(state.rangeIndex)];
-    reading.correction = state.correction;
-    reading.offsetHz = state.offsetHz;
+    reading.signal = measure::lastMeasurements[static_cast<std::size_t>(counter::state.rangeIndex)];
+    reading.correction = counter::state.correction;
+    reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;
     reading.flags = passFlags(reading.signal, reading.reference,
                               calibrationProtected && platform::bus().lastSectionProtected());

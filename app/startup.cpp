@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "app/reading_log.h"
 #include "app/reading_setting.h"
 #include "platform/bus.h"
@@ -18,6 +18,7 @@
 namespace app {
 
 namespace pc = platform::pc;
+using counter::state;
 
 namespace {
 
@@ -38,7 +39,7 @@ double expectedReference(int argc, const char* argument)
 
 int startUp(int argc, const char* const* argv)
 {
-    resetCounterState();
+    counter::resetCounterState();
     state.reading = chosenReading;
     const char* argument = argc >= 2 ? argv[1] : "";
 
