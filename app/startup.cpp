@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "state/counter_state.h"
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "app/reading_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -72,11 +72,11 @@ int runCounter(int argc, const char* const* argv)
     if (startStatus != STARTUP_CONTINUE) return startStatus;
     // The reading log is opened once the argument is known good, before the
     // screen: a bad path ends the run here.
-    const int logStatus = openReadingLog(std::getenv("LPTFREQ_LOG"));
+    const int logStatus = readinglog::openReadingLog(std::getenv("LPTFREQ_LOG"));
     if (logStatus != 0) return logStatus;
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {
-        closeReadingLog();
+        readinglog::closeReadingLog();
         return sessionStatus;
     }
 
@@ -87,7 +87,7 @@ int runCounter(int argc, const char* const* argv)
     ui::resetScreen(25);
     platform::console().endSession();
     // A log that stopped on a write error is said after the terminal is back.
-    return closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
+    return readinglog::closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "state/counter_state.h"
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
 #include "measure/measurement_record.h"
@@ -78,7 +78,7 @@ void runMeasurement()
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
         const float shown = showReading();
-        app::logPass(pass, shown, calibrationProtected);
+        readinglog::logPass(pass, shown, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
     }

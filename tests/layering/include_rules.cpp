@@ -15,7 +15,7 @@ namespace {
 // The header that sets curses' wide-character defines; the one way in.
 constexpr std::string_view CURSES_WRAPPER = "platform/terminal/curses.h";
 
-constexpr std::string_view CORE_FOLDERS[] = {"state", "measure", "ui", "app"};
+constexpr std::string_view CORE_FOLDERS[] = {"state", "measure", "log", "ui", "app"};
 constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal"};
 // The presenter and its tests, which check it against curses' own key codes.
 constexpr std::string_view TERMINAL_FOLDERS[] = {"platform/terminal", "tests/terminal"};

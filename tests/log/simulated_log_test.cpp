@@ -110,7 +110,7 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
     startLog();
     std::vector<float> shown;
     measurePasses(4, [&] { shown.push_back(counter::state.measurementResult); });
-    app::closeReadingLog();
+    readinglog::closeReadingLog();
     std::ifstream in(logPath);
     std::vector<stats::LogEntry> entries;
     const auto error = stats::readLog(in, entries);

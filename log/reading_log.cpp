@@ -1,4 +1,4 @@
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "state/counter_state.h"
-#include "app/reading_log_columns.h"
+#include "log/reading_log_columns.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/bus.h"
@@ -20,7 +20,7 @@
 #include "platform/quoted_value.h"
 #include "platform/utc_time.h"
 
-namespace app {
+namespace readinglog {
 
 ReadingLog readingLog;
 
@@ -281,4 +281,4 @@ int closeReadingLog()
     return platform::EXIT_PLATFORM_ERROR;
 }
 
-}  // namespace app
+}  // namespace readinglog
