@@ -7,11 +7,17 @@
 #include <map>
 
 #include "state/counter_state.h"
-#include "tools/svg_text.h"
+#include "svg/svg_text.h"
 
 namespace tools {
 
 namespace {
+
+using svg::escapeXml;
+using svg::svgLabel;
+using svg::svgLine;
+using svg::svgNumber;
+using svg::svgStart;
 
 constexpr int WIDTH = 860;
 constexpr int HEIGHT = 515;
