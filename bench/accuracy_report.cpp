@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "state/counter_state.h"
-#include "tools/accuracy_chart.h"
+#include "bench/accuracy_chart.h"
 
 namespace bench {
 
@@ -186,7 +186,7 @@ bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>
     }
     readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results));
     const std::string chartPath = sourceDir + "/docs/accuracy.svg";
-    if (writeBeside(readmePath, readme) && writeBeside(chartPath, tools::renderAccuracyChart(results)) &&
+    if (writeBeside(readmePath, readme) && writeBeside(chartPath, renderAccuracyChart(results)) &&
         replaceBoth(readmePath, chartPath))
         return true;
     std::error_code ignored;

@@ -1,4 +1,4 @@
-#include "tools/accuracy_chart.h"
+#include "bench/accuracy_chart.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "state/counter_state.h"
 #include "svg/svg_text.h"
 
-namespace tools {
+namespace bench {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string renderAccuracyChart(const std::vector<bench::AccuracyResult>& result
     return svg;
 }
 
-}  // namespace tools
+}  // namespace bench
