@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "app/frequency_text.h"
 #include "platform/decimal.h"
 #include "platform/quoted_value.h"
@@ -17,6 +17,10 @@
 namespace app {
 
 namespace {
+
+using counter::GATE_TIME_COUNT;
+using counter::gateTimes;
+using counter::RANGE_COUNT;
 
 enum OptionCode : int {
     OPTION_BOARD = 256,

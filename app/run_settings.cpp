@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 
 namespace app {
+
+using counter::state;
 
 RunSettings settingsFromEnvironment()
 {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "app/frequency_text.h"
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "app/reading_setting.h"
-#include "app/run_label.h"
+#include "log/run_label.h"
 #include "app/run_settings.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -21,6 +21,7 @@
 namespace app {
 
 namespace pc = platform::pc;
+using counter::state;
 
 namespace {
 
@@ -55,7 +56,7 @@ void printUsage()
 
 int startUp(int argc, const char* const* argv)
 {
-    resetCounterState();
+    counter::resetCounterState();
     state.reading = chosenReading;
     const char* argument = argc >= 2 ? argv[1] : "";
 
@@ -90,9 +91,9 @@ int prepareRun(int argc, const char* const* argv, const RunSettings& settings)
     applyPresets(settings);
     // The reading log is opened once the argument is known good, before the
     // screen: a bad path ends the run here.
-    const int logStatus = openReadingLog(settings.logPath.c_str(), settings.logSetting.c_str());
+    const int logStatus = readinglog::openReadingLog(settings.logPath.c_str(), settings.logSetting.c_str());
     if (logStatus != 0) return logStatus;
-    labelRun(settings.board);
+    readinglog::labelRun(settings.board);
     return STARTUP_CONTINUE;
 }
 
@@ -102,7 +103,7 @@ int runCounter(int argc, const char* const* argv, const RunSettings& settings)
     if (prepared != STARTUP_CONTINUE) return prepared;
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {
-        closeReadingLog();
+        readinglog::closeReadingLog();
         return sessionStatus;
     }
 
@@ -113,7 +114,7 @@ int runCounter(int argc, const char* const* argv, const RunSettings& settings)
     ui::resetScreen(25);
     platform::console().endSession();
     // A log that stopped on a write error is said after the terminal is back.
-    return closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
+    return readinglog::closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
 }
 
 }  // namespace app

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/counter_state.h"
-#include "app/reading_log.h"
+#include "state/counter_state.h"
+#include "log/reading_log.h"
 #include "app/startup.h"
 #include "measure/calibration.h"
 #include "platform/bus.h"
@@ -19,6 +19,12 @@
 namespace app {
 
 namespace {
+
+using counter::state;
+using readinglog::formatLogHeader;
+using readinglog::formatPassLine;
+using readinglog::logLine;
+using readinglog::LOG_LINE_SIZE;
 
 enum class Written { Whole, ReaderGone, Failed };
 
@@ -66,7 +72,7 @@ int streamPasses(std::optional<std::uint64_t> count)
     char line[LOG_LINE_SIZE];
     formatLogHeader(line, sizeof line);
     Written written = emit(line, false);
-    state.gateSeconds = gateTimes[state.gateIndex];
+    state.gateSeconds = counter::gateTimes[state.gateIndex];
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
         measurePass(static_cast<std::uint32_t>(pass), line, sizeof line);
         written = emit(line, true);
@@ -85,11 +91,11 @@ int runStream(int argc, const char* const* argv, const RunSettings& settings, st
     std::string error;
     if (!platform::startStreamSignalWatch(error)) {
         std::fprintf(stderr, "lptfreq: %s\n", error.c_str());
-        closeReadingLog();
+        readinglog::closeReadingLog();
         return EXIT_PLATFORM_ERROR;
     }
     const int status = streamPasses(count);
-    const int logEnd = closeReadingLog();
+    const int logEnd = readinglog::closeReadingLog();
     return status != EXIT_NORMAL ? status : (logEnd != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL);
 }
 

@@ -17,14 +17,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reading_log.h"
-#include "app/reading_log_columns.h"
+#include "log/reading_log.h"
+#include "log/reading_log_columns.h"
 #include "log_test_support.h"
 #include "platform/sim/simulated_pc.h"
 
 namespace {
 
-using namespace app;
+using namespace readinglog;
 using testing_support::fileLines;
 using testing_support::scratchPath;
 
@@ -139,7 +139,7 @@ TEST_F(ReadingLogFileSafety, ALogCutMidLineGetsItsLineEnded)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "1,2026-01-01T00:0");
     EXPECT_EQ(lines[2].rfind("pass,gate_start_utc,", 0), 0u);
-    EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), std::ssize(app::READING_LOG_COLUMNS) - 1);
+    EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), std::ssize(readinglog::READING_LOG_COLUMNS) - 1);
     EXPECT_EQ(contents().back(), '\n');
 }
 
@@ -166,7 +166,7 @@ TEST_F(ReadingLogFileSafety, AnOlderLogGetsTheHeaderAgain)
         }
         EXPECT_EQ(lines[before].rfind("pass,gate_start_utc,gate_end_utc,", 0), 0u);
         for (std::size_t i = before + 1; i < lines.size(); ++i)
-            EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), std::ssize(app::READING_LOG_COLUMNS) - 1);
+            EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), std::ssize(readinglog::READING_LOG_COLUMNS) - 1);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace readinglog {
 
 struct RunLabel {
     std::string run;          // unique to this run of the program: its start in UTC and the process id
@@ -24,4 +24,4 @@ std::string runIdentifier(std::int64_t wallStartMs, long processId);
 // reading log has set the run's start. `board` is "sim" or "ports".
 void labelRun(const std::string& board);
 
-}  // namespace app
+}  // namespace readinglog

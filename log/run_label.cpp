@@ -1,15 +1,15 @@
-#include "app/run_label.h"
+#include "log/run_label.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "app/counter_state.h"
-#include "app/reading_log.h"
+#include "state/counter_state.h"
+#include "log/reading_log.h"
 #include "platform/pc_hardware.h"
 #include "platform/utc_time.h"
 
-namespace app {
+namespace readinglog {
 
 RunLabel runLabel;
 
@@ -29,14 +29,14 @@ std::string runIdentifier(std::int64_t wallStartMs, long processId)
 void labelRun(const std::string& board)
 {
     runLabel.run = runIdentifier(readingLog.wallStartMs, static_cast<long>(getpid()));
-    runLabel.referenceHz = state.expectedReferenceHz * platform::pc::REFERENCE_DIVIDER;
+    runLabel.referenceHz = counter::state.expectedReferenceHz * platform::pc::REFERENCE_DIVIDER;
     if (board == "ports") {
         char text[32];
-        std::snprintf(text, sizeof text, "ports:0x%x", static_cast<unsigned>(state.lptBase));
+        std::snprintf(text, sizeof text, "ports:0x%x", static_cast<unsigned>(counter::state.lptBase));
         runLabel.board = text;
     } else {
         runLabel.board = board;
     }
 }
 
-}  // namespace app
+}  // namespace readinglog
