@@ -18,9 +18,13 @@ constexpr std::array<std::string_view, NEEDED_COLUMNS> NEEDED_NAMES = {"pass",  
                                                                        "gate_s", "shown_hz",       "flags"};
 constexpr std::string_view FIRST_COLUMN = "pass";
 
+// The column that keeps runs of the program apart, in logs that have it.
+constexpr std::string_view RUN_COLUMN = "run";
+
 struct Layout {
     std::size_t fieldCount = 0;
     std::array<std::size_t, NEEDED_COLUMNS> at{};
+    std::optional<std::size_t> run;
 };
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -48,6 +52,8 @@ std::optional<std::string> readHeader(const std::vector<std::string_view>& field
         if (found == fields.size()) return "the header has no column \"" + std::string(NEEDED_NAMES[column]) + "\"";
         layout.at[column] = found;
     }
+    for (std::size_t found = 0; found < fields.size(); ++found)
+        if (fields[found] == RUN_COLUMN) layout.run = found;
     return std::nullopt;
 }
 
@@ -74,6 +80,7 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
     if (!parseNumber(field(GATE), entry.gateSeconds) || !std::isfinite(entry.gateSeconds))
         return notA("a number", "gate_s", field(GATE));
     entry.flags = std::string(field(FLAGS));
+    if (layout.run) entry.run = std::string(fields[*layout.run]);
     // An overflowed reading is logged as inf with its flag; flagged lines
     // are left out of the statistics.
     if (!parseNumber(field(SHOWN), entry.shownHz) || (!std::isfinite(entry.shownHz) && entry.flags.empty()))
