@@ -55,9 +55,10 @@ done
 if [ -n "$stats_page" ]; then
     stats_text=$(render "$stats_page")
     check_page "$stats_page" "$stats_text" NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO"
-    # Every option of the program's usage line heads an entry of OPTIONS.
-    options=$(grep -E 'USAGE = ' "$source_dir/stats/stats_command.cpp" | grep -oE '\-\-[a-z-]+' | sort -u)
-    [ -n "$options" ] || fail "no options found in lptfreq-stats' usage line"
+    # Every option of the program's getopt_long table heads an entry of OPTIONS.
+    options=$(grep -oE '\{"[a-z-]+", (no|required)_argument' "$source_dir/stats/stats_options.cpp" | cut -d'"' -f2 |
+              sed 's/^/--/' | sort -u)
+    [ -n "$options" ] || fail "no options found in lptfreq-stats' option table"
     stats_options=$(section "$stats_text" OPTIONS)
     for option in $options; do
         grep -qE "^ {7}$option( |\$)" <<<"$stats_options" || fail "lptfreq-stats option $option is not described"
