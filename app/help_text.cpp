@@ -32,6 +32,7 @@ constexpr const char* HELP =
     "  LPTFREQ_LOG      a file to append one line per reading to\n"
     "  LPTFREQ_READING  classic (the default) or fit\n"
     "  ESCDELAY         milliseconds a lone Escape waits for the rest of a key\n"
+    "  NO_COLOR         set and not empty: the screens in the terminal's own colours\n"
     "\n"
     "Exit status: 0 after End (or the stream's last reading, or SIGTERM), 1 the\n"
     "usage line, 2 a platform error or a bad setting, 128+n ended by signal n.\n"

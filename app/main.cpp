@@ -9,6 +9,7 @@
 #include "app/stream_mode.h"
 #include "platform/setting_source.h"
 #include "platform/setup.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
         return app::EXIT_NORMAL;
     }
     if (options.version) {
-        std::printf("lptfreq %s\n", LPTFREQ_VERSION);
+        std::fputs(platform::versionText("lptfreq").c_str(), stdout);
         return app::EXIT_NORMAL;
     }
     if (const int status = chooseReading(options); status != 0) return status;

@@ -44,7 +44,7 @@
 #include "measure/calibration.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/noise.h"
 #include "platform/sim/simulated_pc.h"
@@ -54,7 +54,7 @@ namespace bench {
 namespace {
 
 namespace pc = platform::pc;
-using measure::MeasurementRecord;
+using counter::MeasurementRecord;
 
 constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double TIMER_HZ = 105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6);
@@ -204,12 +204,12 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     counter::state.gateSeconds = counter::gateTimes[which.gate];
 
     measure::calibrateReference();
-    const MeasurementRecord ref = measure::lastMeasurements[measure::INPUT_REFERENCE];
+    const MeasurementRecord ref = counter::state.measurements[measure::INPUT_REFERENCE];
     const auto kind = RANGES[which.range].kind;
     measure::measureFrequency(kind);
-    const MeasurementRecord sig = measure::lastMeasurements[kind];
+    const MeasurementRecord sig = counter::state.measurements[kind];
     platform::setBus(nullptr);
-    if (ref.end != measure::END_COMPLETE || sig.end != measure::END_COMPLETE) return failedTrial();
+    if (ref.end != counter::END_COMPLETE || sig.end != counter::END_COMPLETE) return failedTrial();
 
     AccuracyTrial trial;
     trial.classicErrorPpm = (sig.classicHz - which.trueHz) / which.trueHz * PPM;

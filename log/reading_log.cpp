@@ -30,7 +30,7 @@ ReadingLog readingLog;
 
 namespace {
 
-using measure::MeasurementRecord;
+using counter::MeasurementRecord;
 
 constexpr std::size_t LINE_SIZE = LOG_LINE_SIZE;
 constexpr std::size_t FLAGS_SIZE = 96;
@@ -49,7 +49,7 @@ constexpr double LOST_WRAP_TOLERANCE_NS = measure::SECONDS_PER_TIMER_CYCLE * 1e9
 constexpr std::uint64_t ACCESSES_PER_POLL = 3;
 constexpr std::uint64_t MIN_ACCESSES_PER_PERIOD = 2 * (ACCESSES_PER_POLL + 1);
 
-bool completed(const MeasurementRecord& record) { return record.end == measure::END_COMPLETE; }
+bool completed(const MeasurementRecord& record) { return record.end == counter::END_COMPLETE; }
 
 // The length of a timer tick on the machine's clock: from the reference's
 // measurement of the same pass, a fast input that loses no wraps, so that a
@@ -57,7 +57,7 @@ bool completed(const MeasurementRecord& record) { return record.end == measure::
 // nominal tick when the reference gave nothing.
 double timerTickNs(const MeasurementRecord& reference)
 {
-    if (reference.end != measure::END_COMPLETE || reference.ticks == 0 || reference.stopNs <= reference.startNs)
+    if (reference.end != counter::END_COMPLETE || reference.ticks == 0 || reference.stopNs <= reference.startNs)
         return NS_PER_TIMER_TICK;
     return static_cast<double>(reference.stopNs - reference.startNs) / reference.ticks;
 }
@@ -228,10 +228,10 @@ bool continueLog(std::FILE* file, const char* path)
 unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& reference, bool sectionsProtected)
 {
     unsigned flags = 0;
-    if (signal.end == measure::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
-    if (signal.end == measure::END_STOPPED) flags |= FLAG_STOPPED;
-    if (signal.end == measure::END_TIMER_DEAD || reference.end == measure::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    if (signal.end == measure::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference)))
+    if (signal.end == counter::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
+    if (signal.end == counter::END_STOPPED) flags |= FLAG_STOPPED;
+    if (signal.end == counter::END_TIMER_DEAD || reference.end == counter::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
+    if (signal.end == counter::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference)))
         flags |= FLAG_UNDER_RANGE;
     if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
     if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
@@ -311,8 +311,8 @@ void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected
     reading.pass = pass;
     reading.rangeIndex = counter::state.rangeIndex;
     reading.gateSeconds = counter::state.gateSeconds;
-    reading.reference = measure::lastMeasurements[measure::INPUT_REFERENCE];
-    reading.signal = measure::lastMeasurements[static_cast<std::size_t>(counter::state.rangeIndex)];
+    reading.reference = counter::state.measurements[measure::INPUT_REFERENCE];
+    reading.signal = counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
     reading.correction = counter::state.correction;
     reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;

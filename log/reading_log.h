@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 
 namespace readinglog {
 
@@ -20,8 +20,8 @@ struct PassReading {
     std::int64_t gateEndMs = 0;           // UTC of its stop
     int rangeIndex = 0;
     float gateSeconds = 0.0f;
-    measure::MeasurementRecord reference;  // the calibration's measurement
-    measure::MeasurementRecord signal;     // the range's measurement
+    counter::MeasurementRecord reference;  // the calibration's measurement
+    counter::MeasurementRecord signal;     // the range's measurement
     float correction = 1.0f;
     float offsetHz = 0.0f;
     float shownHz = 0.0f;                  // the magnitude after the offset, as on the screen
@@ -61,7 +61,7 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
 
 // The flags of a pass, from what its two measurements saw;
 // `sectionsProtected` is false when either ran without the real-time section.
-unsigned passFlags(const measure::MeasurementRecord& signal, const measure::MeasurementRecord& reference,
+unsigned passFlags(const counter::MeasurementRecord& signal, const counter::MeasurementRecord& reference,
                    bool sectionsProtected);
 
 // The flag words separated by blanks, into `out` (always terminated).

@@ -1,11 +1,21 @@
 // Calibration of the PC's timer clock against the reference oscillator.
 #pragma once
 
+#include "state/measurement_record.h"
+
 namespace measure {
 
-// Measures the reference input with the clock taken as exact and sets
-// state.correction to expected / measured; 1.0 when there is no reference.
-// state.fitCorrection is set the same way from the fitted reading.
+struct Calibration {
+    float correction = 1.0f;     // expected / measured classic reading of the reference
+    double fitCorrection = 1.0;  // the same from its fitted reading, for fitted readings
+};
+
+// The corrections from a measurement of the reference taken with the clock
+// as exact (both corrections 1); each stays 1 where its reading is 0.
+Calibration calibrationFrom(const counter::MeasurementRecord& reference, double expectedReferenceHz);
+
+// The screens' entry point: measures the reference input with the clock
+// taken as exact and sets state.correction and state.fitCorrection from it.
 void calibrateReference();
 
 }  // namespace measure

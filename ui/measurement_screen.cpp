@@ -8,7 +8,7 @@
 #include "log/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "ui/keys.h"
@@ -67,7 +67,7 @@ float measureShownValue()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
     float f = measure::measureFrequency(kind);
-    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
+    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(counter::state.measurements[kind].fittedHz);
     f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
     return f;

@@ -105,7 +105,7 @@ done
 version=$("$LPTFREQ" --version </dev/null 2>/dev/null)
 status=$?
 [ "$status" = 0 ] || fail "--version ended with $status"
-grep -qxE "lptfreq [0-9]+\.[0-9]+\.[0-9]+" <<<"$version" || fail "--version printed: $version"
+head -1 <<<"$version" | grep -qxE "lptfreq [0-9]+\.[0-9]+\.[0-9]+" || fail "--version printed: $version"
 
 # The options preset the interactive screens, which are otherwise as ever.
 start_counter -- --range=20 --gate=0.1 10000000

@@ -18,7 +18,7 @@
 namespace {
 
 using namespace readinglog;
-using measure::MeasurementRecord;
+using counter::MeasurementRecord;
 using testing_support::fileLines;
 using testing_support::LOG_START_MS;
 using testing_support::scratchPath;
@@ -32,7 +32,7 @@ constexpr const char* HEADER =
 MeasurementRecord complete(std::uint32_t periods, std::uint32_t ticks, std::uint32_t readsPerPeriod)
 {
     MeasurementRecord record;
-    record.end = measure::END_COMPLETE;
+    record.end = counter::END_COMPLETE;
     record.periods = periods;
     record.ticks = ticks;
     record.timerPolls = periods;
@@ -129,7 +129,7 @@ MeasurementRecord withClockLonger(MeasurementRecord record, std::uint64_t ns)
     return record;
 }
 
-MeasurementRecord failed(measure::MeasurementEnd end)
+MeasurementRecord failed(counter::MeasurementEnd end)
 {
     MeasurementRecord record;
     record.end = end;
@@ -156,16 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"one_cycle_short", withClockLonger(complete(1130, 1245712, 40), 54'900'000), FLAG_UNDER_RANGE},
         BoundaryCase{"eight_accesses_a_period", complete(1130, 1245712, 5), 0},
         BoundaryCase{"seven_accesses_a_period", complete(1130, 1245712, 4), FLAG_OVER_RANGE},
-        BoundaryCase{"no_signal", failed(measure::END_NO_SIGNAL), FLAG_NO_SIGNAL},
-        BoundaryCase{"stopped", failed(measure::END_STOPPED), FLAG_STOPPED},
-        BoundaryCase{"timer_dead", failed(measure::END_TIMER_DEAD), FLAG_NO_TIMER}),
+        BoundaryCase{"no_signal", failed(counter::END_NO_SIGNAL), FLAG_NO_SIGNAL},
+        BoundaryCase{"stopped", failed(counter::END_STOPPED), FLAG_STOPPED},
+        BoundaryCase{"timer_dead", failed(counter::END_TIMER_DEAD), FLAG_NO_TIMER}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadingFlags, ComeFromTheReferenceAndTheSectionsToo)
 {
     const MeasurementRecord sound = complete(1130, 1245712, 40);
-    EXPECT_EQ(passFlags(sound, failed(measure::END_NO_SIGNAL), true), FLAG_NO_REFERENCE);
-    EXPECT_EQ(passFlags(sound, failed(measure::END_TIMER_DEAD), true), FLAG_NO_REFERENCE | FLAG_NO_TIMER);
+    EXPECT_EQ(passFlags(sound, failed(counter::END_NO_SIGNAL), true), FLAG_NO_REFERENCE);
+    EXPECT_EQ(passFlags(sound, failed(counter::END_TIMER_DEAD), true), FLAG_NO_REFERENCE | FLAG_NO_TIMER);
     EXPECT_EQ(passFlags(sound, sound, false), FLAG_NOT_REALTIME);
 }
 

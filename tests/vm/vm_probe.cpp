@@ -73,24 +73,24 @@ struct GateRun {
 // One gate exactly as a measurement times it, without an input to count.
 GateRun runGate(platform::Bus& bus, float gateSeconds)
 {
-    counter::state.gateSeconds = gateSeconds;
-    measure::computeGateLimit();
-    measure::armGateTimer();
+    measure::GateTimer timer;
+    timer.gateLimit = measure::gateLimitFor(gateSeconds);
+    measure::armGateTimer(bus, timer);
     bus.disableInterrupts();
     const double start = monotonicSeconds();
-    measure::gateTimerOn();
+    measure::gateTimerOn(bus);
     double lastPoll = start;
     double longestGap = 0;
-    while (measure::gateLimit != 0) {
-        measure::pollGateTimer();
+    while (timer.gateLimit != 0) {
+        measure::pollGateTimer(bus, timer);
         const double now = monotonicSeconds();
         longestGap = std::max(longestGap, now - lastPoll);
         lastPoll = now;
     }
-    measure::gateTimerOff();
+    measure::gateTimerOff(bus);
     const double seconds = monotonicSeconds() - start;
     bus.enableInterrupts();
-    return {measure::elapsedTicks(), static_cast<unsigned>(0xFFFF - measure::wrapCounter), seconds, longestGap};
+    return {measure::elapsedTicks(timer), static_cast<unsigned>(0xFFFF - timer.wrapCounter), seconds, longestGap};
 }
 
 // A gate whose poller was kept off the CPU for most of a wrap is run again.
