@@ -5,7 +5,7 @@
 //
 //   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
 //
-// --jobs: worker processes, 1 to 1024 (default: every core); --phase-scale:
+// --jobs: worker threads, 1 to 1024 (default: every core); --phase-scale:
 // phases per case times X, above 0 and at most 100 (1 = the full Monte
 // Carlo); --write: puts the table into
 // SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
