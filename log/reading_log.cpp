@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -17,8 +16,8 @@
 #include "state/counter_state.h"
 #include "log/reading_log_columns.h"
 #include "log/run_label.h"
-#include "measure/gate_timer.h"
 #include "measure/measurement.h"
+#include "measure/pass_verdict.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "platform/quoted_value.h"
@@ -35,46 +34,6 @@ using counter::MeasurementRecord;
 constexpr std::size_t LINE_SIZE = LOG_LINE_SIZE;
 constexpr std::size_t FLAGS_SIZE = 96;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
-constexpr double NS_PER_TIMER_TICK = measure::SECONDS_PER_TIMER_TICK * 1e9;
-
-// The timer's ticks may fall short of the machine's clock by whole timer
-// cycles when polls were more than a cycle apart; anything short of half a
-// cycle is the clock's own inaccuracy and the few accesses around the start
-// and the stop.
-constexpr double LOST_WRAP_TOLERANCE_NS = measure::SECONDS_PER_TIMER_CYCLE * 1e9 / 2;
-
-// A whole period can pass unseen when a half period is shorter than the
-// longest gap between two status reads of the counting loop: the timer poll
-// in the high phase (three accesses) and the read after it.
-constexpr std::uint64_t ACCESSES_PER_POLL = 3;
-constexpr std::uint64_t MIN_ACCESSES_PER_PERIOD = 2 * (ACCESSES_PER_POLL + 1);
-
-bool completed(const MeasurementRecord& record) { return record.end == counter::END_COMPLETE; }
-
-// The length of a timer tick on the machine's clock: from the reference's
-// measurement of the same pass, a fast input that loses no wraps, so that a
-// timer crystal far off its nominal rate is not taken for lost wraps; the
-// nominal tick when the reference gave nothing.
-double timerTickNs(const MeasurementRecord& reference)
-{
-    if (reference.end != counter::END_COMPLETE || reference.ticks == 0 || reference.stopNs <= reference.startNs)
-        return NS_PER_TIMER_TICK;
-    return static_cast<double>(reference.stopNs - reference.startNs) / reference.ticks;
-}
-
-bool wrapsLost(const MeasurementRecord& signal, const MeasurementRecord& reference)
-{
-    const double clockNs = static_cast<double>(signal.stopNs) - static_cast<double>(signal.startNs);
-    const double timedNs = signal.ticks * timerTickNs(reference);
-    return clockNs - timedNs > LOST_WRAP_TOLERANCE_NS;
-}
-
-bool edgesOutran(const MeasurementRecord& signal)
-{
-    const std::uint64_t accesses = signal.statusReads + ACCESSES_PER_POLL * signal.timerPolls;
-    return accesses < MIN_ACCESSES_PER_PERIOD * signal.periods;
-}
-
 // The UTC of a moment of the machine's clock.
 std::int64_t utcMs(std::uint64_t clockNs)
 {
@@ -225,20 +184,6 @@ bool continueLog(std::FILE* file, const char* path)
 
 }  // namespace
 
-unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& reference, bool sectionsProtected)
-{
-    unsigned flags = 0;
-    if (signal.end == counter::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
-    if (signal.end == counter::END_STOPPED) flags |= FLAG_STOPPED;
-    if (signal.end == counter::END_TIMER_DEAD || reference.end == counter::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    if (signal.end == counter::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference)))
-        flags |= FLAG_UNDER_RANGE;
-    if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
-    if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
-    if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;
-    return flags;
-}
-
 void formatFlags(unsigned flags, char* out, std::size_t size)
 {
     std::size_t used = 0;
@@ -316,9 +261,9 @@ void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected
     reading.correction = counter::state.correction;
     reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;
-    reading.flags = passFlags(reading.signal, reading.reference,
-                              calibrationProtected && platform::bus().lastSectionProtected());
-    if (!std::isfinite(shownHz)) reading.flags |= FLAG_OVERFLOW;
+    reading.flags = measure::passFlags(reading.signal, reading.reference,
+                                       calibrationProtected && platform::bus().lastSectionProtected()) |
+                    measure::shownValueFlags(shownHz);
     reading.run = runLabel.run;
     reading.referenceHz = runLabel.referenceHz;
     reading.board = runLabel.board;

@@ -25,7 +25,7 @@ struct PassReading {
     float correction = 1.0f;
     float offsetHz = 0.0f;
     float shownHz = 0.0f;                  // the magnitude after the offset, as on the screen
-    unsigned flags = 0;                    // ReadingFlag bits
+    unsigned flags = 0;                    // measure::PassFlag bits
     std::string run;                       // the run's label (run_label.h)
     double referenceHz = 0.0;
     std::string board;
@@ -58,11 +58,6 @@ int openReadingLog(const char* path, const char* setting = "LPTFREQ_LOG");
 // present clock. False (and the stream closed) when the header cannot be
 // written; the reason is then in readingLog.stopReason.
 bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs);
-
-// The flags of a pass, from what its two measurements saw;
-// `sectionsProtected` is false when either ran without the real-time section.
-unsigned passFlags(const counter::MeasurementRecord& signal, const counter::MeasurementRecord& reference,
-                   bool sectionsProtected);
 
 // The flag words separated by blanks, into `out` (always terminated).
 void formatFlags(unsigned flags, char* out, std::size_t size);

@@ -15,6 +15,22 @@ Calibration calibrationFrom(const counter::MeasurementRecord& reference, double 
     return calibration;
 }
 
+CalibratedPass measureCalibrated(platform::Bus& bus, MeasurementSetup setup, double expectedReferenceHz)
+{
+    CalibratedPass pass;
+    const InputKind input = setup.input;
+    setup.input = INPUT_REFERENCE;
+    setup.correction = 1.0f;
+    setup.fitCorrection = 1.0;
+    pass.reference = measureInput(bus, setup);
+    pass.calibration = calibrationFrom(pass.reference, expectedReferenceHz);
+    setup.input = input;
+    setup.correction = pass.calibration.correction;
+    setup.fitCorrection = pass.calibration.fitCorrection;
+    pass.signal = measureInput(bus, setup);
+    return pass;
+}
+
 void calibrateReference()
 {
     counter::CounterState& state = counter::state;

@@ -1,6 +1,7 @@
 #include "measure/gate_timer.h"
 
 #include "platform/pc_hardware.h"
+#include "platform/timer_channel2_access.h"
 
 namespace measure {
 
@@ -29,19 +30,14 @@ void gateTimerOff(platform::Bus& bus)
 void armGateTimer(platform::Bus& bus, GateTimer& timer)
 {
     gateTimerOff(bus);
-    bus.writePort(pc::PORT_TIMER_CONTROL, pc::TIMER_CHANNEL2_MODE2_LSB_MSB);
-    bus.writePort(pc::PORT_TIMER_CHANNEL2, pc::TIMER_FULL_COUNT_BYTE);
-    bus.writePort(pc::PORT_TIMER_CHANNEL2, pc::TIMER_FULL_COUNT_BYTE);
+    platform::programChannel2FullCount(bus);
     timer.wrapCounter = FULL_COUNT;
     timer.lastReading = FULL_COUNT;
 }
 
 void pollGateTimer(platform::Bus& bus, GateTimer& timer)
 {
-    bus.writePort(pc::PORT_TIMER_CONTROL, pc::TIMER_CHANNEL2_LATCH);
-    const std::uint16_t low = bus.readPort(pc::PORT_TIMER_CHANNEL2);
-    const std::uint16_t high = bus.readPort(pc::PORT_TIMER_CHANNEL2);
-    const auto value = static_cast<std::uint16_t>(high * 256 + low);
+    const std::uint16_t value = platform::latchChannel2(bus);
     // A down-counter reads higher than before only after it has wrapped.
     if (value > timer.lastReading) {
         --timer.wrapCounter;

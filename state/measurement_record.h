@@ -29,6 +29,8 @@ struct MeasurementRecord {
     double classicHz = 0.0;         // the classic reading (a float's value): count over time, corrected, prescaled
     double fittedHz = 0.0;          // the least-squares reading; the classic one where no fit was possible
     bool fitted = false;            // fittedHz came from a fit (enough polls), not from the classic result
+
+    bool operator==(const MeasurementRecord&) const = default;
 };
 
 }  // namespace counter

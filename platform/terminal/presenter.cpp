@@ -25,7 +25,6 @@ namespace {
 constexpr int FRAME_MS = 16;  // about 60 frames a second
 constexpr auto FRAME = std::chrono::milliseconds(FRAME_MS);
 constexpr auto FATAL_RESTORE_PATIENCE = std::chrono::milliseconds(500);
-constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr short INPUT_GONE = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The reading log's own work: the line it writes, the flags' boundaries, the
+// The reading log's own work: the line it writes, the pass flags' boundaries, the
 // header, and what happens when the file cannot be opened or written.
 #include "log/reading_log.h"
 
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "log/reading_log_columns.h"
+#include "measure/pass_verdict.h"
 #include "log_test_support.h"
 #include "platform/quoted_value.h"
 #include "platform/sim/simulated_pc.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace readinglog;
+using namespace measure;
 using counter::MeasurementRecord;
 using testing_support::fileLines;
 using testing_support::LOG_START_MS;

@@ -294,6 +294,50 @@ TEST_F(Measurement, CalibrationSetsTheCorrectionFromTheReference)
     expectHardwareAtRest();
 }
 
+TEST_F(Measurement, TheFunctionLeavesTheStateAloneAndTheEntryPointKeepsItsRecord)
+{
+    boot(1234.567);
+    counter::state.correction = 1.0000123f;
+    counter::state.fitCorrection = 0.99999;
+    const MeasurementRecord direct = measureInput(*pc, setupFor(INPUT_RANGE_LOW));
+    EXPECT_EQ(direct.end, END_COMPLETE);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW), MeasurementRecord{});
+
+    boot(1234.567);
+    const float reading = measureFrequency(INPUT_RANGE_LOW);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW), direct);
+    EXPECT_EQ(reading, static_cast<float>(direct.classicHz));
+}
+
+TEST_F(Measurement, TheFunctionMeasuresOnTheBusItIsGiven)
+{
+    boot(0.0);
+    const std::unique_ptr<platform::sim::SimulatedPc> inUse = std::move(pc);
+    boot(1000.0, 0.0);
+    platform::setBus(inUse.get());
+    const MeasurementRecord record = measureInput(*pc, setupFor(INPUT_RANGE_LOW));
+    EXPECT_EQ(record.end, END_COMPLETE);
+    EXPECT_NEAR(record.classicHz, 1000.0, 1000.0 * 20e-6);
+    EXPECT_EQ(inUse->portAccesses(), 0u);
+    platform::setBus(pc.get());
+}
+
+TEST_F(Measurement, ACalibratedPassIsTheScreensCalibrationAndReading)
+{
+    boot(4433619.0, 40.0);
+    const CalibratedPass pass =
+        measureCalibrated(*pc, setupFor(INPUT_RANGE_HIGH), counter::state.expectedReferenceHz);
+
+    boot(4433619.0, 40.0);
+    calibrateReference();
+    const float reading = measureFrequency(INPUT_RANGE_HIGH);
+    EXPECT_EQ(pass.reference, recordOf(INPUT_REFERENCE));
+    EXPECT_EQ(pass.calibration.correction, counter::state.correction);
+    EXPECT_EQ(pass.calibration.fitCorrection, counter::state.fitCorrection);
+    EXPECT_EQ(pass.signal, recordOf(INPUT_RANGE_HIGH));
+    EXPECT_EQ(static_cast<float>(pass.signal.classicHz), reading);
+}
+
 TEST_F(Measurement, CalibrationCorrectsTheClock)
 {
     boot(1000.0, 40.0);
