@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/pc_hardware.h"
@@ -40,7 +40,7 @@ long residentKb()
 // The bound of one timed interval: a timer tick and a port access at each end.
 double intervalBound(double seconds) { return 2.0 * (TICK_SECONDS + IO_SECONDS) / seconds; }
 
-double timedSeconds() { return measure::elapsedTicks() * TICK_SECONDS; }
+double timedSeconds(const counter::MeasurementRecord& record) { return record.ticks * TICK_SECONDS; }
 
 // The one argument, the minutes of wall time to run: a positive number.
 std::optional<double> soakMinutes(int argc, char** argv)
@@ -76,10 +76,10 @@ int main(int argc, char** argv)
     platform::setBus(&pc);
     platform::setConsole(&keys);
 
-    app::resetCounterState();
-    app::state.statusPort = 0x379;
-    app::state.expectedReferenceHz = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
-    app::state.gateIndex = 0;
+    counter::resetCounterState();
+    counter::state.statusPort = 0x379;
+    counter::state.expectedReferenceHz = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
+    counter::state.gateIndex = 0;
     ui::copyRangeNames();
     ui::drawMainScreen();
 
@@ -92,12 +92,13 @@ int main(int argc, char** argv)
     keys.onEmpty = [&](platform::ScriptedConsole& console) {
         if (afterReading) {
             if (++readings == 1) rssStart = residentKb();
-            const double error = std::fabs(app::state.measurementResult - SIGNAL_HZ) / SIGNAL_HZ;
-            const double ratio = error / (referenceBound + intervalBound(timedSeconds()));
+            const counter::MeasurementRecord& signal = counter::state.measurements[counter::state.rangeIndex];
+            const double error = std::fabs(signal.classicHz - SIGNAL_HZ) / SIGNAL_HZ;
+            const double ratio = error / (referenceBound + intervalBound(timedSeconds(signal)));
             if (ratio > 1.0) ++outside;
             if (ratio > worstRatio) worstRatio = ratio;
         } else {
-            referenceBound = intervalBound(timedSeconds());
+            referenceBound = intervalBound(timedSeconds(counter::state.measurements[measure::INPUT_REFERENCE]));
         }
         afterReading = !afterReading;
         if (!afterReading && std::chrono::steady_clock::now() >= end) console.pressExtended(SCAN_LEFT);

@@ -4,7 +4,7 @@
 
 namespace measure {
 
-double fittedRelativeUncertainty(const MeasurementRecord& signal, const MeasurementRecord& reference)
+double fittedRelativeUncertainty(const counter::MeasurementRecord& signal, const counter::MeasurementRecord& reference)
 {
     if (!signal.fitted) return 0.0;
     const double own = signal.fittedUncertainty;

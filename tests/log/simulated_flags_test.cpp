@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "log/reading_log_columns.h"
 #include "log_test_support.h"
 
 namespace {
@@ -28,14 +29,14 @@ TEST_P(SimulatedFlags, FollowWhatWasSeen)
     const FlagCase& c = GetParam();
     c.settings(simSettings);
     bootPc();
-    app::state.rangeIndex = static_cast<std::int16_t>(c.rangeIndex);
-    app::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
+    counter::state.rangeIndex = static_cast<std::int16_t>(c.rangeIndex);
+    counter::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
     startLog();
     measurePasses(2);
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), 15u);
+        ASSERT_EQ(row.size(), readinglog::READING_LOG_COLUMNS.size());
         EXPECT_EQ(row[FLAGS_COLUMN], c.flags) << "pass " << row[0] << ": " << row[10] << " Hz";
     }
 }

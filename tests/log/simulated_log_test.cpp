@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "log_test_support.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/utc_time.h"
 #include "stats/log_reader.h"
 #include "ui/reading_format.h"
@@ -40,19 +40,19 @@ protected:
     void SetUp() override
     {
         LoggedCounterTest::SetUp();
-        app::state.gateIndex = 0;  // 0.1 s
+        counter::state.gateIndex = 0;  // 0.1 s
     }
 };
 
 TEST_F(SimulatedLog, EveryLineMatchesTheScreenAndTheSimulatedTruth)
 {
-    app::state.offsetHz = -12.5f;
+    counter::state.offsetHz = -12.5f;
     startLog();
     std::vector<std::string> screenReadings;
     std::vector<std::uint64_t> gateStartsNs;
     measurePasses(6, [&] {
         screenReadings.push_back(screenText(3, 28, 52));
-        gateStartsNs.push_back(measure::lastMeasurements[measure::INPUT_RANGE_HIGH].startNs);
+        gateStartsNs.push_back(counter::state.measurements[measure::INPUT_RANGE_HIGH].startNs);
     });
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 6u);
@@ -94,8 +94,8 @@ TEST_F(SimulatedLog, EveryLineMatchesTheScreenAndTheSimulatedTruth)
 
 TEST_F(SimulatedLog, TheShownValueIsTheFittedReadingWhenThatIsChosen)
 {
-    app::state.reading = app::READING_FIT;
-    app::state.offsetHz = 100.0f;
+    counter::state.reading = counter::READING_FIT;
+    counter::state.offsetHz = 100.0f;
     startLog();
     measurePasses(3);
     for (const auto& row : logRows()) {
@@ -109,8 +109,10 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
 {
     startLog();
     std::vector<float> shown;
-    measurePasses(4, [&] { shown.push_back(app::state.measurementResult); });
-    app::closeReadingLog();
+    measurePasses(4, [&] {
+        shown.push_back(static_cast<float>(counter::state.measurements[measure::INPUT_RANGE_HIGH].classicHz));
+    });
+    readinglog::closeReadingLog();
     std::ifstream in(logPath);
     std::vector<stats::LogEntry> entries;
     const auto error = stats::readLog(in, entries);
@@ -128,7 +130,7 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
 // the statistics tool takes the log and leaves those lines out.
 TEST_F(SimulatedLog, AnOverflowedReadingIsFlaggedAndReadBack)
 {
-    app::state.expectedReferenceHz = static_cast<float>(1e41 / 1024);
+    counter::state.expectedReferenceHz = static_cast<float>(1e41 / 1024);
     startLog();
     measurePasses(2, [&] { EXPECT_NE(screenText(3, 28, 52).find("overflow"), std::string::npos); });
     for (const auto& row : logRows()) {
@@ -166,7 +168,7 @@ TEST_F(SimulatedLog, ASignalThatStopsInsideTheGateIsFlaggedStopped)
 {
     std::vector<std::uint64_t> gateMiddleNs;
     measurePasses(2, [&] {
-        const auto& record = measure::lastMeasurements[measure::INPUT_RANGE_HIGH];
+        const auto& record = counter::state.measurements[measure::INPUT_RANGE_HIGH];
         gateMiddleNs.push_back((record.startNs + record.stopNs) / 2);
     });
     simSettings.signalStopSeconds = gateMiddleNs[1] / 1e9;

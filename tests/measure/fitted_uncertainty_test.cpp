@@ -9,12 +9,13 @@
 #include "measure/calibration.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/sim/noise.h"
 
 namespace {
 
 using namespace measure;
+using counter::MeasurementRecord;
 
 constexpr double TIMER_HZ = 105e6 / 88.0 * (1 + 40e-6);  // the simulated clock at its default 40 ppm
 constexpr int PHASES = 6;
@@ -39,13 +40,13 @@ protected:
         simSettings.seed = static_cast<std::uint64_t>(phase) + 1;
         bootPc();
         pc->advancePs(platform::sim::mixBits(static_cast<std::uint64_t>(phase) + 77) % 100'000'000'000ull);
-        app::state.reading = app::READING_FIT;
-        app::state.gateSeconds = c.gateSeconds;
+        counter::state.reading = counter::READING_FIT;
+        counter::state.gateSeconds = c.gateSeconds;
         calibrateReference();
         measureFrequency(c.kind);
-        const MeasurementRecord& signal = lastMeasurements[c.kind];
+        const MeasurementRecord& signal = counter::state.measurements[c.kind];
         EXPECT_TRUE(signal.fitted);
-        const double relative = fittedRelativeUncertainty(signal, lastMeasurements[INPUT_REFERENCE]);
+        const double relative = fittedRelativeUncertainty(signal, counter::state.measurements[INPUT_REFERENCE]);
         uncertaintyHz = relative * signal.fittedHz;
         return (signal.fittedHz - c.signalHz) / (relative * c.signalHz);
     }

@@ -3,7 +3,7 @@
 
 #include "counter_fixture.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "ui/main_menu.h"
 #include "ui/measurement_screen.h"
 #include "ui/reading_format.h"
@@ -26,9 +26,9 @@ protected:
     {
         CounterTest::SetUp();
         prepareMenuState();
-        app::state.gateIndex = 0;  // 0.1 s: the two readings differ in the shown digits
-        app::state.rangeIndex = GetParam().range;
-        app::state.offsetHz = GetParam().offsetHz;
+        counter::state.gateIndex = 0;  // 0.1 s: the two readings differ in the shown digits
+        counter::state.rangeIndex = GetParam().range;
+        counter::state.offsetHz = GetParam().offsetHz;
         simSettings.signalHz = GetParam().signalHz;
         bootPc();
         ui::drawMainScreen();
@@ -37,9 +37,9 @@ protected:
     // The line the screen shows for `hz`: offset added as a float, magnitude.
     static std::string lineFor(double hz)
     {
-        float f = static_cast<float>(static_cast<float>(hz) + app::state.offsetHz);
+        float f = static_cast<float>(static_cast<float>(hz) + counter::state.offsetHz);
         if (f < 0) f = f * -1;
-        char line[app::TEXT_BUFFER_SIZE];
+        char line[counter::TEXT_BUFFER_SIZE];
         ui::formatReading(f, line, sizeof line);
         return line;
     }
@@ -52,12 +52,12 @@ protected:
         return screenText(3, 28, static_cast<int>(lineFor(record().fittedHz).size()));
     }
 
-    static const measure::MeasurementRecord& record() { return measure::lastMeasurements[GetParam().range]; }
+    static const counter::MeasurementRecord& record() { return counter::state.measurements[GetParam().range]; }
 };
 
 TEST_P(FittedReadingScreen, ShowsFitInClassicFormats)
 {
-    app::state.reading = app::READING_FIT;
+    counter::state.reading = counter::READING_FIT;
     const std::string shown = shownAfterOneReading();
     ASSERT_TRUE(record().fitted);
     EXPECT_EQ(shown, lineFor(record().fittedHz));
