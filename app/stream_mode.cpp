@@ -62,8 +62,8 @@ void measurePass(std::uint32_t pass, char* line, std::size_t size)
 {
     measure::calibrateReference();
     const bool calibrationProtected = platform::bus().lastSectionProtected();
-    const float shown = ui::measureShownValue();
-    formatPassLine(pass, shown, calibrationProtected, line, size);
+    const ui::ShownReading shown = ui::measureShownReading();
+    formatPassLine(pass, shown.hz, calibrationProtected, line, size);
 }
 
 // Writes the header and the passes; the status of the way it ended.

@@ -30,6 +30,7 @@ enum LogColumn : std::size_t {
     COLUMN_RUN,
     COLUMN_REFERENCE_HZ,
     COLUMN_BOARD,
+    COLUMN_FITTED_UNCERTAINTY,
     LOG_COLUMN_COUNT,
 };
 
@@ -52,6 +53,7 @@ inline constexpr std::array<std::string_view, LOG_COLUMN_COUNT> READING_LOG_COLU
     "run",                // the run of the program the line comes from: its start in UTC and process id
     "reference_hz",       // the reference argument, hertz
     "board",              // sim, or ports:ADDRESS
+    "fitted_uncertainty_hz",  // the fitted reading's standard uncertainty, hertz (0 where no fit was possible)
 };
 
 // The words of the pass flags (measure/pass_verdict.h), in the order they

@@ -1,16 +1,19 @@
 #include "ui/measurement_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "state/counter_state.h"
 #include "log/reading_log.h"
 #include "measure/calibration.h"
+#include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
@@ -50,27 +53,39 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns the value shown.
-float showReading()
+// Measures the range and shows the reading; returns what was shown.
+ShownReading showReading()
 {
-    const float f = measureShownValue();
+    const ShownReading shown = measureShownReading();
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
-    formatReading(f, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    if (counter::state.reading == counter::READING_FIT)
+        formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    else
+        formatReading(static_cast<float>(shown.hz), counter::state.textBuffer, RESULT_TEXT_SIZE);
     padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
     platform::outputText(counter::state.textBuffer);
-    return f;
+    return shown;
+}
+
+// The fitted reading plus the offset, in double; the classic one through
+// its float where no fit was possible.
+ShownReading fittedShownReading(const counter::MeasurementRecord& signal)
+{
+    if (!signal.fitted) return {std::fabs(static_cast<float>(static_cast<float>(signal.fittedHz) + counter::state.offsetHz)), 0.0};
+    const double relative = measure::fittedRelativeUncertainty(signal, counter::state.measurements[measure::INPUT_REFERENCE]);
+    return {std::fabs(signal.fittedHz + static_cast<double>(counter::state.offsetHz)), relative * std::fabs(signal.fittedHz)};
 }
 
 }  // namespace
 
-float measureShownValue()
+ShownReading measureShownReading()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
     float f = measure::measureFrequency(kind);
-    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(counter::state.measurements[kind].fittedHz);
+    if (counter::state.reading == counter::READING_FIT) return fittedShownReading(counter::state.measurements[kind]);
     f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
-    return f;
+    return {f, 0.0};
 }
 
 void runMeasurement()
@@ -83,8 +98,8 @@ void runMeasurement()
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        const float shown = showReading();
-        readinglog::logPass(pass, shown, calibrationProtected);
+        const ShownReading shown = showReading();
+        readinglog::logPass(pass, shown.hz, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
     }
