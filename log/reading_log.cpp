@@ -125,13 +125,15 @@ std::string shortestNumber(double value)
     return error == std::errc{} ? std::string(text, end) : std::string("nan");
 }
 
-// The run's columns after the pass's own.
-// The run's columns, then the fitted reading's uncertainty.
+// The run's columns, then the fitted reading's uncertainty, the input timed
+// and the dead time before the gate.
 void appendRunAndUncertainty(const PassReading& r, char* out, std::size_t size)
 {
     const double uncertaintyHz = measure::fittedRelativeUncertainty(r.signal, r.reference) * std::fabs(r.signal.fittedHz);
-    std::snprintf(out, size, ",%s,%s,%s,%.3g", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
-                  uncertaintyHz);
+    char input[16] = "";
+    if (r.signal.inputDivider != 0) std::snprintf(input, sizeof input, "div%u", static_cast<unsigned>(r.signal.inputDivider));
+    std::snprintf(out, size, ",%s,%s,%s,%.3g,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
+                  uncertaintyHz, input, r.jointGate ? "none" : "calibration");
 }
 
 // The fields of a line: a line of this log's columns has one more than its
@@ -269,6 +271,7 @@ void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtecte
     reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;
     reading.shownFitted = counter::state.reading == counter::READING_FIT && reading.signal.fitted;
+    reading.jointGate = counter::state.reading == counter::READING_FIT;
     reading.flags = measure::passFlags(reading.signal, reading.reference,
                                        calibrationProtected && platform::bus().lastSectionProtected()) |
                     measure::shownValueFlags(shownHz);

@@ -11,9 +11,13 @@ void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
         fit.firstTicks = ticks;
     } else {
         const std::uint64_t step = ticks - fit.lastTicks;
+        const std::uint64_t periodStep = periods - fit.lastPeriods;
         fit.sumStepsSquared += static_cast<unsigned __int128>(step * step);
+        fit.sumPeriodStepsSquared += periodStep * periodStep;
+        fit.sumStepProducts += static_cast<unsigned __int128>(step * periodStep);
     }
     fit.lastTicks = ticks;
+    fit.lastPeriods = periods;
     ++fit.points;
     fit.sumPeriods += periods;
     fit.sumTicks += ticks;
@@ -37,15 +41,18 @@ long double centred(const LineFit& f, Wide sumXY, Wide sumX, Wide sumY)
     return static_cast<long double>(static_cast<Wide>(f.points) * sumXY - sumX * sumY) / f.points;
 }
 
+Centred centredPolls(const LineFit& f)
+{
+    const Wide n = f.sumPeriods, t = f.sumTicks;
+    return {centred(f, static_cast<Wide>(f.sumPeriodsSquared), n, n), centred(f, static_cast<Wide>(f.sumProducts), n, t),
+            centred(f, static_cast<Wide>(f.sumTicksSquared), t, t)};
+}
+
 // The polls, and the two edges centred on their own mean: S(nn) = N^2 / 2,
 // S(nt) = N (T + 1) / 2, S(tt) = (T + 1)^2 / 2.
 Centred centredPoints(const LineFit& f, std::uint32_t periods, std::uint32_t stopTicks)
 {
-    const Wide n = f.sumPeriods, t = f.sumTicks;
-    Centred c;
-    c.nn = centred(f, static_cast<Wide>(f.sumPeriodsSquared), n, n);
-    c.nt = centred(f, static_cast<Wide>(f.sumProducts), n, t);
-    c.tt = centred(f, static_cast<Wide>(f.sumTicksSquared), t, t);
+    Centred c = centredPolls(f);
     const long double edgeN = periods, edgeT = stopTicks + 1.0L;
     c.nn += edgeN * edgeN / 2;
     c.nt += edgeN * edgeT / 2;
@@ -58,8 +65,9 @@ Centred centredPoints(const LineFit& f, std::uint32_t periods, std::uint32_t sto
 long double whiteVariance(const LineFit& f, long double slope)
 {
     const long double steps = f.points - 1.0L;
-    const long double rise = static_cast<long double>(f.lastTicks) - f.firstTicks;
-    const long double sum = static_cast<long double>(f.sumStepsSquared) - 2 * slope * rise + steps * slope * slope;
+    const long double sum = static_cast<long double>(f.sumStepsSquared) -
+                            2 * slope * static_cast<long double>(f.sumStepProducts) +
+                            static_cast<long double>(f.sumPeriodStepsSquared) * slope * slope;
     return std::max(0.0L, sum) / steps / 2;
 }
 
@@ -75,18 +83,15 @@ constexpr long double SLOW_SLOPE_FACTOR = 3.8L;
 // Parameters: the slope and the two groups' intercepts.
 constexpr long double PARAMETERS = 3;
 
-}  // namespace
-
-std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
-                                    long double ticksPerAccess)
+// The slope and its standard error from the centred sums of `freedom`
+// degrees of freedom.
+std::optional<FittedSlope> slopeWithError(const LineFit& polls, const Centred& c, long double freedom,
+                                          long double ticksPerAccess)
 {
-    if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
-    const Centred c = centredPoints(polls, periods, stopTicks);
-    if (!(c.nn > 0) || !(c.nt > 0)) return std::nullopt;
+    if (!(c.nn > 0) || !(c.nt > 0) || !(freedom > 0)) return std::nullopt;
     const long double slope = c.nt / c.nn;
     const long double residual = std::max(0.0L, c.tt - slope * c.nt);
 
-    const long double freedom = polls.points + 2.0L - PARAMETERS;
     const long double expected = (1 + ticksPerAccess * ticksPerAccess) / 12;
     const long double variance = (residual + PRIOR_POINTS * expected) / (freedom + PRIOR_POINTS);
     long double slopeVariance = variance / c.nn;
@@ -100,6 +105,23 @@ std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods,
         slopeVariance = white / c.nn + drift * drift;
     }
     return FittedSlope{slope, std::sqrt(slopeVariance)};
+}
+
+}  // namespace
+
+std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
+                                    long double ticksPerAccess)
+{
+    if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
+    const long double freedom = polls.points + 2.0L - PARAMETERS;
+    return slopeWithError(polls, centredPoints(polls, periods, stopTicks), freedom, ticksPerAccess);
+}
+
+std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess)
+{
+    if (polls.points < MIN_FIT_POINTS) return std::nullopt;
+    // The polls alone: one intercept and the slope.
+    return slopeWithError(polls, centredPolls(polls), polls.points - 2.0L, ticksPerAccess);
 }
 
 }  // namespace measure

@@ -21,13 +21,18 @@ struct LineFit {
     std::uint32_t firstTicks = 0;
     std::uint32_t lastTicks = 0;
     unsigned __int128 sumStepsSquared = 0;    // sum of (t - previous t)^2
+    // The same steps in periods, for polls that skip periods: sum of
+    // (n - previous n)^2 and of (n - previous n)(t - previous t).
+    std::uint32_t lastPeriods = 0;
+    std::uint64_t sumPeriodStepsSquared = 0;
+    unsigned __int128 sumStepProducts = 0;
 };
 
 // A fit with fewer polls than this says nothing beyond the start and stop edges.
 inline constexpr std::uint32_t MIN_FIT_POINTS = 3;
 
-// One poll: `periods` counted so far, `ticks` elapsed at its latch. Each poll
-// follows the last by one period.
+// One poll: `periods` counted so far, `ticks` elapsed at its latch. A poll
+// follows the last by one period or more.
 void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks);
 
 struct FittedSlope {
@@ -48,5 +53,9 @@ struct FittedSlope {
 // estimate when the polls are few. Nothing when the polls are too few.
 std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
                                     long double ticksPerAccess);
+
+// The slope of the polls alone, for an input whose start and stop are no
+// edges of its own (the reference counted beside the signal).
+std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess);
 
 }  // namespace measure

@@ -212,17 +212,6 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     return {};
 }
 
-// Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
-float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup)
-{
-    const float seconds = static_cast<float>(static_cast<long double>(ticks) * SECONDS_PER_TIMER_TICK);
-    const float perSecond = static_cast<float>(1.0L / seconds);
-    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * setup.correction);
-    const std::uint16_t prescale = inputTable[setup.input].prescale;
-    if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
-    return frequency;
-}
-
 // The least-squares reading beside the classic one; the classic one where
 // the fit has too few polls. Never through a float.
 void fillFittedReading(MeasurementRecord& record, const Run& run, const MeasurementSetup& setup)
@@ -243,6 +232,17 @@ void fillFittedReading(MeasurementRecord& record, const Run& run, const Measurem
 
 }  // namespace
 
+// Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
+float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup)
+{
+    const float seconds = static_cast<float>(static_cast<long double>(ticks) * SECONDS_PER_TIMER_TICK);
+    const float perSecond = static_cast<float>(1.0L / seconds);
+    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * setup.correction);
+    const std::uint16_t prescale = inputTable[setup.input].prescale;
+    if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
+    return frequency;
+}
+
 MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup)
 {
     Run run{bus, setup.statusPort, inputTable[setup.input].statusMask};
@@ -257,6 +257,7 @@ MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup
     const float classic = periods != 0 ? frequencyFromCount(periods, ticks, setup) : 0.0f;
     MeasurementRecord record{run.end, periods, ticks, stretch.statusReads, stretch.timerPolls,
                              stretch.startNs, stretch.stopNs, classic, 0.0, false};
+    record.inputDivider = inputTable[setup.input].prescale;
     fillFittedReading(record, run, setup);
     return record;
 }

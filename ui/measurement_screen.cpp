@@ -8,6 +8,7 @@
 #include "state/counter_state.h"
 #include "log/reading_log.h"
 #include "measure/calibration.h"
+#include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
 #include "state/measurement_record.h"
@@ -78,11 +79,21 @@ ShownReading fittedShownReading(const counter::MeasurementRecord& signal)
 
 }  // namespace
 
+bool calibrateUnlessFitted()
+{
+    if (counter::state.reading == counter::READING_FIT) return true;
+    measure::calibrateReference();
+    return platform::bus().lastSectionProtected();
+}
+
 ShownReading measureShownReading()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
+    if (counter::state.reading == counter::READING_FIT) {
+        measure::measureJointly(kind);
+        return fittedShownReading(counter::state.measurements[kind]);
+    }
     float f = measure::measureFrequency(kind);
-    if (counter::state.reading == counter::READING_FIT) return fittedShownReading(counter::state.measurements[kind]);
     f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
     return {f, 0.0};
@@ -92,9 +103,8 @@ void runMeasurement()
 {
     counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
     for (std::uint32_t pass = 1;; ++pass) {
-        putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
-        measure::calibrateReference();
-        const bool calibrationProtected = platform::bus().lastSectionProtected();
+        if (counter::state.reading != counter::READING_FIT) putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
+        const bool calibrationProtected = calibrateUnlessFitted();
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
