@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 
 UNIT="$VM_SOURCE_DIR/../../packaging/examples/lptfreq-log.service"
-COLUMNS_PER_LINE=18
+COLUMNS_PER_LINE=19
 
 vm_boot -parallel null
 
