@@ -86,7 +86,7 @@ int streamPasses(std::optional<std::uint64_t> count)
 
 int runStream(int argc, const char* const* argv, const RunSettings& settings, std::optional<std::uint64_t> count)
 {
-    const int prepared = prepareRun(argc, argv, settings);
+    const int prepared = prepareRun(argc, argv, settings, stderr);
     if (prepared != STARTUP_CONTINUE) return prepared;
     std::string error;
     if (!platform::startStreamSignalWatch(error)) {

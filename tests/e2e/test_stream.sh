@@ -81,6 +81,17 @@ for bad in --colour=red --log; do
     grep -qxF "syntax: lptfreq reference frequency(Hz)" <<<"$message" || fail "$bad: no usage line: $message"
 done
 
+# In the stream mode standard output is the CSV alone: the usage line of a
+# bad reference or an unknown option goes to standard error.
+for arguments in "10000000abc" "--colour=red 10000000" ""; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    "$LPTFREQ" --stream $arguments </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+    status=$?
+    [ "$status" = 1 ] || fail "--stream $arguments ended with $status, expected 1"
+    [ -s "$E2E_DIR/out" ] && fail "--stream $arguments wrote to standard output: $(cat "$E2E_DIR/out")"
+    grep -qxF "syntax: lptfreq reference frequency(Hz)" "$E2E_DIR/err" || fail "--stream $arguments: no usage line"
+done
+
 # The reference argument: a unit is understood, other trailing text is not.
 line=$(LPTFREQ_SIM="speed=0" "$LPTFREQ" --stream --count=1 --gate=0.1 10MHz | tail -1)
 awk -F, '$17 != 10000000 || $14 < 4433000 || $14 > 4434300 { exit 1 }' <<<"$line" ||
