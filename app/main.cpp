@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 {
     app::Options options;
     if (const int status = app::readOptions(argc, argv, options); status != app::OPTIONS_READ) {
-        if (status == app::OPTIONS_USAGE) app::printUsage();
+        if (status == app::OPTIONS_USAGE) app::printUsage(options.stream ? stderr : stdout);
         return status;
     }
     if (options.help) {

@@ -3,6 +3,7 @@
 #include <cap-ng.h>
 #include <linux/capability.h>
 #include <sys/auxv.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,18 +43,73 @@ bool failed(const char* call, std::string& error)
 // What the measurement needs: SCHED_FIFO (CAP_SYS_NICE) and mlockall beyond
 // the user's RLIMIT_MEMLOCK (CAP_IPC_LOCK). Everything else goes, also from
 // the bounding set, so no program started later can regain it.
+constexpr unsigned MEASUREMENT_CAPABILITIES[] = {CAP_SYS_NICE, CAP_IPC_LOCK};
+constexpr auto EFFECTIVE_AND_PERMITTED = static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED);
+
+// The library's record of the process made to hold, effective and
+// permitted, the measurement's capabilities among `held` (all of them when
+// `held` is null), and nothing else in any set.
+bool recordOnlyMeasurementCapabilities(const bool* held, std::string& error)
+{
+    capng_clear(CAPNG_SELECT_ALL);
+    for (std::size_t i = 0; i < std::size(MEASUREMENT_CAPABILITIES); ++i) {
+        if (held != nullptr && !held[i]) continue;
+        if (capng_update(CAPNG_ADD, EFFECTIVE_AND_PERMITTED, MEASUREMENT_CAPABILITIES[i]) != 0) {
+            error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool keepOnlyMeasurementCapabilities(const SudoUser& user, std::string& error)
 {
-    capng_clear(CAPNG_SELECT_BOTH);
-    if (capng_updatev(CAPNG_ADD, static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED), CAP_SYS_NICE,
-                      CAP_IPC_LOCK, -1) != 0) {
-        error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
-        return false;
-    }
+    if (!recordOnlyMeasurementCapabilities(nullptr, error)) return false;
     const int status = capng_change_id(static_cast<int>(user.uid), static_cast<int>(user.gid),
                                        static_cast<capng_flags_t>(CAPNG_DROP_SUPP_GRP | CAPNG_CLEAR_BOUNDING));
     if (status != 0) return failed("changing user with capabilities kept", error);
     return true;
+}
+
+// Empties the bounding set; this takes CAP_SETPCAP, so it is done while
+// that is still held. The kernel says which capabilities it knows.
+bool clearBoundingSet(std::string& error)
+{
+    for (int capability = 0; prctl(PR_CAPBSET_READ, capability, 0, 0, 0) >= 0; ++capability)
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return failed("emptying the bounding set", error);
+    return true;
+}
+
+// A user that is not root but was given capabilities (a service's ambient
+// ones) keeps the same two as after sudo. Ambient, inheritable and, where
+// CAP_SETPCAP allows it, bounding sets are emptied; no-new-privileges keeps
+// any capability the bounding set still names from coming back through an
+// exec.
+bool keepOnlyMeasurementCapabilitiesAsUser(std::string& error)
+{
+    capng_get_caps_process();
+    bool held[std::size(MEASUREMENT_CAPABILITIES)];
+    for (std::size_t i = 0; i < std::size(MEASUREMENT_CAPABILITIES); ++i)
+        held[i] = capng_have_capability(CAPNG_PERMITTED, MEASUREMENT_CAPABILITIES[i]) != 0;
+    const bool mayBound = capng_have_capability(CAPNG_EFFECTIVE, CAP_SETPCAP) != 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return failed("setting no-new-privileges", error);
+    if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
+        return failed("emptying the ambient set", error);
+    if (mayBound && !clearBoundingSet(error)) return false;
+    if (!recordOnlyMeasurementCapabilities(held, error)) return false;
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0) return failed("keeping the measurement's capabilities", error);
+    return true;
+}
+
+// Whether the process could still reach beyond the ports it was given: by
+// taking root back or through port access of its own.
+bool rootRecoverable()
+{
+    capng_get_caps_process();  // what the kernel now says, not what was asked for
+    if (capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID)) return true;
+    for (capng_type_t set : {CAPNG_EFFECTIVE, CAPNG_PERMITTED, CAPNG_INHERITABLE, CAPNG_AMBIENT})
+        if (capng_have_capability(set, CAP_SYS_RAWIO) || capng_have_capability(set, CAP_SETPCAP)) return true;
+    return false;
 }
 
 }  // namespace
@@ -87,19 +143,23 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
     return std::nullopt;
 }
 
-bool dropSudoPrivileges(std::string& error)
+bool dropPrivileges(std::string& error)
 {
+    const ProcessIds ids = currentProcessIds();
     std::optional<SudoUser> target;
-    if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), currentProcessIds(), target)) {
+    if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), ids, target)) {
         error = *bad;
         return false;
     }
-    if (!target) return true;
-    if (!keepOnlyMeasurementCapabilities(*target, error)) return false;
-    capng_get_caps_process();  // what the kernel now says, not what was asked for
-    if (setuid(ROOT_UID) == 0 || capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID) ||
-        capng_have_capability(CAPNG_EFFECTIVE, CAP_SYS_RAWIO)) {
-        error = std::string(CANNOT_DROP) + "root could be taken back after the change of user";
+    if (target) {
+        if (!keepOnlyMeasurementCapabilities(*target, error)) return false;
+    } else if (ids.effectiveUid != ROOT_UID) {
+        if (!keepOnlyMeasurementCapabilitiesAsUser(error)) return false;
+    } else {
+        return true;  // root itself, unasked to become anyone else
+    }
+    if (setuid(ROOT_UID) == 0 || rootRecoverable()) {
+        error = std::string(CANNOT_DROP) + "root or port access could be taken back";
         return false;
     }
     return true;

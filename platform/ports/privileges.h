@@ -1,7 +1,9 @@
 // Who the program runs as. Started through sudo it gives up root once the
 // ports are open: the port permissions ioperm granted stay with the process
 // across the change of user, and of root's powers it keeps only the two a
-// measurement needs (real-time priority and locked memory). A copy installed
+// measurement needs (real-time priority and locked memory). A user given
+// capabilities instead (a service) keeps the same two once the ports are
+// open. A copy installed
 // setuid or setgid, or with file capabilities, is refused: it would trust its
 // caller's environment.
 #pragma once
@@ -44,10 +46,16 @@ std::optional<std::string> refuseSetId(const ProcessIds& ids);
 std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, const ProcessIds& ids,
                                         std::optional<SudoUser>& target);
 
-// Becomes the user who called sudo: no supplementary groups, their group,
-// their user id, only CAP_SYS_NICE and CAP_IPC_LOCK kept (the bounding set
-// cleared), and checks root cannot be taken back. True when there was
-// nothing to drop or the drop succeeded; otherwise false with `error` set.
-bool dropSudoPrivileges(std::string& error);
+// Called once the ports are open. Started through sudo it becomes the user
+// who called sudo: no supplementary groups, their group, their user id. As
+// that user, or as one who was not root to begin with but was given
+// capabilities (a service's ambient ones), it keeps only CAP_SYS_NICE and
+// CAP_IPC_LOCK, with the ambient, inheritable and bounding sets emptied
+// (the bounding set only where CAP_SETPCAP was given, with no-new-privileges
+// set in any case), and checks that neither root nor CAP_SYS_RAWIO can be
+// taken back. Root not started through sudo keeps what it has. True when
+// there was nothing to drop or the drop succeeded; otherwise false with
+// `error` set.
+bool dropPrivileges(std::string& error);
 
 }  // namespace platform::ports

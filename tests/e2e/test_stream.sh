@@ -37,6 +37,17 @@ grep -qE "passes +5, 0 left out" <<<"$report" || fail "lptfreq-stats did not cou
 LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --count=3 --gate=0.1 --log="$E2E_DIR/log.csv" 10MHz >"$E2E_DIR/three.csv"
 cmp -s "$E2E_DIR/log.csv" "$E2E_DIR/three.csv" || fail "the log file differs from the stream"
 
+# An output file that reaches its size limit part way through a line: the
+# stream ends with status 2 and the file with its last whole line.
+(
+    ulimit -f 1
+    LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --count=20 --gate=0.1 10000000 >"$E2E_DIR/full.csv" 2>"$E2E_DIR/err"
+)
+status=$?
+[ "$status" = 2 ] || fail "a full output ended with $status, expected 2"
+grep -qF "cannot write to standard output" "$E2E_DIR/err" || fail "a full output is not said: $(cat "$E2E_DIR/err")"
+every_line_whole "$E2E_DIR/full.csv" || fail "a full output ends in a half line: $(tail -c 40 "$E2E_DIR/full.csv")"
+
 # A reader that goes away: status 0 after the last whole line.
 lines=$(LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --gate=0.1 10000000 2>"$E2E_DIR/err" | head -2)
 status=${PIPESTATUS[0]}
@@ -79,6 +90,17 @@ for bad in --colour=red --log; do
     status=$?
     [ "$status" = 1 ] || fail "$bad ended with $status, expected 1"
     grep -qxF "syntax: lptfreq reference frequency(Hz)" <<<"$message" || fail "$bad: no usage line: $message"
+done
+
+# In the stream mode standard output is the CSV alone: the usage line of a
+# bad reference or an unknown option goes to standard error.
+for arguments in "10000000abc" "--colour=red 10000000" ""; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    "$LPTFREQ" --stream $arguments </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+    status=$?
+    [ "$status" = 1 ] || fail "--stream $arguments ended with $status, expected 1"
+    [ -s "$E2E_DIR/out" ] && fail "--stream $arguments wrote to standard output: $(cat "$E2E_DIR/out")"
+    grep -qxF "syntax: lptfreq reference frequency(Hz)" "$E2E_DIR/err" || fail "--stream $arguments: no usage line"
 done
 
 # The reference argument: a unit is understood, other trailing text is not.
