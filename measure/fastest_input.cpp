@@ -1,5 +1,6 @@
 #include "measure/fastest_input.h"
 
+#include "measure/reference_combination.h"
 #include "state/counter_state.h"
 
 namespace measure {
@@ -35,7 +36,9 @@ void measureJointly(InputKind kind)
 {
     counter::CounterState& state = counter::state;
     const JointSetup setup{state.statusPort, kind, kind, state.gateSeconds, state.expectedReferenceHz};
-    const JointGate gate = measureFastestInput(platform::bus(), setup, state.measurements[kind]);
+    const JointGate gate = withCombinedReference(
+        state.referenceHistory, measureFastestInput(platform::bus(), setup, state.measurements[kind]),
+        state.expectedReferenceHz);
     state.measurements[kind] = gate.signal;
     state.measurements[INPUT_REFERENCE] = gate.reference;
     state.correction = gate.calibration.correction;

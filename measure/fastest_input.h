@@ -32,9 +32,10 @@ InputKind fastestInputFor(InputKind range, double hz, double accessNs);
 // signal changed, and the chosen input lost edges).
 JointGate measureFastestInput(platform::Bus& bus, JointSetup setup, const counter::MeasurementRecord& last);
 
-// The screens' entry point in fit mode: one gate of the range `kind`,
-// keeping the signal's and the reference's records in state.measurements
-// and the corrections in the state.
+// The screens' entry point in fit mode: one gate of the range `kind`, its
+// reference combined with the run's last gates' (state.referenceHistory),
+// keeping the signal's and the combined reference's records in
+// state.measurements and the corrections in the state.
 void measureJointly(InputKind kind);
 
 }  // namespace measure

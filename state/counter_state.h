@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "state/measurement_record.h"
+#include "state/reference_history.h"
 
 namespace counter {
 
@@ -39,6 +40,7 @@ struct CounterState {
     std::uint8_t readingLength = 0;       // characters of the reading on the title line, so a shorter one blanks the rest
     ReadingKind reading = READING_CLASSIC;  // the reading the measurement screen shows (LPTFREQ_READING)
     std::array<MeasurementRecord, INPUT_COUNT> measurements{};  // the last measurement of each input, by InputKind
+    ReferenceHistory referenceHistory{};  // fit mode: the reference of the run's last gates, combined for each reading
 };
 
 extern CounterState state;

@@ -102,6 +102,7 @@ ShownReading measureShownReading()
 void runMeasurement()
 {
     counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
+    counter::state.referenceHistory = {};  // a run's gates combine their reference among themselves only
     for (std::uint32_t pass = 1;; ++pass) {
         if (counter::state.reading != counter::READING_FIT) putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
         const bool calibrationProtected = calibrateUnlessFitted();

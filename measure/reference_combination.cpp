@@ -1,0 +1,94 @@
+#include "measure/reference_combination.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace measure {
+
+namespace {
+
+// Fewer degrees of freedom than this give a scatter too rough to judge the
+// points' stated uncertainties by.
+constexpr int MIN_SCATTER_FREEDOM = 4;
+
+std::uint64_t middleNs(const counter::MeasurementRecord& record) { return record.startNs / 2 + record.stopNs / 2; }
+
+double secondsFrom(std::uint64_t atNs, std::uint64_t ns)
+{
+    return static_cast<double>(static_cast<std::int64_t>(ns - atNs)) * 1e-9;
+}
+
+double weightOf(const counter::ReferencePoint& p)
+{
+    const double sigma = p.uncertainty * p.hz;
+    return 1.0 / (sigma * sigma);
+}
+
+// The weighted sums of the points, centred on their weighted means.
+struct WeightedSums {
+    double weight = 0, meanX = 0, meanY = 0, xx = 0, xy = 0, yy = 0;
+};
+
+WeightedSums weightedSums(const counter::ReferenceHistory& history, std::uint64_t atNs)
+{
+    WeightedSums s;
+    for (int i = 0; i < history.count; ++i) {
+        const counter::ReferencePoint& p = history.points[static_cast<std::size_t>(i)];
+        const double w = weightOf(p);
+        s.weight += w;
+        s.meanX += w * secondsFrom(atNs, p.midNs);
+        s.meanY += w * p.hz;
+    }
+    s.meanX /= s.weight;
+    s.meanY /= s.weight;
+    for (int i = 0; i < history.count; ++i) {
+        const counter::ReferencePoint& p = history.points[static_cast<std::size_t>(i)];
+        const double w = weightOf(p);
+        const double dx = secondsFrom(atNs, p.midNs) - s.meanX;
+        const double dy = p.hz - s.meanY;
+        s.xx += w * dx * dx;
+        s.xy += w * dx * dy;
+        s.yy += w * dy * dy;
+    }
+    return s;
+}
+
+}  // namespace
+
+void addReferencePoint(counter::ReferenceHistory& history, const counter::MeasurementRecord& reference)
+{
+    if (!reference.fitted || !(reference.fittedUncertainty > 0) || !(reference.fittedHz > 0)) return;
+    history.points[static_cast<std::size_t>(history.next)] = {middleNs(reference), reference.fittedHz,
+                                                               reference.fittedUncertainty};
+    history.next = (history.next + 1) % counter::REFERENCE_HISTORY_GATES;
+    history.count = std::min(history.count + 1, counter::REFERENCE_HISTORY_GATES);
+}
+
+std::optional<CombinedReference> combineReference(const counter::ReferenceHistory& history, std::uint64_t atNs)
+{
+    if (history.count == 0) return std::nullopt;
+    const WeightedSums s = weightedSums(history, atNs);
+    if (history.count == 1 || !(s.xx > 0)) return CombinedReference{s.meanY, 1.0 / std::sqrt(s.weight) / s.meanY, history.count};
+    const double slope = s.xy / s.xx;
+    const double hz = s.meanY - slope * s.meanX;
+    double variance = 1.0 / s.weight + s.meanX * s.meanX / s.xx;
+    const int freedom = history.count - 2;
+    const double scatter = std::max(0.0, s.yy - slope * s.xy) / freedom;
+    if (freedom >= MIN_SCATTER_FREEDOM && scatter > 1.0) variance *= scatter;
+    return CombinedReference{hz, std::sqrt(variance) / hz, history.count};
+}
+
+JointGate withCombinedReference(counter::ReferenceHistory& history, JointGate gate, double expectedReferenceHz)
+{
+    if (!gate.reference.fitted) return gate;
+    addReferencePoint(history, gate.reference);
+    const std::optional<CombinedReference> combined = combineReference(history, middleNs(gate.reference));
+    if (!combined) return gate;
+    if (gate.signal.fitted) gate.signal.fittedHz *= gate.reference.fittedHz / combined->hz;
+    gate.reference.fittedHz = combined->hz;
+    gate.reference.fittedUncertainty = combined->uncertainty;
+    gate.calibration.fitCorrection = expectedReferenceHz / combined->hz;
+    return gate;
+}
+
+}  // namespace measure

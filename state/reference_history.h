@@ -1,0 +1,25 @@
+// The fitted reference of the last gates of a run of joint gates, kept so
+// that each gate's reading can use a reference combined over several: one
+// point per gate, the oldest replaced first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace counter {
+
+inline constexpr int REFERENCE_HISTORY_GATES = 16;
+
+struct ReferencePoint {
+    std::uint64_t midNs = 0;    // the middle of the reference's polls on the bus's clock
+    double hz = 0.0;            // its fitted reading, the timer's clock taken as exact
+    double uncertainty = 0.0;   // that reading's standard uncertainty, relative
+};
+
+struct ReferenceHistory {
+    std::array<ReferencePoint, REFERENCE_HISTORY_GATES> points{};
+    int count = 0;  // points held, up to REFERENCE_HISTORY_GATES
+    int next = 0;   // the slot the next point goes to
+};
+
+}  // namespace counter
