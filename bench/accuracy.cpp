@@ -1,7 +1,8 @@
 // The accuracy Monte Carlo on the simulated PC (see accuracy_sweep.h): a
 // table of every case, the two readings side by side per gate time, and as
 // its last lines the classic reading's worst error over its bound, its rms
-// error over the theory's, and the fitted reading's gain at 1 s and 1 kHz.
+// error over the theory's, the fitted reading's gain at 1 s and 1 kHz, and
+// the joint gates' figures with the verdicts on their goals.
 //
 //   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
 //
@@ -9,7 +10,8 @@
 // phases per case times X, above 0 and at most 100 (1 = the full Monte
 // Carlo); --write: puts the table into
 // SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
-// Ends with status 1 when a classic reading leaves its bound.
+// Ends with status 1 when a classic reading leaves its bound, or, with at
+// least the full phases, when the joint gates miss a goal.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 
 #include "bench/accuracy_report.h"
 #include "bench/accuracy_sweep.h"
+#include "bench/joint_report.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs);
+    const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs, true);
     const std::vector<bench::AccuracyResult> hard =
         bench::runCases(bench::randomFrequencyPlan(options.phaseScale), options.jobs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -78,5 +81,9 @@ int main(int argc, char** argv)
     if (options.writeDir != nullptr && !bench::writeReport(options.writeDir, results, hard)) return 2;
     std::fputs(bench::summaryLines(summary).c_str(), stdout);
     std::fputs(bench::hardCaseLines(bench::hardCaseSummary(hard)).c_str(), stdout);
-    return summary.worstToBound <= 1.0 ? 0 : 1;
+    const bench::JointSummary joint = bench::summariseJoint(results);
+    std::fputs(bench::jointLines(joint).c_str(), stdout);
+    if (summary.worstToBound > 1.0) return 1;
+    // The goals rest on the rms of many phases; a scaled-down run only shows them.
+    return options.phaseScale < 1.0 || bench::jointGoalsMet(joint) ? 0 : 1;
 }

@@ -40,7 +40,7 @@ std::string format(const char* pattern, auto... values)
 double digits(double ppm) { return ppm > 0 ? std::log10(1e6 / ppm) : INFINITY; }
 
 struct GateFigures {
-    double classicRms = 0, classicWorst = 0, fittedRms = 0, fittedWorst = 0;
+    double classicRms = 0, classicWorst = 0, fittedRms = 0, fittedWorst = 0, jointRms = 0;
 };
 
 GateFigures figuresOfGate(const std::vector<AccuracyResult>& results, int gate)
@@ -52,12 +52,14 @@ GateFigures figuresOfGate(const std::vector<AccuracyResult>& results, int gate)
         ++cases;
         figures.classicRms += r.classicRmsPpm * r.classicRmsPpm;
         figures.fittedRms += r.fittedRmsPpm * r.fittedRmsPpm;
+        figures.jointRms += r.joint.rmsPpm * r.joint.rmsPpm;
         figures.classicWorst = std::max(figures.classicWorst, r.classicWorstPpm);
         figures.fittedWorst = std::max(figures.fittedWorst, r.fittedWorstPpm);
     }
     if (cases == 0) return figures;
     figures.classicRms = std::sqrt(figures.classicRms / cases);
     figures.fittedRms = std::sqrt(figures.fittedRms / cases);
+    figures.jointRms = std::sqrt(figures.jointRms / cases);
     return figures;
 }
 
@@ -89,15 +91,18 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 
 std::string caseTable(const std::vector<AccuracyResult>& results)
 {
-    std::string text = format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s\n", "range", "gate",
-                              "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm",
-                              "w/bound", "fit rms", "theory", "ratio", "gain");
+    std::string text = format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s | %9s %6s %6s\n",
+                              "range", "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst",
+                              "bound ppm", "w/bound", "fit rms", "theory", "ratio", "gain", "joint rms", "gain", "z rms");
     for (const AccuracyResult& r : results) {
-        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f\n",
+        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f",
                        r.which.range, r.gateSeconds, r.which.trueHz, r.which.phases, r.classicRmsPpm, r.timingRmsPpm,
                        r.classicTheoryRmsPpm, ratio(r.timingRmsPpm, r.classicTheoryRmsPpm), r.classicWorstPpm,
                        r.smallestBoundPpm, r.largestBoundPpm, r.worstToBound, r.fittedRmsPpm, r.fittedTheoryRmsPpm,
                        ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), ratio(r.classicRmsPpm, r.fittedRmsPpm));
+        if (r.joint.readings != 0)
+            text += format(" | %9.5f %6.2f %6.3f", r.joint.rmsPpm, ratio(r.fittedRmsPpm, r.joint.rmsPpm), r.joint.zRms);
+        text += "\n";
     }
     return text;
 }
@@ -106,12 +111,14 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
 {
     std::string text =
         "| Gate (s) | Classic rms (ppm) | Classic worst (ppm) | Fitted rms (ppm) | Fitted worst (ppm) | "
-        "Digits, classic / fitted (rms) | Gain (rms) |\n|---|---|---|---|---|---|---|\n";
+        "Digits, classic / fitted (rms) | Gain (rms) | Joint rms (ppm) | Joint over fitted (gain) |\n"
+        "|---|---|---|---|---|---|---|---|---|\n";
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate) {
         const GateFigures f = figuresOfGate(results, gate);
-        text += format("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f |\n",
+        text += format("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f | %.4f | %.2f |\n",
                        static_cast<double>(counter::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
-                       f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms));
+                       f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms),
+                       f.jointRms, ratio(f.fittedRms, f.jointRms));
     }
     return text;
 }

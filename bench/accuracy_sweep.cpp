@@ -158,6 +158,16 @@ void fillTheory(AccuracyTrial& trial, const MeasurementRecord& ref, const Measur
                             PPM * PPM;
 }
 
+AccuracyTrial failedTrial()
+{
+    AccuracyTrial trial;
+    trial.classicErrorPpm = trial.fittedErrorPpm = PPM;  // a whole reading lost: far outside every bound
+    trial.boundPpm = 1;
+    return trial;
+}
+
+}  // namespace
+
 platform::sim::SimSettings trialSettings(double trueHz, double jitterNs, std::uint64_t seed)
 {
     platform::sim::SimSettings settings;
@@ -171,15 +181,10 @@ platform::sim::SimSettings trialSettings(double trueHz, double jitterNs, std::ui
     return settings;
 }
 
-AccuracyTrial failedTrial()
+std::uint64_t startPhasePs(std::uint64_t seed)
 {
-    AccuracyTrial trial;
-    trial.classicErrorPpm = trial.fittedErrorPpm = PPM;  // a whole reading lost: far outside every bound
-    trial.boundPpm = 1;
-    return trial;
+    return platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS;
 }
-
-}  // namespace
 
 double portHz(const AccuracyCase& which) { return which.trueHz / prescaleOf(which.range); }
 
@@ -236,14 +241,17 @@ std::uint64_t trialSeed(const AccuracyCase& which, int phase)
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
 {
     platform::sim::SimulatedPc pc(trialSettings(which.trueHz, which.ioJitterNs, seed));
-    pc.advancePs(platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS);
+    pc.advancePs(startPhasePs(seed));
     const measure::MeasurementSetup setup{STATUS_PORT, RANGES[which.range].kind, counter::gateTimes[which.gate]};
+    const std::uint64_t startNs = pc.clockNs();
     const measure::CalibratedPass pass = measure::measureCalibrated(pc, setup, REFERENCE_HZ / pc::REFERENCE_DIVIDER);
+    const double passSeconds = static_cast<double>(pc.clockNs() - startNs) * 1e-9;
     const MeasurementRecord& ref = pass.reference;
     const MeasurementRecord& sig = pass.signal;
     if (ref.end != counter::END_COMPLETE || sig.end != counter::END_COMPLETE) return failedTrial();
 
     AccuracyTrial trial;
+    trial.passSeconds = passSeconds;
     trial.classicErrorPpm = (sig.classicHz - which.trueHz) / which.trueHz * PPM;
     trial.fittedErrorPpm = (sig.fittedHz - which.trueHz) / which.trueHz * PPM;
     trial.timingErrorPpm = (timingHz(ref, sig, prescaleOf(which.range)) - which.trueHz) / which.trueHz * PPM;
@@ -254,7 +262,7 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     return trial;
 }
 
-AccuracyResult runCase(const AccuracyCase& which)
+AccuracyResult runCase(const AccuracyCase& which, bool joint)
 {
     AccuracyResult result;
     result.which = which;
@@ -265,6 +273,7 @@ AccuracyResult runCase(const AccuracyCase& which)
     int covered = 0;
     for (int phase = 0; phase < which.phases; ++phase) {
         const AccuracyTrial trial = runTrial(which, trialSeed(which, phase));
+        result.fittedSecondsPerReading += trial.passSeconds / which.phases;
         classicSquares += trial.classicErrorPpm * trial.classicErrorPpm;
         fittedSquares += trial.fittedErrorPpm * trial.fittedErrorPpm;
         timingSquares += trial.timingErrorPpm * trial.timingErrorPpm;
@@ -290,6 +299,7 @@ AccuracyResult runCase(const AccuracyCase& which)
     result.timingRmsPpm = std::sqrt(timingSquares / count);
     result.classicTheoryRmsPpm = std::sqrt(classicTheory / count);
     result.fittedTheoryRmsPpm = std::sqrt(fittedTheory / count);
+    if (joint) result.joint = runJointCase(which);
     return result;
 }
 
@@ -309,13 +319,13 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
 
 // Each trial runs on a simulated PC of its own, so the cases run in threads
 // that share nothing but the next case to take and the results' slots.
-std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs)
+std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs, bool joint)
 {
     std::vector<AccuracyResult> results(plan.size());
     const std::vector<std::size_t> order = longestFirst(plan);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < order.size();) results[order[i]] = runCase(plan[order[i]]);
+        for (std::size_t i; (i = next.fetch_add(1)) < order.size();) results[order[i]] = runCase(plan[order[i]], joint);
     };
     jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(std::max<std::size_t>(plan.size(), 1)));
     std::vector<std::thread> workers;

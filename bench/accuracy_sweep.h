@@ -1,13 +1,17 @@
 // The accuracy Monte Carlo on the simulated PC: every range, five
 // frequencies per range and every gate time, each case measured after many
 // seeded random start phases with jittered port accesses, for both readings
-// (classic and fitted). Each trial is a calibration against an exact
+// (classic and fitted), and for the fixed table the joint gates' reading
+// (see joint_sweep.h). Each trial of the first two is a calibration against an exact
 // reference followed by one reading, on a PC whose timer runs 40 ppm fast.
 // Shared by the accuracy benchmark, its unit-test subset and the chart.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "bench/joint_sweep.h"
+#include "platform/sim/sim_settings.h"
 
 namespace bench {
 
@@ -33,6 +37,7 @@ struct AccuracyTrial {
     double classicTheoryVar = 0;   // the classic timing error's expected variance, ppm^2
     double fittedTheoryVar = 0;    // the fitted reading's, ppm^2
     bool fitted = false;           // the fitted reading came from a fit
+    double passSeconds = 0;        // the calibration and the reading on the simulated clock
     double fittedZ = 0;            // its error over the standard uncertainty it stated (0 without a fit)
 };
 
@@ -52,6 +57,8 @@ struct AccuracyResult {
     int fittedTrials = 0;            // trials whose fitted reading came from a fit
     double fittedZRms = 0;           // rms of error / stated uncertainty over those trials
     double fittedCoverage = 0;       // the fraction of them within two stated uncertainties
+    double fittedSecondsPerReading = 0;  // a calibration and a reading on the simulated clock, mean
+    JointFigures joint{};            // the joint gates' reading, when the case ran them
 };
 
 // The frequency at the board's output that the case's range reads.
@@ -66,6 +73,10 @@ std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
 // microhertz (the simulated oscillator's resolution), with fewer phases each.
 std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale = 1.0);
 
+// The simulated PC of one trial, and the start phase it is advanced by.
+platform::sim::SimSettings trialSettings(double trueHz, double jitterNs, std::uint64_t seed);
+std::uint64_t startPhasePs(std::uint64_t seed);
+
 // The seed of one trial: the same case and phase always give the same run.
 std::uint64_t trialSeed(const AccuracyCase& which, int phase);
 
@@ -73,10 +84,10 @@ std::uint64_t trialSeed(const AccuracyCase& which, int phase);
 // the calibration from it, then the signal.
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed);
 
-// All trials of one case, summarised.
-AccuracyResult runCase(const AccuracyCase& which);
+// All trials of one case, summarised; with `joint`, the joint gates' too.
+AccuracyResult runCase(const AccuracyCase& which, bool joint = false);
 
 // Every case, spread over `jobs` threads; the order of `plan`.
-std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs);
+std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs, bool joint = false);
 
 }  // namespace bench

@@ -1,0 +1,90 @@
+#include "bench/joint_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+std::string format(const char* pattern, auto... values)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, pattern, values...);
+    return line;
+}
+
+bool isCase(const AccuracyResult& r, double hz, double gateSeconds)
+{
+    return std::fabs(r.which.trueHz - hz) < 1e-6 && std::fabs(r.gateSeconds - gateSeconds) < 1e-6;
+}
+
+void noteReadingsPerMinute(JointSummary& s, const AccuracyResult& r)
+{
+    if (!isCase(r, r.which.trueHz, 1.0) || !(r.joint.secondsPerReading > 0) || !(r.fittedSecondsPerReading > 0)) return;
+    const double gain = r.fittedSecondsPerReading / r.joint.secondsPerReading;
+    if (s.readingsPerMinute != 0 && gain >= s.readingsPerMinute) return;
+    s.readingsPerMinute = gain;
+    s.readingsPerMinuteHz = r.which.trueHz;
+    s.jointPerMinute = 60 / r.joint.secondsPerReading;
+    s.fittedPerMinute = 60 / r.fittedSecondsPerReading;
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+}  // namespace
+
+JointSummary summariseJoint(const std::vector<AccuracyResult>& results)
+{
+    JointSummary s;
+    s.uncertaintyLow = s.coverageMin = INFINITY;
+    for (const AccuracyResult& r : results) {
+        if (r.joint.readings == 0) continue;
+        s.ran = true;
+        if (isCase(r, 4433619.0, 1.0)) {
+            s.pal1sRms = r.joint.rmsPpm;
+            s.fitted1sRms = r.fittedRmsPpm;
+        }
+        if (isCase(r, 100000.0, 1.0)) s.khz100Rms = r.joint.rmsPpm;
+        noteReadingsPerMinute(s, r);
+        const double toFitted = r.fittedRmsPpm > 0 ? r.joint.rmsPpm / r.fittedRmsPpm : INFINITY;
+        if (toFitted > s.worstToFitted) {
+            s.worstToFitted = toFitted;
+            s.worstCase = &r;
+        }
+        s.uncertaintyLow = std::min(s.uncertaintyLow, r.joint.zRms);
+        s.uncertaintyHigh = std::max(s.uncertaintyHigh, r.joint.zRms);
+        s.coverageMin = std::min(s.coverageMin, r.joint.coverage);
+    }
+    return s;
+}
+
+bool jointGoalsMet(const JointSummary& s)
+{
+    return s.ran && s.pal1sRms <= GOAL_PAL_1S_PPM && s.khz100Rms <= GOAL_100KHZ_1S_PPM && s.worstToFitted <= 1.0 &&
+           s.readingsPerMinute >= GOAL_READINGS_PER_MINUTE;
+}
+
+std::string jointLines(const JointSummary& s)
+{
+    if (!s.ran) return "";
+    std::string text = format("fastest-input-gain-1s-4.43MHz: %.2f\n", s.pal1sRms > 0 ? s.fitted1sRms / s.pal1sRms : 0.0);
+    text += format("readings-per-minute-1s: %.2f (%.1f against %.1f per simulated minute, at %g Hz, the least gain)\n",
+                   s.readingsPerMinute, s.jointPerMinute, s.fittedPerMinute, s.readingsPerMinuteHz);
+    text += format("joint-uncertainty-calibration: %.3f-%.3f\n", s.uncertaintyLow, s.uncertaintyHigh);
+    text += format("joint-coverage-2sigma-min: %.3f\n", s.coverageMin);
+    if (s.worstCase != nullptr)
+        text += format("joint-to-fitted-rms-max: %.3f (%g Hz, gate %g s)\n", s.worstToFitted, s.worstCase->which.trueHz,
+                       s.worstCase->gateSeconds);
+    text += format("goal-4.43MHz-1s-rms-%g-ppm: %s (%.4f ppm)\n", GOAL_PAL_1S_PPM, verdict(s.pal1sRms <= GOAL_PAL_1S_PPM),
+                   s.pal1sRms);
+    text += format("goal-100kHz-1s-rms-%g-ppm: %s (%.4f ppm)\n", GOAL_100KHZ_1S_PPM,
+                   verdict(s.khz100Rms <= GOAL_100KHZ_1S_PPM), s.khz100Rms);
+    text += format("goal-every-case-as-good-as-fitted: %s\n", verdict(s.worstToFitted <= 1.0));
+    text += format("goal-readings-per-minute-%g: %s\n", GOAL_READINGS_PER_MINUTE,
+                   verdict(s.readingsPerMinute >= GOAL_READINGS_PER_MINUTE));
+    return text;
+}
+
+}  // namespace bench

@@ -1,0 +1,34 @@
+// The joint gates' figures in the accuracy Monte Carlo's report: their gain
+// over the fitted reading, the readings per minute, their stated
+// uncertainty's calibration, and the goals they are checked against.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/accuracy_sweep.h"
+
+namespace bench {
+
+// The goals at a 1 s gate.
+inline constexpr double GOAL_PAL_1S_PPM = 0.01;       // 4.433619 MHz
+inline constexpr double GOAL_100KHZ_1S_PPM = 0.02;
+inline constexpr double GOAL_READINGS_PER_MINUTE = 1.9;  // against the fit mode's calibrated passes
+
+struct JointSummary {
+    bool ran = false;                 // some case ran the joint gates
+    double pal1sRms = 0, fitted1sRms = 0;  // 4.433619 MHz at 1 s: the joint and the fitted reading's rms
+    double khz100Rms = 0;             // 100 kHz at 1 s, the joint reading's rms
+    double readingsPerMinute = 0;     // joint readings per simulated minute over the fit mode's, smallest at 1 s
+    double readingsPerMinuteHz = 0;   // where
+    double jointPerMinute = 0, fittedPerMinute = 0;  // there
+    double worstToFitted = 0;         // the largest joint rms / fitted rms of any case
+    const AccuracyResult* worstCase = nullptr;
+    double uncertaintyLow = 0, uncertaintyHigh = 0, coverageMin = 0;
+};
+
+JointSummary summariseJoint(const std::vector<AccuracyResult>& results);
+std::string jointLines(const JointSummary& summary);  // "name: value" lines, the goals' verdicts last
+bool jointGoalsMet(const JointSummary& summary);
+
+}  // namespace bench
