@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,11 @@ void redirectTerminal()
     _exit(0);  // not reached when the handler ends the process
 }
 
+// The death test's child is a fork: whatever this process still holds in
+// its standard output buffer would be written by the child too, into what
+// the test reads as the handler's output.
+void flushBeforeTheFork() { std::fflush(stdout); }
+
 struct Fault {
     const char* name;
     int signal;
@@ -56,6 +62,7 @@ TEST_P(FatalSignal, SafeHardwareTerminalAndStatus128PlusN)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int signal = GetParam().signal;
+    flushBeforeTheFork();
     EXPECT_EXIT(dieOf(signal), ::testing::ExitedWithCode(128 + signal),
                 "\\[hardware safe\\]\\[leave screen\\]\\[cursor on\\]\\$<");
 }
@@ -70,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FatalSignal,
 TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    flushBeforeTheFork();
     EXPECT_EXIT(
         {
             redirectTerminal();
