@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/uint128.h"
+
 namespace measure {
 
 struct LineFit {
     std::uint32_t points = 0;          // polls added
     std::uint64_t sumPeriods = 0;      // sum of n
     std::uint64_t sumTicks = 0;        // sum of t
-    unsigned __int128 sumPeriodsSquared = 0;  // sum of n * n
-    unsigned __int128 sumProducts = 0;        // sum of n * t
+    platform::u128 sumPeriodsSquared = 0;  // sum of n * n
+    platform::u128 sumProducts = 0;        // sum of n * t
 };
 
 // A fit with fewer polls than this says nothing beyond the start and stop edges.
