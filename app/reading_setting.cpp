@@ -6,15 +6,15 @@
 
 namespace app {
 
-ReadingKind chosenReading = READING_CLASSIC;
+counter::ReadingKind chosenReading = counter::READING_CLASSIC;
 
-std::optional<std::string> parseReadingSetting(const char* text, ReadingKind& out)
+std::optional<std::string> parseReadingSetting(const char* text, counter::ReadingKind& out)
 {
     const std::string_view value = text != nullptr ? text : "";
     if (value.empty() || value == "classic") {
-        out = READING_CLASSIC;
+        out = counter::READING_CLASSIC;
     } else if (value == "fit") {
-        out = READING_FIT;
+        out = counter::READING_FIT;
     } else {
         return "LPTFREQ_READING: bad value " + platform::quotedValue(value) + " (classic or fit)";
     }

@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 
 namespace app {
 
 // Reads the setting's text (null or empty: the default). Returns an error
 // message naming the setting and the bad value, or nothing when all is well.
-std::optional<std::string> parseReadingSetting(const char* text, ReadingKind& out);
+std::optional<std::string> parseReadingSetting(const char* text, counter::ReadingKind& out);
 
 // The choice made at start, which start-up puts into every new state.
-extern ReadingKind chosenReading;
+extern counter::ReadingKind chosenReading;
 
 }  // namespace app

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/counter_state.h"
-#include "app/reading_log.h"
+#include "state/counter_state.h"
+#include "log/reading_log.h"
 #include "app/reading_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -18,6 +18,7 @@
 namespace app {
 
 namespace pc = platform::pc;
+using counter::state;
 
 namespace {
 
@@ -38,7 +39,7 @@ double expectedReference(int argc, const char* argument)
 
 int startUp(int argc, const char* const* argv)
 {
-    resetCounterState();
+    counter::resetCounterState();
     state.reading = chosenReading;
     const char* argument = argc >= 2 ? argv[1] : "";
 
@@ -71,11 +72,11 @@ int runCounter(int argc, const char* const* argv)
     if (startStatus != STARTUP_CONTINUE) return startStatus;
     // The reading log is opened once the argument is known good, before the
     // screen: a bad path ends the run here.
-    const int logStatus = openReadingLog(std::getenv("LPTFREQ_LOG"));
+    const int logStatus = readinglog::openReadingLog(std::getenv("LPTFREQ_LOG"));
     if (logStatus != 0) return logStatus;
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {
-        closeReadingLog();
+        readinglog::closeReadingLog();
         return sessionStatus;
     }
 
@@ -86,7 +87,7 @@ int runCounter(int argc, const char* const* argv)
     ui::resetScreen(25);
     platform::console().endSession();
     // A log that stopped on a write error is said after the terminal is back.
-    return closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
+    return readinglog::closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
 }
 
 }  // namespace app

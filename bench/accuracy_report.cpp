@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/counter_state.h"
-#include "tools/accuracy_chart.h"
+#include "state/counter_state.h"
+#include "bench/accuracy_chart.h"
 
 namespace bench {
 
@@ -78,7 +78,7 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results)
     }
     s.fitGain1s1kHz = gainAt(results, 1.0, 1000.0);
     s.fitGain1s19k5Hz = gainAt(results, 1.0, 19500.0);
-    s.fitGain01s1kHz = gainAt(results, app::gateTimes[0], 1000.0);
+    s.fitGain01s1kHz = gainAt(results, counter::gateTimes[0], 1000.0);
     return s;
 }
 
@@ -102,10 +102,10 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
     std::string text =
         "| Gate (s) | Classic rms (ppm) | Classic worst (ppm) | Fitted rms (ppm) | Fitted worst (ppm) | "
         "Digits, classic / fitted (rms) | Gain (rms) |\n|---|---|---|---|---|---|---|\n";
-    for (int gate = 0; gate < app::GATE_TIME_COUNT; ++gate) {
+    for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate) {
         const GateFigures f = figuresOfGate(results, gate);
         text += format("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f |\n",
-                       static_cast<double>(app::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
+                       static_cast<double>(counter::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
                        f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms));
     }
     return text;
@@ -186,7 +186,7 @@ bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>
     }
     readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results));
     const std::string chartPath = sourceDir + "/docs/accuracy.svg";
-    if (writeBeside(readmePath, readme) && writeBeside(chartPath, tools::renderAccuracyChart(results)) &&
+    if (writeBeside(readmePath, readme) && writeBeside(chartPath, renderAccuracyChart(results)) &&
         replaceBoth(readmePath, chartPath))
         return true;
     std::error_code ignored;

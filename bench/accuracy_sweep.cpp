@@ -40,7 +40,7 @@
 #include <memory>
 #include <numeric>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/calibration.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
@@ -83,7 +83,7 @@ constexpr Range RANGES[] = {
 };
 
 // Full phases by gate time: at least 200, fewer only at the longest gates.
-constexpr int PHASES_BY_GATE[app::GATE_TIME_COUNT] = {200, 200, 200, 200, 100, 50, 50, 50};
+constexpr int PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {200, 200, 200, 200, 100, 50, 50, 50};
 
 double prescaleOf(int range) { return RANGES[range].prescale; }
 
@@ -179,9 +179,9 @@ double portHz(const AccuracyCase& which) { return which.trueHz / prescaleOf(whic
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale)
 {
     std::vector<AccuracyCase> plan;
-    for (int range = 0; range < app::RANGE_COUNT; ++range)
+    for (int range = 0; range < counter::RANGE_COUNT; ++range)
         for (double frequency : RANGES[range].frequencies)
-            for (int gate = 0; gate < app::GATE_TIME_COUNT; ++gate)
+            for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
                 plan.push_back({range, frequency, gate, std::max(1, static_cast<int>(PHASES_BY_GATE[gate] * phaseScale))});
     return plan;
 }
@@ -198,10 +198,10 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     platform::sim::SimulatedPc pc(trialSettings(which.trueHz, seed));
     platform::setBus(&pc);
     pc.advancePs(platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS);
-    app::resetCounterState();
-    app::state.statusPort = STATUS_PORT;
-    app::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
-    app::state.gateSeconds = app::gateTimes[which.gate];
+    counter::resetCounterState();
+    counter::state.statusPort = STATUS_PORT;
+    counter::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
+    counter::state.gateSeconds = counter::gateTimes[which.gate];
 
     measure::calibrateReference();
     const MeasurementRecord ref = measure::lastMeasurements[measure::INPUT_REFERENCE];
@@ -216,7 +216,7 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     trial.fittedErrorPpm = (sig.fittedHz - which.trueHz) / which.trueHz * PPM;
     trial.timingErrorPpm = (timingHz(ref, sig, prescaleOf(which.range)) - which.trueHz) / which.trueHz * PPM;
     trial.fitted = sig.fitted;
-    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, app::state.correction);
+    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, counter::state.correction);
     return trial;
 }
 
@@ -224,7 +224,7 @@ AccuracyResult runCase(const AccuracyCase& which)
 {
     AccuracyResult result;
     result.which = which;
-    result.gateSeconds = app::gateTimes[which.gate];
+    result.gateSeconds = counter::gateTimes[which.gate];
     result.smallestBoundPpm = INFINITY;
     double classicSquares = 0, timingSquares = 0, fittedSquares = 0, classicTheory = 0, fittedTheory = 0;
     for (int phase = 0; phase < which.phases; ++phase) {
@@ -266,7 +266,7 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
 {
     std::vector<std::size_t> order(plan.size());
     std::iota(order.begin(), order.end(), 0);
-    auto cost = [&](std::size_t i) { return app::gateTimes[plan[i].gate] * plan[i].phases; };
+    auto cost = [&](std::size_t i) { return counter::gateTimes[plan[i].gate] * plan[i].phases; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     return order;
 }

@@ -18,7 +18,7 @@ inline constexpr double SWEEP_IO_JITTER_NS = 50.0;  // rms variation of each acc
 struct AccuracyCase {
     int range;          // the input range 0..2 (measure::InputKind)
     double trueHz;      // the signal the simulated PC produces
-    int gate;           // index into app::gateTimes
+    int gate;           // index into counter::gateTimes
     int phases;         // trials, each with its own seed and start phase
 };
 

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
 #include "platform/bus.h"
@@ -110,10 +110,10 @@ struct Run {
 void prepareCounter(platform::Bus& bus, float gateSeconds)
 {
     platform::setBus(&bus);
-    app::resetCounterState();
-    app::state.statusPort = LPT_BASE + pc::LPT_STATUS_OFFSET;
-    app::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
-    app::state.gateSeconds = gateSeconds;
+    counter::resetCounterState();
+    counter::state.statusPort = LPT_BASE + pc::LPT_STATUS_OFFSET;
+    counter::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
+    counter::state.gateSeconds = gateSeconds;
 }
 
 // One reading as the measurement screen takes it: calibrate, then measure.

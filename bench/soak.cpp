@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/pc_hardware.h"
@@ -76,10 +76,10 @@ int main(int argc, char** argv)
     platform::setBus(&pc);
     platform::setConsole(&keys);
 
-    app::resetCounterState();
-    app::state.statusPort = 0x379;
-    app::state.expectedReferenceHz = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
-    app::state.gateIndex = 0;
+    counter::resetCounterState();
+    counter::state.statusPort = 0x379;
+    counter::state.expectedReferenceHz = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
+    counter::state.gateIndex = 0;
     ui::copyRangeNames();
     ui::drawMainScreen();
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     keys.onEmpty = [&](platform::ScriptedConsole& console) {
         if (afterReading) {
             if (++readings == 1) rssStart = residentKb();
-            const double error = std::fabs(app::state.measurementResult - SIGNAL_HZ) / SIGNAL_HZ;
+            const double error = std::fabs(counter::state.measurementResult - SIGNAL_HZ) / SIGNAL_HZ;
             const double ratio = error / (referenceBound + intervalBound(timedSeconds()));
             if (ratio > 1.0) ++outside;
             if (ratio > worstRatio) worstRatio = ratio;

@@ -1,6 +1,6 @@
 #include "measure/calibration.h"
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/measurement.h"
 #include "measure/measurement_record.h"
 
@@ -8,13 +8,13 @@ namespace measure {
 
 void calibrateReference()
 {
-    app::state.correction = 1.0f;
-    app::state.fitCorrection = 1.0;
+    counter::state.correction = 1.0f;
+    counter::state.fitCorrection = 1.0;
     const float measured = measureFrequency(INPUT_REFERENCE);
     if (measured != 0.0f)
-        app::state.correction = static_cast<float>(static_cast<long double>(app::state.expectedReferenceHz) / measured);
+        counter::state.correction = static_cast<float>(static_cast<long double>(counter::state.expectedReferenceHz) / measured);
     const double fitted = lastMeasurements[INPUT_REFERENCE].fittedHz;
-    if (fitted != 0.0) app::state.fitCorrection = app::state.expectedReferenceHz / fitted;
+    if (fitted != 0.0) counter::state.fitCorrection = counter::state.expectedReferenceHz / fitted;
 }
 
 }  // namespace measure

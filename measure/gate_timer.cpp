@@ -1,6 +1,6 @@
 #include "measure/gate_timer.h"
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
 
@@ -18,7 +18,7 @@ constexpr std::uint16_t FULL_COUNT = 0xFFFF;
 
 void computeGateLimit()
 {
-    const float cycles = static_cast<float>(static_cast<long double>(app::state.gateSeconds) / SECONDS_PER_TIMER_CYCLE);
+    const float cycles = static_cast<float>(static_cast<long double>(counter::state.gateSeconds) / SECONDS_PER_TIMER_CYCLE);
     gateLimit = static_cast<std::uint16_t>(static_cast<long double>(FULL_COUNT) - cycles);
 }
 

@@ -1,6 +1,6 @@
 #include "measure/measurement.h"
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
 #include "measure/measurement_record.h"
@@ -224,7 +224,7 @@ float frequencyFromCount(std::uint32_t periods, InputKind kind)
 {
     const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * SECONDS_PER_TIMER_TICK);
     const float perSecond = static_cast<float>(1.0L / seconds);
-    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * app::state.correction);
+    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * counter::state.correction);
     const std::uint16_t prescale = inputTable[kind].prescale;
     if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
     return frequency;
@@ -240,7 +240,7 @@ void fillFittedReading(MeasurementRecord& record, const LineFit& polls, InputKin
     const auto ticksPerPeriod = fittedTicksPerPeriod(polls, record.periods, exactTicks());
     if (!ticksPerPeriod) return;
     const long double hz = 1.0L / (*ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
-    record.fittedHz = static_cast<double>(hz * app::state.fitCorrection * inputTable[kind].prescale);
+    record.fittedHz = static_cast<double>(hz * counter::state.fitCorrection * inputTable[kind].prescale);
     record.fitted = true;
 }
 
@@ -252,7 +252,7 @@ float measureFrequency(InputKind kind)
     computeGateLimit();
     inputMask = inputTable[kind].statusMask;
 
-    Run run{bus, app::state.statusPort, inputMask};
+    Run run{bus, counter::state.statusPort, inputMask};
     TimedStretch stretch;
     bus.disableInterrupts();
     const PeriodCount count = countPeriods(run, stretch);
@@ -263,7 +263,7 @@ float measureFrequency(InputKind kind)
     const std::uint32_t periods = total(count);
     float result = 0.0f;
     if (periods != 0) result = frequencyFromCount(periods, kind);
-    app::state.measurementResult = result;
+    counter::state.measurementResult = result;
 
     MeasurementRecord& record = lastMeasurements[kind];
     record = MeasurementRecord{run.end, periods, elapsedTicks(), stretch.statusReads, stretch.timerPolls,

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/svg_text.h"
+#include "svg/svg_text.h"
 
 namespace stats {
 
@@ -43,11 +43,11 @@ struct Axis {
     }
 };
 
-using tools::svgLabel;
-using tools::svgLine;
-using tools::svgStart;
+using svg::svgLabel;
+using svg::svgLine;
+using svg::svgStart;
 
-std::string n(double value) { return tools::svgNumber(value); }
+std::string n(double value) { return svg::svgNumber(value); }
 
 const char* runColour(std::size_t run) { return RUN_COLOURS[run % RUN_COLOURS.size()]; }
 
@@ -106,7 +106,7 @@ void appendAxes(std::string& svg, const Box& box, const Axis& x, const Axis& y, 
            "\" height=\"" + n(box.bottom - box.top) + "\" fill=\"none\" stroke=\"" + INK + "\"/>\n";
     svg += svgLabel((box.left + box.right) / 2, box.bottom + 40, "middle", xTitle);
     svg += "<text transform=\"translate(" + n(box.left - 70) + ' ' + n((box.top + box.bottom) / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\">" + tools::escapeXml(yTitle) + "</text>\n";
+           ") rotate(-90)\" text-anchor=\"middle\">" + svg::escapeXml(yTitle) + "</text>\n";
 }
 
 struct Point {

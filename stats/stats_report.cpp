@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/utc_time.h"
 
 namespace stats {
@@ -35,8 +35,8 @@ std::string utc(std::int64_t ms)
 // The range's caption without the blanks that pad it in its panel.
 std::string rangeCaption(int rangeIndex)
 {
-    if (rangeIndex < 0 || rangeIndex >= app::RANGE_COUNT) return "unknown range";
-    std::string_view caption = app::rangeCaptions[static_cast<std::size_t>(rangeIndex)];
+    if (rangeIndex < 0 || rangeIndex >= counter::RANGE_COUNT) return "unknown range";
+    std::string_view caption = counter::rangeCaptions[static_cast<std::size_t>(rangeIndex)];
     caption.remove_prefix(caption.find_first_not_of(' '));
     caption.remove_suffix(caption.size() - 1 - caption.find_last_not_of(' '));
     return std::string(caption);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         simSettings.speed = 0.0;
-        app::resetCounterState();
+        counter::resetCounterState();
         platform::screen().reset();
         platform::setConsole(&keys);
         bootPc();
@@ -46,9 +46,9 @@ protected:
     // The state as start-up leaves it for the main menu.
     void prepareMenuState(double referenceArgumentHz = 10000000.0)
     {
-        app::state.lptBase = 0x378;
-        app::state.statusPort = 0x379;
-        app::state.expectedReferenceHz = referenceArgumentHz / platform::pc::REFERENCE_DIVIDER;
+        counter::state.lptBase = 0x378;
+        counter::state.statusPort = 0x379;
+        counter::state.expectedReferenceHz = referenceArgumentHz / platform::pc::REFERENCE_DIVIDER;
         ui::copyRangeNames();
     }
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "tools/svg_text.h"
+#include "svg/svg_text.h"
 
 namespace tools {
 
 namespace {
+
+using svg::svgNumber;
 
 // The two lines of a double-line glyph lie this far either side of the centre.
 constexpr double DOUBLE_LINE_GAP = 2.0;

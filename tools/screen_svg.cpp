@@ -4,11 +4,13 @@
 
 #include "platform/cp437.h"
 #include "tools/box_glyphs.h"
-#include "tools/svg_text.h"
+#include "svg/svg_text.h"
 
 namespace tools {
 
 namespace {
+
+using svg::escapeXml;
 
 constexpr std::array<const char*, 16> PC_PALETTE = {
     "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",

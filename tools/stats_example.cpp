@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "app/startup.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
@@ -60,14 +60,14 @@ bool logRun(const std::filesystem::path& logPath)
     bool logged = false;
     std::FILE* file = std::fopen(logPath.c_str(), "w");
     if (app::startUp(2, argv) == app::STARTUP_CONTINUE && file != nullptr &&
-        app::beginReadingLog(file, logPath.c_str(), LOG_START_MS)) {
+        readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS)) {
         try {
             ui::runMainMenu();
-            logged = app::readingLog.linesWritten > 0;
+            logged = readinglog::readingLog.linesWritten > 0;
         } catch (const platform::ScriptEnded&) {
         }
     }
-    logged = app::closeReadingLog() == 0 && logged;
+    logged = readinglog::closeReadingLog() == 0 && logged;
     platform::setConsole(nullptr);
     platform::setBus(nullptr);
     return logged;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/screen_helpers.h"
@@ -20,8 +20,8 @@ void drawColorScreen(const char* caption, const char* valueFormat, std::int16_t 
     drawBox(1, 1, 5, 80);
     drawBox(8, 1, 11, 20);
     putText(3, 30, caption);
-    std::snprintf(app::state.textBuffer, sizeof app::state.textBuffer, valueFormat, static_cast<unsigned>(value));
-    putText(9, 2, app::state.textBuffer);
+    std::snprintf(counter::state.textBuffer, sizeof counter::state.textBuffer, valueFormat, static_cast<unsigned>(value));
+    putText(9, 2, counter::state.textBuffer);
     putText(10, 7, UP_DOWN_MARKER);
 }
 
@@ -41,27 +41,27 @@ void selectColor(std::int16_t& color, std::int16_t other, void (*draw)())
     for (;;) {
         platform::hideCursor();
         readKey();
-        if (app::state.keyCode == KEY_UP) {
+        if (counter::state.keyCode == KEY_UP) {
             stepColor(color, other, +1);
             draw();
         }
-        if (app::state.keyCode == KEY_DOWN) {
+        if (counter::state.keyCode == KEY_DOWN) {
             stepColor(color, other, -1);
             draw();
         }
-        if (app::state.keyCode == KEY_LEFT) break;
+        if (counter::state.keyCode == KEY_LEFT) break;
     }
     resetScreen(25);
 }
 
 }  // namespace
 
-void drawTextColorScreen() { drawColorScreen("SELECT TEXTCOLOR", " TEXTCOLOR %u ", app::state.textColor); }
+void drawTextColorScreen() { drawColorScreen("SELECT TEXTCOLOR", " TEXTCOLOR %u ", counter::state.textColor); }
 
-void drawScreenColorScreen() { drawColorScreen("ADJUST SCREENCOLOR", " SCREENCOLOR %u ", app::state.screenColor); }
+void drawScreenColorScreen() { drawColorScreen("ADJUST SCREENCOLOR", " SCREENCOLOR %u ", counter::state.screenColor); }
 
-void selectTextColor() { selectColor(app::state.textColor, app::state.screenColor, drawTextColorScreen); }
+void selectTextColor() { selectColor(counter::state.textColor, counter::state.screenColor, drawTextColorScreen); }
 
-void selectScreenColor() { selectColor(app::state.screenColor, app::state.textColor, drawScreenColorScreen); }
+void selectScreenColor() { selectColor(counter::state.screenColor, counter::state.textColor, drawScreenColorScreen); }
 
 }  // namespace ui

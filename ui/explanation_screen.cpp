@@ -1,6 +1,6 @@
 #include "ui/explanation_screen.h"
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/screen_helpers.h"
@@ -55,7 +55,7 @@ void showExplanation()
     putLines(TECHNICAL);
     do {
         readKey();
-    } while (app::state.keyCode != KEY_LEFT);
+    } while (counter::state.keyCode != KEY_LEFT);
     resetScreen(25);
 }
 

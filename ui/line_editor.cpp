@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/screen_helpers.h"
@@ -92,14 +92,14 @@ void editNumber(int row, int column, int maxLength, char* buffer, std::size_t bu
         field.column = std::clamp(field.column, FIRST_COLUMN, LAST_COLUMN);
         platform::setTextPosition(field.row, field.column);
         readKey();
-        const int key = app::state.keyCode;
+        const int key = counter::state.keyCode;
         if (key == KEY_ESC) {
             cancel(buffer);
             return;
         }
         if (key == KEY_BACKSPACE) erase(field);
         if (isAccepted(key, field.length)) echo(field, static_cast<char>(key));
-    } while (app::state.keyCode != KEY_ENTER);
+    } while (counter::state.keyCode != KEY_ENTER);
     buffer[field.length] = '\0';
 }
 

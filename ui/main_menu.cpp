@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/console.h"
 #include "ui/colour_screens.h"
 #include "ui/explanation_screen.h"
@@ -47,18 +47,18 @@ std::int16_t selectMenuItem(int top, int count, int column, std::int16_t current
     std::int16_t selected = clampItem(static_cast<std::int16_t>(current & MENU_ITEM_MASK), count);
     for (int row = top + 1; row <= top + count; ++row) {
         if (row == top + selected) {
-            std::snprintf(app::state.textBuffer, sizeof app::state.textBuffer, "%s", MENU_MARKER);
-            putText(row, column, app::state.textBuffer);
+            std::snprintf(counter::state.textBuffer, sizeof counter::state.textBuffer, "%s", MENU_MARKER);
+            putText(row, column, counter::state.textBuffer);
         } else {
             putText(row, column, " ");
         }
     }
     readKey();
-    if (app::state.keyCode == KEY_UP) --selected;
-    if (app::state.keyCode == KEY_DOWN) ++selected;
+    if (counter::state.keyCode == KEY_UP) --selected;
+    if (counter::state.keyCode == KEY_DOWN) ++selected;
     selected = clampItem(selected, count);
-    if (app::state.keyCode == KEY_LEFT) selected |= MENU_BACK;
-    if (app::state.keyCode == KEY_RIGHT) selected |= MENU_ACTIVATE;
+    if (counter::state.keyCode == KEY_LEFT) selected |= MENU_BACK;
+    if (counter::state.keyCode == KEY_RIGHT) selected |= MENU_ACTIVATE;
     return selected;
 }
 
@@ -66,7 +66,7 @@ void runMainMenu()
 {
     resetScreen(25);
     copyRangeNames();
-    app::state.menuSelection = 0;
+    counter::state.menuSelection = 0;
     bool needsDrawing = true;
     do {
         if (needsDrawing) {
@@ -74,11 +74,11 @@ void runMainMenu()
             needsDrawing = false;
         }
         platform::hideCursor();
-        app::state.menuSelection = selectMenuItem(MENU_TOP, MENU_COUNT, MENU_COLUMN, app::state.menuSelection);
-        if ((app::state.menuSelection & MENU_ACTIVATE) == 0) continue;
+        counter::state.menuSelection = selectMenuItem(MENU_TOP, MENU_COUNT, MENU_COLUMN, counter::state.menuSelection);
+        if ((counter::state.menuSelection & MENU_ACTIVATE) == 0) continue;
         needsDrawing = true;
-        performAction(app::state.menuSelection);
-    } while (app::state.menuSelection != MENU_END);
+        performAction(counter::state.menuSelection);
+    } while (counter::state.menuSelection != MENU_END);
 }
 
 }  // namespace ui

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "ui/screen_helpers.h"
 
 namespace ui {
@@ -16,15 +16,15 @@ constexpr const char* MENU_TEXTS[MENU_COUNT] = {
 
 }  // namespace
 
-void showRangeName() { putText(PANEL_ROW, RANGE_COLUMN, app::state.rangeNames[app::state.rangeIndex]); }
+void showRangeName() { putText(PANEL_ROW, RANGE_COLUMN, counter::state.rangeNames[counter::state.rangeIndex]); }
 
 void drawGateTimeFrame() { drawBox(6, 65, 8, 80); }
 
 void showGateTime()
 {
-    std::snprintf(app::state.textBuffer, sizeof app::state.textBuffer, app::GATE_TIME_FORMAT,
-                  static_cast<double>(app::gateTimes[app::state.gateIndex]));
-    putText(PANEL_ROW, GATE_TIME_COLUMN, app::state.textBuffer);
+    std::snprintf(counter::state.textBuffer, sizeof counter::state.textBuffer, counter::GATE_TIME_FORMAT,
+                  static_cast<double>(counter::gateTimes[counter::state.gateIndex]));
+    putText(PANEL_ROW, GATE_TIME_COLUMN, counter::state.textBuffer);
 }
 
 void drawMainScreen()
@@ -41,8 +41,8 @@ void drawMainScreen()
 
 void copyRangeNames()
 {
-    for (int range = 0; range < app::RANGE_COUNT; ++range)
-        std::snprintf(app::state.rangeNames[range], sizeof app::state.rangeNames[range], "%s", app::rangeCaptions[range]);
+    for (int range = 0; range < counter::RANGE_COUNT; ++range)
+        std::snprintf(counter::state.rangeNames[range], sizeof counter::state.rangeNames[range], "%s", counter::rangeCaptions[range]);
 }
 
 }  // namespace ui

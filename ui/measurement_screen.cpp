@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/counter_state.h"
-#include "app/reading_log.h"
+#include "state/counter_state.h"
+#include "log/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
 #include "measure/measurement_record.h"
@@ -26,7 +26,7 @@ constexpr int FRAME_RIGHT_COLUMN = 80;  // the title box's right edge
 // The reading fills the title line up to the frame edge and no further: a
 // huge reading (a huge reference argument) is cut there.
 constexpr std::size_t RESULT_TEXT_SIZE = FRAME_RIGHT_COLUMN - RESULT_COLUMN + 1;  // with the terminating zero
-static_assert(RESULT_TEXT_SIZE <= sizeof app::state.textBuffer);
+static_assert(RESULT_TEXT_SIZE <= sizeof counter::state.textBuffer);
 
 bool isLeaveKey(int key) { return key == KEY_LEFT || key == KEY_ESC; }
 
@@ -35,7 +35,7 @@ void drainKeyboard()
 {
     do {
         readKey();
-    } while (app::state.keyCode != KEY_NONE && !isLeaveKey(app::state.keyCode));
+    } while (counter::state.keyCode != KEY_NONE && !isLeaveKey(counter::state.keyCode));
 }
 
 // A reading shorter than the one on the title line is padded with blanks to
@@ -44,8 +44,8 @@ void drainKeyboard()
 void padToShownReading(char* text, std::size_t size)
 {
     std::size_t length = std::strlen(text);
-    const std::size_t shown = std::min<std::size_t>(app::state.readingLength, size - 1);
-    app::state.readingLength = static_cast<std::uint8_t>(length);
+    const std::size_t shown = std::min<std::size_t>(counter::state.readingLength, size - 1);
+    counter::state.readingLength = static_cast<std::uint8_t>(length);
     while (length < shown) text[length++] = ' ';
     text[length] = '\0';
 }
@@ -53,15 +53,15 @@ void padToShownReading(char* text, std::size_t size)
 // Measures the range and shows the reading; returns the value shown.
 float showReading()
 {
-    const auto kind = static_cast<measure::InputKind>(app::state.rangeIndex);
+    const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
     float f = measure::measureFrequency(kind);
-    if (app::state.reading == app::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
-    f = static_cast<float>(f + app::state.offsetHz);
+    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
+    f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
-    formatReading(f, app::state.textBuffer, RESULT_TEXT_SIZE);
-    padToShownReading(app::state.textBuffer, RESULT_TEXT_SIZE);
-    platform::outputText(app::state.textBuffer);
+    formatReading(f, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
+    platform::outputText(counter::state.textBuffer);
     return f;
 }
 
@@ -69,18 +69,18 @@ float showReading()
 
 void runMeasurement()
 {
-    app::state.gateSeconds = app::gateTimes[app::state.gateIndex];
+    counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
     for (std::uint32_t pass = 1;; ++pass) {
         putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
         measure::calibrateReference();
         const bool calibrationProtected = platform::bus().lastSectionProtected();
         drainKeyboard();
-        if (isLeaveKey(app::state.keyCode)) break;
+        if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
         const float shown = showReading();
-        app::logPass(pass, shown, calibrationProtected);
+        readinglog::logPass(pass, shown, calibrationProtected);
         drainKeyboard();
-        if (isLeaveKey(app::state.keyCode)) break;
+        if (isLeaveKey(counter::state.keyCode)) break;
     }
     putText(TITLE_ROW, INDICATOR_COLUMN, "  ");
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 
@@ -33,8 +33,8 @@ void resetScreen(int rows)
     platform::setTextRows(rows);
     platform::showCursor();
     platform::setCursorShape(platform::UNDERLINE_CURSOR);
-    platform::setBackgroundColor(static_cast<std::uint32_t>(app::state.screenColor));
-    platform::setTextColor(app::state.textColor);
+    platform::setBackgroundColor(static_cast<std::uint32_t>(counter::state.screenColor));
+    platform::setTextColor(counter::state.textColor);
     platform::clearScreen();
 }
 
@@ -52,13 +52,13 @@ void drawBox(int top, int left, int bottom, int right)
 
 void readKey()
 {
-    app::state.keyCode = KEY_NONE;
+    counter::state.keyCode = KEY_NONE;
     if (!platform::keyWaiting()) return;
     const std::uint8_t first = platform::readCharacterNoEcho();
-    app::state.keyCode = static_cast<std::int8_t>(first);
+    counter::state.keyCode = static_cast<std::int8_t>(first);
     if (first == EXTENDED_KEY_PREFIX) {
         const std::uint8_t second = platform::readCharacterNoEcho();
-        app::state.keyCode = static_cast<std::int16_t>(static_cast<std::int8_t>(second) + KEY_EXTENDED);
+        counter::state.keyCode = static_cast<std::int16_t>(static_cast<std::int8_t>(second) + KEY_EXTENDED);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/main_screen.h"
@@ -23,7 +23,7 @@ void stepUntilLeave(std::int16_t& value, std::int16_t highest, void (*show)())
     for (;;) {
         platform::hideCursor();
         readKey();
-        const std::int16_t key = app::state.keyCode;
+        const std::int16_t key = counter::state.keyCode;
         if (key == KEY_UP) {
             if (value < highest) ++value;
             show();
@@ -41,7 +41,7 @@ void stepUntilLeave(std::int16_t& value, std::int16_t highest, void (*show)())
 void selectRange()
 {
     putText(PANEL_ROW, RANGE_MARKER_COLUMN, UP_DOWN_MARKER);
-    stepUntilLeave(app::state.rangeIndex, app::RANGE_COUNT - 1, showRangeName);
+    stepUntilLeave(counter::state.rangeIndex, counter::RANGE_COUNT - 1, showRangeName);
     putText(PANEL_ROW, RANGE_MARKER_COLUMN, " ");
     resetScreen(25);
 }
@@ -52,7 +52,7 @@ void selectGateTime()
     drawGateTimeFrame();
     showGateTime();
     putText(PANEL_ROW, GATE_TIME_MARKER_COLUMN, UP_DOWN_MARKER);
-    stepUntilLeave(app::state.gateIndex, app::GATE_TIME_COUNT - 1, showGateTime);
+    stepUntilLeave(counter::state.gateIndex, counter::GATE_TIME_COUNT - 1, showGateTime);
     putText(PANEL_ROW, GATE_TIME_MARKER_COLUMN, " ");
     resetScreen(25);
 }

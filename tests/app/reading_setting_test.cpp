@@ -11,14 +11,14 @@ struct ReadingCase {
     const char* name;
     const char* text;
     bool accepted;
-    app::ReadingKind kind;  // when accepted
+    counter::ReadingKind kind;  // when accepted
 };
 
 class CounterTestWithReading : public testing_support::CounterTest {
 protected:
     void TearDown() override
     {
-        app::chosenReading = app::READING_CLASSIC;
+        app::chosenReading = counter::READING_CLASSIC;
         CounterTest::TearDown();
     }
 };
@@ -28,7 +28,7 @@ class ReadingSetting : public ::testing::TestWithParam<ReadingCase> {};
 TEST_P(ReadingSetting, IsParsedOrRefusedNamingTheValue)
 {
     const ReadingCase& c = GetParam();
-    app::ReadingKind kind = app::READING_FIT == c.kind ? app::READING_CLASSIC : app::READING_FIT;
+    counter::ReadingKind kind = counter::READING_FIT == c.kind ? counter::READING_CLASSIC : counter::READING_FIT;
     const auto error = app::parseReadingSetting(c.text, kind);
     if (c.accepted) {
         EXPECT_FALSE(error.has_value()) << *error;
@@ -40,20 +40,20 @@ TEST_P(ReadingSetting, IsParsedOrRefusedNamingTheValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadingSetting,
-                         ::testing::Values(ReadingCase{"unset", nullptr, true, app::READING_CLASSIC},
-                                           ReadingCase{"empty", "", true, app::READING_CLASSIC},
-                                           ReadingCase{"classic", "classic", true, app::READING_CLASSIC},
-                                           ReadingCase{"fit", "fit", true, app::READING_FIT},
-                                           ReadingCase{"upper_case", "FIT", false, app::READING_CLASSIC},
-                                           ReadingCase{"trailing_blank", "fit ", false, app::READING_CLASSIC},
-                                           ReadingCase{"other_word", "fitted", false, app::READING_CLASSIC}),
+                         ::testing::Values(ReadingCase{"unset", nullptr, true, counter::READING_CLASSIC},
+                                           ReadingCase{"empty", "", true, counter::READING_CLASSIC},
+                                           ReadingCase{"classic", "classic", true, counter::READING_CLASSIC},
+                                           ReadingCase{"fit", "fit", true, counter::READING_FIT},
+                                           ReadingCase{"upper_case", "FIT", false, counter::READING_CLASSIC},
+                                           ReadingCase{"trailing_blank", "fit ", false, counter::READING_CLASSIC},
+                                           ReadingCase{"other_word", "fitted", false, counter::READING_CLASSIC}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bad value reaches the terminal only quoted: control bytes escaped, a
 // long value cut.
 TEST(ReadingSettingMessage, EscapesControlBytesAndCutsALongValue)
 {
-    app::ReadingKind kind = app::READING_CLASSIC;
+    counter::ReadingKind kind = counter::READING_CLASSIC;
     const auto escaped = app::parseReadingSetting("\x1b[2Jfit", kind);
     ASSERT_TRUE(escaped.has_value());
     EXPECT_EQ(*escaped, "LPTFREQ_READING: bad value \"\\x1B[2Jfit\" (classic or fit)");
@@ -66,12 +66,12 @@ TEST(ReadingSettingMessage, EscapesControlBytesAndCutsALongValue)
 // The choice made before start-up survives the state's reset.
 TEST_F(CounterTestWithReading, StartUpKeepsTheChosenReading)
 {
-    app::chosenReading = app::READING_FIT;
+    app::chosenReading = counter::READING_FIT;
     const char* argv[] = {"lptfreq", "10000000"};
     EXPECT_EQ(app::startUp(2, argv), app::STARTUP_CONTINUE);
-    EXPECT_EQ(app::state.reading, app::READING_FIT);
-    app::resetCounterState();
-    EXPECT_EQ(app::state.reading, app::READING_CLASSIC) << "a new state shows the classic reading";
+    EXPECT_EQ(counter::state.reading, counter::READING_FIT);
+    counter::resetCounterState();
+    EXPECT_EQ(counter::state.reading, counter::READING_CLASSIC) << "a new state shows the classic reading";
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ TEST_P(StartUp, ChecksTheReferenceArgument)
     const std::string printed = ::testing::internal::GetCapturedStdout();
 
     // Whatever the argument, LPT1 was found and its data lines set high.
-    EXPECT_EQ(app::state.lptBase, 0x378);
-    EXPECT_EQ(app::state.statusPort, 0x379);
+    EXPECT_EQ(counter::state.lptBase, 0x378);
+    EXPECT_EQ(counter::state.statusPort, 0x379);
     EXPECT_EQ(pc->readPort(0x378), 0xFF);
     if (c.accepted) {
         EXPECT_EQ(status, app::STARTUP_CONTINUE);
-        EXPECT_EQ(app::state.expectedReferenceHz, c.expectedReferenceHz);
+        EXPECT_EQ(counter::state.expectedReferenceHz, c.expectedReferenceHz);
         EXPECT_EQ(printed, "");
         EXPECT_EQ(testing_support::screenText(10, 10, 17), "LPT1 adress: 378H");
     } else {
@@ -90,8 +90,8 @@ TEST_F(StartUp, EndLeavesTheScreenClearedLightGreyOnBlack)
     int status = -1;
     runToEnd([&] { status = app::runCounter(2, argv); });
     EXPECT_EQ(status, app::EXIT_NORMAL);
-    EXPECT_EQ(app::state.textColor, 7);
-    EXPECT_EQ(app::state.screenColor, 0);
+    EXPECT_EQ(counter::state.textColor, 7);
+    EXPECT_EQ(counter::state.screenColor, 0);
     testing_support::expectClearedScreen(7, 0);
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "app/startup.h"
 #include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
@@ -74,7 +74,7 @@ KeyStreamOutcome check(const platform::sim::SimulatedPc& pc, int status)
         outcome.ok = false;
     };
     if (status != app::EXIT_NORMAL) problem("the program did not end through End");
-    if (std::memchr(app::state.textBuffer, '\0', sizeof app::state.textBuffer) == nullptr) problem("textBuffer is not terminated");
+    if (std::memchr(counter::state.textBuffer, '\0', sizeof counter::state.textBuffer) == nullptr) problem("textBuffer is not terminated");
     if (!pc.interruptsEnabled()) problem("interrupts are off");
     const platform::ScreenSnapshot shot = platform::screen().snapshot();
     if (shot.cursorRow < 1 || shot.cursorRow > platform::SCREEN_ROWS || shot.cursorColumn < 1 ||
@@ -82,10 +82,10 @@ KeyStreamOutcome check(const platform::sim::SimulatedPc& pc, int status)
         problem("the cursor is off the screen");
     for (const platform::Cell& cell : shot.cells)
         if (cell.attribute & 0x80) problem("a cell blinks");
-    if (app::state.rangeIndex < 0 || app::state.rangeIndex > 2) problem("rangeIndex out of range");
-    if (app::state.gateIndex < 0 || app::state.gateIndex > 7) problem("gateIndex out of range");
-    if (app::state.textColor < 0 || app::state.textColor > 15) problem("textColor out of range");
-    if (app::state.screenColor < 0 || app::state.screenColor > 15) problem("screenColor out of range");
+    if (counter::state.rangeIndex < 0 || counter::state.rangeIndex > 2) problem("rangeIndex out of range");
+    if (counter::state.gateIndex < 0 || counter::state.gateIndex > 7) problem("gateIndex out of range");
+    if (counter::state.textColor < 0 || counter::state.textColor > 15) problem("textColor out of range");
+    if (counter::state.screenColor < 0 || counter::state.screenColor > 15) problem("screenColor out of range");
     return outcome;
 }
 

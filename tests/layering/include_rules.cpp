@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -15,7 +16,13 @@ namespace {
 // The header that sets curses' wide-character defines; the one way in.
 constexpr std::string_view CURSES_WRAPPER = "platform/terminal/curses.h";
 
-constexpr std::string_view CORE_FOLDERS[] = {"app", "measure", "ui"};
+// The folders from the ground up: each includes only itself and those before
+// it. A source file in a folder that is not here breaks the rules until its
+// folder is given a floor.
+constexpr std::string_view FLOORS[] = {"platform", "state", "measure", "log", "ui", "app",
+                                       "svg",      "stats", "bench",   "tools", "tests"};
+
+constexpr std::string_view CORE_FOLDERS[] = {"state", "measure", "log", "ui", "app"};
 constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal"};
 // The presenter and its tests, which check it against curses' own key codes.
 constexpr std::string_view TERMINAL_FOLDERS[] = {"platform/terminal", "tests/terminal"};
@@ -55,6 +62,23 @@ bool isCurses(std::string_view header)
 bool isPlatformDetail(std::string_view header)
 {
     return isCurses(header) || header == "<sys/io.h>" || inAnyFolder(header, PLATFORM_DETAIL_FOLDERS);
+}
+
+// The floor of a path from the source root: the place of its first folder in
+// FLOORS, or nothing for a path outside them.
+std::optional<std::size_t> floorOf(std::string_view path)
+{
+    for (std::size_t floor = 0; floor < std::size(FLOORS); ++floor)
+        if (inFolder(path, FLOORS[floor])) return floor;
+    return std::nullopt;
+}
+
+bool isAbove(std::string_view header, std::string_view file)
+{
+    if (isExternal(header)) return false;
+    const std::optional<std::size_t> headerFloor = floorOf(header);
+    const std::optional<std::size_t> fileFloor = floorOf(file);
+    return headerFloor && fileFloor && *headerFloor > *fileFloor;
 }
 
 bool isSource(const fs::path& path)
@@ -146,7 +170,15 @@ std::string brokenRule(std::string_view file, const ReachedHeader& reached)
     if (!terminalLayer && isCurses(header)) return "curses belongs to the terminal presenter in platform/terminal/";
     if (terminalLayer && reached.through.empty() && file != CURSES_WRAPPER && isSystemCurses(header))
         return "curses is included through platform/terminal/curses.h, which sets its wide-character defines";
+    if (reached.through.empty() && isAbove(header, file))
+        return "a folder includes only itself and the folders beneath it (the floors of tests/layering)";
     return "";
+}
+
+std::string unplacedRule(std::string_view file)
+{
+    if (floorOf(file)) return "";
+    return "its folder has no floor: place it in the floors of tests/layering/include_rules.cpp";
 }
 
 std::string includedHeader(std::string_view line)
@@ -168,6 +200,8 @@ std::vector<std::string> layeringViolations(const fs::path& root)
         violations.push_back(file + ": " + reached.header + through + ": " + rule);
     };
     for (const std::string& file : sourceFiles(root)) {
+        const std::string unplaced = unplacedRule(file);
+        if (!unplaced.empty()) violations.push_back(file + ": " + unplaced);
         for (const std::string& header : graph.direct(file)) {
             check(file, {header, ""});
             if (isExternal(header)) continue;

@@ -1,7 +1,8 @@
-// Which folder may include what: the core reaches the machine and the
+// Which folder may include what: every folder stands on a floor and includes
+// only itself and the floors beneath it, the core reaches the machine and the
 // terminal only through the platform interfaces, and curses stays inside the
-// terminal presenter. Checked over the whole source tree, so folders added
-// later are covered without being listed.
+// terminal presenter. Checked over the whole source tree, so a folder added
+// later breaks the rules until it is given a floor.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,10 @@ std::string brokenRule(std::string_view file, const ReachedHeader& reached);
 // The header named by an #include line, with its delimiters ("<curses.h>",
 // "\"ui/keys.h\""); empty for any other line.
 std::string includedHeader(std::string_view line);
+
+// The rule that `file` breaks by standing in a folder without a floor; empty
+// when its folder has one.
+std::string unplacedRule(std::string_view file);
 
 // Every rule broken under `root`, one line each ("FILE: HEADER: RULE").
 std::vector<std::string> layeringViolations(const std::filesystem::path& root);

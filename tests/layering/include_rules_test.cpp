@@ -13,6 +13,7 @@ using layering::brokenRule;
 using layering::includedHeader;
 using layering::layeringViolations;
 using layering::ReachedHeader;
+using layering::unplacedRule;
 
 struct RuleCase {
     const char* name;
@@ -60,8 +61,54 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"TerminalTestIncludesWrapper", "tests/terminal/key_decoding_test.cpp",
                              "platform/terminal/curses.h", "", false},
                     RuleCase{"TerminalTestIncludesCursesDirectly", "tests/terminal/key_decoding_test.cpp", "<curses.h>",
-                             "", true}),
+                             "", true},
+                    RuleCase{"PlatformIncludesState", "platform/bus.cpp", "state/counter_state.h", "", true},
+                    RuleCase{"StateIncludesMeasure", "state/counter_state.h", "measure/measurement_record.h", "", true},
+                    RuleCase{"MeasureIncludesApp", "measure/measurement.cpp", "app/startup.h", "", true},
+                    RuleCase{"MeasureIncludesLog", "measure/calibration.cpp", "log/reading_log.h", "", true},
+                    RuleCase{"LogIncludesUi", "log/reading_log.cpp", "ui/keys.h", "", true},
+                    RuleCase{"UiIncludesApp", "ui/measurement_screen.cpp", "app/reading_setting.h", "", true},
+                    RuleCase{"AppIncludesSvg", "app/startup.cpp", "svg/svg_text.h", "", true},
+                    RuleCase{"SvgIncludesStats", "svg/svg_text.cpp", "stats/stats_chart.h", "", true},
+                    RuleCase{"StatsIncludesTools", "stats/stats_chart.cpp", "tools/screen_svg.h", "", true},
+                    RuleCase{"StatsIncludesBench", "stats/stats_chart.cpp", "bench/accuracy_chart.h", "", true},
+                    RuleCase{"BenchIncludesTools", "bench/accuracy_chart.h", "tools/screen_svg.h", "", true},
+                    RuleCase{"ToolIncludesTests", "tools/make_pictures.cpp", "tests/golden.h", "", true},
+                    RuleCase{"MeasureIncludesState", "measure/measurement.cpp", "state/counter_state.h", "", false},
+                    RuleCase{"LogIncludesMeasure", "log/reading_log.h", "measure/measurement_record.h", "", false},
+                    RuleCase{"UiIncludesLog", "ui/measurement_screen.cpp", "log/reading_log.h", "", false},
+                    RuleCase{"AppIncludesUi", "app/startup.cpp", "ui/main_menu.h", "", false},
+                    RuleCase{"StatsIncludesLog", "stats/log_reader.cpp", "log/reading_log_columns.h", "", false},
+                    RuleCase{"StatsIncludesSvg", "stats/stats_chart.cpp", "svg/svg_text.h", "", false},
+                    RuleCase{"ToolIncludesBench", "tools/make_pictures.cpp", "bench/accuracy_chart.h", "", false},
+                    RuleCase{"TestIncludesTool", "tests/tools/screen_svg_test.cpp", "tools/screen_svg.h", "", false},
+                    RuleCase{"FileWithinItsFloor", "ui/main_menu.cpp", "ui/keys.h", "", false},
+                    RuleCase{"UpwardReachedThroughALowerHeader", "measure/measurement.cpp", "app/startup.h",
+                             "state/counter_state.h", false},
+                    RuleCase{"FolderNamedLikeAFloor", "logs/a.cpp", "app/startup.h", "", false}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+struct PlacementCase {
+    const char* name;
+    const char* file;
+    bool placed;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class FolderPlacement : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(FolderPlacement, NeedsAFloor) { EXPECT_EQ(unplacedRule(GetParam().file).empty(), GetParam().placed); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderPlacement,
+    testing::Values(PlacementCase{"Ground", "platform/bus.h", true},
+                    PlacementCase{"PlatformDetail", "platform/sim/simulated_pc.cpp", true},
+                    PlacementCase{"Top", "tests/ui/main_menu_test.cpp", true},
+                    PlacementCase{"NewFolder", "plugins/a.cpp", false},
+                    PlacementCase{"FolderNamedLikeAFloor", "uis/a.cpp", false},
+                    PlacementCase{"SourceAtTheRoot", "main.cpp", false}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 struct LineCase {
     const char* name;
@@ -131,6 +178,21 @@ TEST_F(SourceTree, CoversFoldersAddedLater)
 {
     write({{"stats/histogram.cpp", "#include <curses.h>\n"}, {"tests/vm/boot_test.cpp", "#include <term.h>\n"}});
     EXPECT_THAT(layeringViolations(root), testing::SizeIs(2));
+}
+
+TEST_F(SourceTree, FindsAnIncludeOfAFloorAbove)
+{
+    write({{"measure/run.cpp", "#include \"measure/run.h\"\n"},
+           {"measure/run.h", "#include \"state/shared.h\"\n"},
+           {"state/shared.h", "#include \"ui/screen.h\"\n"},
+           {"ui/screen.h", "#include <string>\n"}});
+    EXPECT_THAT(layeringViolations(root), testing::ElementsAre(testing::StartsWith("state/shared.h: ui/screen.h: ")));
+}
+
+TEST_F(SourceTree, NamesAFolderWithoutAFloor)
+{
+    write({{"plugins/extra.cpp", "#include <string>\n"}, {"ui/screen.cpp", "#include <string>\n"}});
+    EXPECT_THAT(layeringViolations(root), testing::ElementsAre(testing::StartsWith("plugins/extra.cpp: ")));
 }
 
 TEST_F(SourceTree, LeavesBuildTreesAndHiddenFoldersOut)

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "counter_fixture.h"
 #include "ui/measurement_screen.h"
 
@@ -62,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        app::closeReadingLog();
+        readinglog::closeReadingLog();
         std::filesystem::remove(logPath);
         CounterTest::TearDown();
     }
@@ -71,7 +71,7 @@ protected:
     {
         std::FILE* file = std::fopen(logPath.c_str(), "a");
         ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(app::beginReadingLog(file, logPath.c_str(), LOG_START_MS));
+        ASSERT_TRUE(readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS));
     }
 
     // The measurement screen for `passes` whole passes, then cursor left;
@@ -97,7 +97,7 @@ protected:
     // The log's data lines, split into fields.
     std::vector<std::vector<std::string>> logRows()
     {
-        app::closeReadingLog();
+        readinglog::closeReadingLog();
         std::vector<std::vector<std::string>> rows;
         const std::vector<std::string> lines = fileLines(logPath);
         for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(fields(lines[i]));

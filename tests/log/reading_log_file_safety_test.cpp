@@ -17,13 +17,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "log_test_support.h"
 #include "platform/sim/simulated_pc.h"
 
 namespace {
 
-using namespace app;
+using namespace readinglog;
 using testing_support::fileLines;
 using testing_support::scratchPath;
 

@@ -1,6 +1,6 @@
 // The reading log's own work: the line it writes, the flags' boundaries, the
 // header, and what happens when the file cannot be opened or written.
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reading_log_columns.h"
+#include "log/reading_log_columns.h"
 #include "log_test_support.h"
 #include "platform/quoted_value.h"
 #include "platform/sim/simulated_pc.h"
 
 namespace {
 
-using namespace app;
+using namespace readinglog;
 using measure::MeasurementRecord;
 using testing_support::fileLines;
 using testing_support::LOG_START_MS;

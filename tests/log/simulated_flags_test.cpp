@@ -28,8 +28,8 @@ TEST_P(SimulatedFlags, FollowWhatWasSeen)
     const FlagCase& c = GetParam();
     c.settings(simSettings);
     bootPc();
-    app::state.rangeIndex = static_cast<std::int16_t>(c.rangeIndex);
-    app::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
+    counter::state.rangeIndex = static_cast<std::int16_t>(c.rangeIndex);
+    counter::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
     startLog();
     measurePasses(2);
     const auto rows = logRows();

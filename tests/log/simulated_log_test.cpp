@@ -40,13 +40,13 @@ protected:
     void SetUp() override
     {
         LoggedCounterTest::SetUp();
-        app::state.gateIndex = 0;  // 0.1 s
+        counter::state.gateIndex = 0;  // 0.1 s
     }
 };
 
 TEST_F(SimulatedLog, EveryLineMatchesTheScreenAndTheSimulatedTruth)
 {
-    app::state.offsetHz = -12.5f;
+    counter::state.offsetHz = -12.5f;
     startLog();
     std::vector<std::string> screenReadings;
     std::vector<std::uint64_t> gateStartsNs;
@@ -94,8 +94,8 @@ TEST_F(SimulatedLog, EveryLineMatchesTheScreenAndTheSimulatedTruth)
 
 TEST_F(SimulatedLog, TheShownValueIsTheFittedReadingWhenThatIsChosen)
 {
-    app::state.reading = app::READING_FIT;
-    app::state.offsetHz = 100.0f;
+    counter::state.reading = counter::READING_FIT;
+    counter::state.offsetHz = 100.0f;
     startLog();
     measurePasses(3);
     for (const auto& row : logRows()) {
@@ -109,8 +109,8 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
 {
     startLog();
     std::vector<float> shown;
-    measurePasses(4, [&] { shown.push_back(app::state.measurementResult); });
-    app::closeReadingLog();
+    measurePasses(4, [&] { shown.push_back(counter::state.measurementResult); });
+    readinglog::closeReadingLog();
     std::ifstream in(logPath);
     std::vector<stats::LogEntry> entries;
     const auto error = stats::readLog(in, entries);
@@ -128,7 +128,7 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
 // the statistics tool takes the log and leaves those lines out.
 TEST_F(SimulatedLog, AnOverflowedReadingIsFlaggedAndReadBack)
 {
-    app::state.expectedReferenceHz = static_cast<float>(1e41 / 1024);
+    counter::state.expectedReferenceHz = static_cast<float>(1e41 / 1024);
     startLog();
     measurePasses(2, [&] { EXPECT_NE(screenText(3, 28, 52).find("overflow"), std::string::npos); });
     for (const auto& row : logRows()) {

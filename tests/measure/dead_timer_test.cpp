@@ -69,7 +69,7 @@ constexpr double GIVE_UP_SECONDS = 3.1;
 TEST_P(NoWrapSeen, EndsAtZeroHardwareAtRest)
 {
     const NoWrapCase& c = GetParam();
-    app::state.gateSeconds = c.gateSeconds;
+    counter::state.gateSeconds = c.gateSeconds;
     simSettings.signalHz = c.signalHz;
     simSettings.clockPpm = c.clockPpm;
     simSettings.ioNs = c.ioNs;
@@ -78,7 +78,7 @@ TEST_P(NoWrapSeen, EndsAtZeroHardwareAtRest)
     platform::setBus(&faulty);
 
     EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
-    EXPECT_EQ(app::state.measurementResult, 0.0f);
+    EXPECT_EQ(counter::state.measurementResult, 0.0f);
     EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, c.end);
     EXPECT_LT(static_cast<double>(pc->nowPs()) / PS_PER_SECOND, GIVE_UP_SECONDS);
     EXPECT_TRUE(pc->interruptsEnabled());
@@ -110,7 +110,7 @@ using CountingTimer = MeasurementTest;
 // fastest port the simulation allows, a timer cycle takes the most accesses.
 TEST_F(CountingTimer, OnTheFastestPortIsNotTakenAsDead)
 {
-    app::state.gateSeconds = 0.5f;
+    counter::state.gateSeconds = 0.5f;
     simSettings.ioNs = 100.0;
     simSettings.signalHz = 0.0;
     bootPc();

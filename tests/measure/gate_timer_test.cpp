@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
 
@@ -51,7 +51,7 @@ class GateLimit : public ::testing::TestWithParam<GateLimitCase> {};
 
 TEST_P(GateLimit, FollowsFromTheGateTime)
 {
-    app::state.gateSeconds = GetParam().gateSeconds;
+    counter::state.gateSeconds = GetParam().gateSeconds;
     measure::computeGateLimit();
     EXPECT_EQ(measure::gateLimit, GetParam().gateLimit);
 }
@@ -95,7 +95,7 @@ class GateCloses : public GateTimerPoll, public ::testing::WithParamInterface<Wr
 
 TEST_P(GateCloses, AtTheWrapAskedForThenCountsOn)
 {
-    app::state.gateSeconds = GetParam().gateSeconds;
+    counter::state.gateSeconds = GetParam().gateSeconds;
     measure::computeGateLimit();
     const int wraps = GetParam().wrapsToClose;
     // Two polls per timer cycle: one low in the count, one just after the wrap.

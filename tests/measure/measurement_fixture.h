@@ -12,8 +12,8 @@ protected:
     {
         CounterTest::SetUp();
         prepareMenuState();
-        app::state.correction = 1.0f;
-        app::state.gateSeconds = 1.0f;
+        counter::state.correction = 1.0f;
+        counter::state.gateSeconds = 1.0f;
     }
 };
 

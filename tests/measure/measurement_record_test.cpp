@@ -46,7 +46,7 @@ TEST_P(CompleteRecord, AgreesWithTheSimulatedTruth)
 {
     const CompleteCase& c = GetParam();
     boot(c.signalHz);
-    app::state.gateSeconds = c.gateSeconds;
+    counter::state.gateSeconds = c.gateSeconds;
     const float reading = measureFrequency(c.kind);
     const MeasurementRecord& record = lastMeasurements[c.kind];
 

@@ -52,7 +52,7 @@ TEST_F(Measurement, ThousandHertzOverOneSecond)
     // 8.38095e-07 s (2.4 ppm short); nothing else may be off.
     const double expected = 1000.0 * (1.0 - 15.26e-6 + 2.39e-6);
     EXPECT_NEAR(reading, expected, expected * 5e-6);
-    EXPECT_EQ(app::state.measurementResult, reading);
+    EXPECT_EQ(counter::state.measurementResult, reading);
     EXPECT_NEAR(simulatedSeconds(), 1.045, 0.01);
     expectHardwareAtRest();
 }
@@ -75,7 +75,7 @@ TEST_F(Measurement, TheMiddleRangeUndoesItsDivider)
 TEST_F(Measurement, ThePeriodCountCarriesIntoItsHighHalf)
 {
     boot(20000.0, 0.0);
-    app::state.gateSeconds = 20.0f;
+    counter::state.gateSeconds = 20.0f;
     const float reading = measureFrequency(INPUT_RANGE_LOW);
     EXPECT_GE(countHigh, 6);  // about 417,700 periods
     EXPECT_NEAR(reading, 20000.0, 20000.0 * 20e-6);
@@ -86,7 +86,7 @@ TEST_F(Measurement, NoSignalGivesZeroAfterTheGateTime)
 {
     boot(0.0);
     EXPECT_EQ(measureFrequency(INPUT_RANGE_HIGH), 0.0f);
-    EXPECT_EQ(app::state.measurementResult, 0.0f);
+    EXPECT_EQ(counter::state.measurementResult, 0.0f);
     EXPECT_NEAR(simulatedSeconds(), 19 * 65535 / 1193182.0, 0.01);
     expectHardwareAtRest();
 }
@@ -94,7 +94,7 @@ TEST_F(Measurement, NoSignalGivesZeroAfterTheGateTime)
 TEST_F(Measurement, ASignalHighAtTheStartIsTimedFromALaterFallingEdge)
 {
     boot(1000.0, 0.0);
-    ASSERT_NE(pc->readPort(app::state.statusPort) & platform::pc::STATUS_SIGNAL_UNDIVIDED, 0)
+    ASSERT_NE(pc->readPort(counter::state.statusPort) & platform::pc::STATUS_SIGNAL_UNDIVIDED, 0)
         << "the simulated signal should start high";
     const float reading = measureFrequency(INPUT_RANGE_LOW);
     EXPECT_NEAR(reading, 1000.0, 1000.0 * 20e-6);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(AtAnyMoment, SignalStops,
 TEST_F(Measurement, TheResultIsRoundedToAFloatAtEveryStoredStep)
 {
     boot(1234.567);
-    app::state.correction = 1.0000123f;
+    counter::state.correction = 1.0000123f;
     const float reading = measureFrequency(INPUT_RANGE_LOW);
     const std::uint32_t periods = countHigh * 65536u + countLow;
     const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * 8.38095e-07);
@@ -253,7 +253,7 @@ TEST_P(PortAccessOrder, IsTheCountersWithInterruptsOff)
 {
     simSettings.signalStopSeconds = GetParam().stopSeconds;
     boot(GetParam().signalHz);
-    app::state.gateSeconds = 0.1f;
+    counter::state.gateSeconds = 0.1f;
     RecordingBus recording(*pc);
     platform::setBus(&recording);
     measureFrequency(INPUT_RANGE_LOW);
@@ -282,12 +282,12 @@ TEST_F(Measurement, CalibrationSetsTheCorrectionFromTheReference)
     // A reference that reads about 976.0 Hz at its input, against 976.5625 expected.
     simSettings.referenceHz = 976.0 * 1024.0;
     boot(1000.0, 0.0);
-    app::state.expectedReferenceHz = 1000000.0 / 1024.0;
+    counter::state.expectedReferenceHz = 1000000.0 / 1024.0;
     calibrateReference();
-    EXPECT_NEAR(app::state.measurementResult, 976.0, 976.0 * 15e-6);
-    EXPECT_EQ(app::state.correction,
-              static_cast<float>(976.5625L / static_cast<long double>(app::state.measurementResult)));
-    EXPECT_NEAR(app::state.correction, 1.000576, 2e-5);
+    EXPECT_NEAR(counter::state.measurementResult, 976.0, 976.0 * 15e-6);
+    EXPECT_EQ(counter::state.correction,
+              static_cast<float>(976.5625L / static_cast<long double>(counter::state.measurementResult)));
+    EXPECT_NEAR(counter::state.correction, 1.000576, 2e-5);
     expectHardwareAtRest();
 }
 
@@ -303,7 +303,7 @@ TEST_F(Measurement, NoReferenceLeavesTheReadingUncorrected)
     simSettings.referenceHz = 0.0;
     boot(1000.0, 40.0);
     calibrateReference();
-    EXPECT_EQ(app::state.correction, 1.0f);
+    EXPECT_EQ(counter::state.correction, 1.0f);
     const float uncorrected = measureFrequency(INPUT_RANGE_LOW);
     EXPECT_NEAR(uncorrected, 1000.0 * (1 - 40e-6 - 15.26e-6 + 2.39e-6), 1000.0 * 6e-6);
 }
@@ -311,9 +311,9 @@ TEST_F(Measurement, NoReferenceLeavesTheReadingUncorrected)
 TEST_F(Measurement, ANegativeReferenceMakesReadingsNegative)
 {
     boot(1000.0);
-    app::state.expectedReferenceHz = -10000000.0 / 1024.0;
+    counter::state.expectedReferenceHz = -10000000.0 / 1024.0;
     calibrateReference();
-    EXPECT_LT(app::state.correction, 0.0f);
+    EXPECT_LT(counter::state.correction, 0.0f);
     EXPECT_NEAR(measureFrequency(INPUT_RANGE_LOW), -1000.0, 1000.0 * 8e-6);
 }
 

@@ -29,7 +29,7 @@ TEST_P(SlowestPort, CountsEveryPeriodAtTheTop)
     simSettings.signalHz = c.signalHz;
     bootPc();
     prepareMenuState();
-    app::state.gateSeconds = c.gateSeconds;
+    counter::state.gateSeconds = c.gateSeconds;
     measure::calibrateReference();
     const double reading = measure::measureFrequency(c.kind);
     // One tick and one port access at each end of the timed interval, for

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reading_log_columns.h"
+#include "log/reading_log_columns.h"
 #include "platform/utc_time.h"
 
 namespace testing_support {
@@ -19,7 +19,7 @@ inline constexpr std::int64_t SYNTHETIC_START_MS = 1'767'225'600'000;  // 2026-0
 inline std::string logHeader()
 {
     std::string header;
-    for (std::string_view column : app::READING_LOG_COLUMNS) header += (header.empty() ? "" : ",") + std::string(column);
+    for (std::string_view column : readinglog::READING_LOG_COLUMNS) header += (header.empty() ? "" : ",") + std::string(column);
     return header + "\n";
 }
 

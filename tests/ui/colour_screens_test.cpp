@@ -23,7 +23,7 @@ TEST_F(ColourScreens, TextColourAfterAStepAsGolden)
 {
     pressAll({KEY_UP});
     runUntilScriptEnds(selectTextColor);
-    EXPECT_EQ(app::state.textColor, 8);
+    EXPECT_EQ(counter::state.textColor, 8);
     EXPECT_GOLDEN_SCREEN("text_colour_after_up");
 }
 
@@ -31,7 +31,7 @@ TEST_F(ColourScreens, ScreenColourAfterAStepAsGolden)
 {
     pressAll({KEY_UP});
     runUntilScriptEnds(selectScreenColor);
-    EXPECT_EQ(app::state.screenColor, 2);
+    EXPECT_EQ(counter::state.screenColor, 2);
     EXPECT_GOLDEN_SCREEN("screen_colour_after_up");
 }
 
@@ -49,12 +49,12 @@ class ColourSteps : public ColourScreens, public ::testing::WithParamInterface<S
 TEST_P(ColourSteps, WrapAndSkipTheOtherColour)
 {
     const StepCase& c = GetParam();
-    app::state.textColor = c.text;
-    app::state.screenColor = c.background;
+    counter::state.textColor = c.text;
+    counter::state.screenColor = c.background;
     pressAll({c.key});
     runUntilScriptEnds(c.screenColour ? selectScreenColor : selectTextColor);
-    EXPECT_EQ(c.screenColour ? app::state.screenColor : app::state.textColor, c.expected);
-    EXPECT_EQ(c.screenColour ? app::state.textColor : app::state.screenColor, c.screenColour ? c.text : c.background);
+    EXPECT_EQ(c.screenColour ? counter::state.screenColor : counter::state.textColor, c.expected);
+    EXPECT_EQ(c.screenColour ? counter::state.textColor : counter::state.screenColor, c.screenColour ? c.text : c.background);
     // Redrawn in the new colours at once, with the number on the value line.
     const std::int16_t shownBackground = c.screenColour ? c.expected : c.background;
     const std::int16_t shownText = c.screenColour ? c.text : c.expected;
@@ -90,7 +90,7 @@ TEST_F(ColourScreens, TheNewColoursApplyToTheMainMenu)
     pressAll({KEY_RIGHT, KEY_UP, KEY_LEFT});
     keys.gap();
     runUntilScriptEnds(runMainMenu);
-    EXPECT_EQ(app::state.textColor, 8);
+    EXPECT_EQ(counter::state.textColor, 8);
     EXPECT_EQ(screenText(3, 25, 31), "       FREQUENCY COUNTER       ");
     EXPECT_EQ(platform::screen().cell(3, 32).attribute, platform::makeAttribute(8, 1));
     EXPECT_EQ(platform::screen().cell(25, 80).attribute, platform::makeAttribute(8, 1));

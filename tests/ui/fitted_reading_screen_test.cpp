@@ -26,9 +26,9 @@ protected:
     {
         CounterTest::SetUp();
         prepareMenuState();
-        app::state.gateIndex = 0;  // 0.1 s: the two readings differ in the shown digits
-        app::state.rangeIndex = GetParam().range;
-        app::state.offsetHz = GetParam().offsetHz;
+        counter::state.gateIndex = 0;  // 0.1 s: the two readings differ in the shown digits
+        counter::state.rangeIndex = GetParam().range;
+        counter::state.offsetHz = GetParam().offsetHz;
         simSettings.signalHz = GetParam().signalHz;
         bootPc();
         ui::drawMainScreen();
@@ -37,9 +37,9 @@ protected:
     // The line the screen shows for `hz`: offset added as a float, magnitude.
     static std::string lineFor(double hz)
     {
-        float f = static_cast<float>(static_cast<float>(hz) + app::state.offsetHz);
+        float f = static_cast<float>(static_cast<float>(hz) + counter::state.offsetHz);
         if (f < 0) f = f * -1;
-        char line[app::TEXT_BUFFER_SIZE];
+        char line[counter::TEXT_BUFFER_SIZE];
         ui::formatReading(f, line, sizeof line);
         return line;
     }
@@ -57,7 +57,7 @@ protected:
 
 TEST_P(FittedReadingScreen, ShowsFitInClassicFormats)
 {
-    app::state.reading = app::READING_FIT;
+    counter::state.reading = counter::READING_FIT;
     const std::string shown = shownAfterOneReading();
     ASSERT_TRUE(record().fitted);
     EXPECT_EQ(shown, lineFor(record().fittedHz));

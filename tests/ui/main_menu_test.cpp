@@ -80,7 +80,7 @@ TEST_F(MainMenu, EndLeavesAtOnce)
     for (int i = 0; i < 9; ++i) pressAll({KEY_DOWN});
     pressAll({KEY_RIGHT});
     runToEnd(runMainMenu);
-    EXPECT_EQ(app::state.menuSelection, MENU_END);
+    EXPECT_EQ(counter::state.menuSelection, MENU_END);
 }
 
 TEST_F(MainMenu, EmptyRowRedrawsTheScreenAndDoesNothingElse)
@@ -96,7 +96,7 @@ TEST_F(MainMenu, EmptyRowRedrawsTheScreenAndDoesNothingElse)
     };
     runUntilScriptEnds(runMainMenu);
     EXPECT_EQ(testing_support::screenText(3, 25, 31), "       FREQUENCY COUNTER       ");
-    EXPECT_EQ(app::state.menuSelection & MENU_ITEM_MASK, 5);
+    EXPECT_EQ(counter::state.menuSelection & MENU_ITEM_MASK, 5);
     EXPECT_EQ(markedRow(), 18);
 }
 

@@ -19,7 +19,7 @@ protected:
     {
         CounterTest::SetUp();
         prepareMenuState();
-        app::state.gateIndex = 0;  // 0.1 s
+        counter::state.gateIndex = 0;  // 0.1 s
         drawMainScreen();
     }
 
@@ -31,7 +31,7 @@ TEST_F(MeasurementScreen, ShowsTheReadingAndEndsOnCursorLeftAfterTheMeasurement)
     keys.gap();               // after calibrating: nothing waiting
     pressAll({KEY_LEFT});     // after the first reading
     runToEnd(runMeasurement);
-    EXPECT_EQ(app::state.gateSeconds, 0.1f);
+    EXPECT_EQ(counter::state.gateSeconds, 0.1f);
     EXPECT_EQ(resultLine().substr(0, 16), "Frequency: 4.433");
     EXPECT_EQ(resultLine().substr(19, 13), " MHz         ");
     EXPECT_EQ(screenText(3, 25, 3), "   ");  // the indicator's blank and the ending "  "
@@ -93,7 +93,7 @@ TEST_P(OffsetReadings, ShowTheMagnitudeOfTheSum)
 {
     simSettings.signalHz = GetParam().signalHz;
     bootPc();
-    app::state.offsetHz = GetParam().offsetHz;
+    counter::state.offsetHz = GetParam().offsetHz;
     keys.gap();
     pressAll({KEY_LEFT});
     runToEnd(runMeasurement);

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(OffsetScreen, WhileTypingAsGolden)
 {
-    app::state.offsetHz = 12.6f;
+    counter::state.offsetHz = 12.6f;
     typeText("-500");
     runUntilScriptEnds(ui::editOffset);
     EXPECT_EQ(screenText(10, 3, 26), "Frequency offset (Hz): 13 ");
@@ -38,10 +38,10 @@ class OffsetEntry : public OffsetScreen, public ::testing::WithParamInterface<Of
 
 TEST_P(OffsetEntry, ConvertsWhatWasTyped)
 {
-    app::state.offsetHz = 7.0f;
+    counter::state.offsetHz = 7.0f;
     typeText(GetParam().keys);
     runToEnd(ui::editOffset);
-    EXPECT_EQ(app::state.offsetHz, GetParam().expected);
+    EXPECT_EQ(counter::state.offsetHz, GetParam().expected);
     // The screen is cleared on the way out.
     EXPECT_EQ(screenText(10, 3, 9), "         ");
 }
@@ -66,7 +66,7 @@ TEST_F(OffsetScreen, ShowsTheOffsetRoundedOnTheNextVisit)
     };
     runToEnd(ui::editOffset);
     EXPECT_EQ(shown, "Frequency offset (Hz): 13 ");
-    EXPECT_EQ(app::state.offsetHz, 12.6f);
+    EXPECT_EQ(counter::state.offsetHz, 12.6f);
 }
 
 }  // namespace

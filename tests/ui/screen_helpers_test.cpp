@@ -12,8 +12,8 @@ class ScreenHelpers : public CounterTest {};
 
 TEST_F(ScreenHelpers, ResetScreenClearsInTheCurrentColoursWithTheCursorOnAtHome)
 {
-    app::state.textColor = 14;
-    app::state.screenColor = 4;
+    counter::state.textColor = 14;
+    counter::state.screenColor = 4;
     platform::hideCursor();
     platform::setTextPosition(10, 10);
     platform::outputText("leftover");
@@ -50,9 +50,9 @@ TEST_P(ReadKeyCodes, TurnsKeyboardBytesIntoOneCode)
     if (c.bytes.empty()) keys.gap();
     else if (c.bytes[0] == 0) keys.pressExtended(c.bytes[1]);
     else keys.pressCharacter(c.bytes[0]);
-    app::state.keyCode = 99;
+    counter::state.keyCode = 99;
     ui::readKey();
-    EXPECT_EQ(app::state.keyCode, c.expected);
+    EXPECT_EQ(counter::state.keyCode, c.expected);
     EXPECT_EQ(keys.pendingSteps(), 0u);
 }
 

@@ -29,7 +29,7 @@ TEST_F(Selectors, RangeAfterCursorUpAtTheTop)
 {
     pressAll({KEY_UP});
     runUntilScriptEnds(selectRange);
-    EXPECT_EQ(app::state.rangeIndex, 2);
+    EXPECT_EQ(counter::state.rangeIndex, 2);
     EXPECT_FALSE(platform::screen().cursorVisible());
     EXPECT_GOLDEN_SCREEN("range_selector_up_at_top");
 }
@@ -38,7 +38,7 @@ TEST_F(Selectors, GateTimeAfterCursorUp)
 {
     pressAll({KEY_UP});
     runUntilScriptEnds(selectGateTime);
-    EXPECT_EQ(app::state.gateIndex, 4);
+    EXPECT_EQ(counter::state.gateIndex, 4);
     EXPECT_GOLDEN_SCREEN("gate_time_selector_2s");
 }
 
@@ -56,7 +56,7 @@ class SelectorSteps : public Selectors, public ::testing::WithParamInterface<Ste
 TEST_P(SelectorSteps, StepWithinLimitsKeepingTheValue)
 {
     const StepCase& c = GetParam();
-    std::int16_t& value = c.gateTime ? app::state.gateIndex : app::state.rangeIndex;
+    std::int16_t& value = c.gateTime ? counter::state.gateIndex : counter::state.rangeIndex;
     value = c.start;
     drawMainScreen();
     for (std::int16_t key : c.keys) pressAll({key});
@@ -88,7 +88,7 @@ TEST_P(SelectorLeaves, OnLeftOrEscapeKeepingTheValueAndClearing)
     const LeaveCase& c = GetParam();
     pressAll({KEY_DOWN, c.key});
     runToEnd(c.gateTime ? selectGateTime : selectRange);
-    EXPECT_EQ(c.gateTime ? app::state.gateIndex : app::state.rangeIndex, c.gateTime ? 2 : 1);
+    EXPECT_EQ(c.gateTime ? counter::state.gateIndex : counter::state.rangeIndex, c.gateTime ? 2 : 1);
     testing_support::expectClearedScreen(7, 1);
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 #include "measure/gate_timer.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
@@ -62,7 +62,7 @@ struct GateRun {
 // One gate exactly as a measurement times it, without an input to count.
 GateRun runGate(platform::Bus& bus, float gateSeconds)
 {
-    app::state.gateSeconds = gateSeconds;
+    counter::state.gateSeconds = gateSeconds;
     measure::computeGateLimit();
     measure::armGateTimer();
     bus.disableInterrupts();
@@ -123,7 +123,7 @@ int checkGateTimer()
     }
     platform::setBus(bus.get());
     bool allOk = true;
-    for (float gate : app::gateTimes) allOk = checkGate(*bus, gate) && allOk;
+    for (float gate : counter::gateTimes) allOk = checkGate(*bus, gate) && allOk;
     std::printf("gate-timer=%s\n", allOk ? "pass" : "fail");
     platform::setBus(nullptr);
     return allOk ? 0 : EXIT_FAILED;

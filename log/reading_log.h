@@ -11,7 +11,7 @@
 
 #include "measure/measurement_record.h"
 
-namespace app {
+namespace readinglog {
 
 // Everything one line says about a pass, gathered after its reading is shown.
 struct PassReading {
@@ -71,4 +71,4 @@ void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected);
 // standard error how many lines were written and why writing stopped.
 int closeReadingLog();
 
-}  // namespace app
+}  // namespace readinglog

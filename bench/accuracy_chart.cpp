@@ -1,4 +1,4 @@
-#include "tools/accuracy_chart.h"
+#include "bench/accuracy_chart.h"
 
 #include <algorithm>
 #include <array>
@@ -6,12 +6,18 @@
 #include <cstdio>
 #include <map>
 
-#include "app/counter_state.h"
-#include "tools/svg_text.h"
+#include "state/counter_state.h"
+#include "svg/svg_text.h"
 
-namespace tools {
+namespace bench {
 
 namespace {
+
+using svg::escapeXml;
+using svg::svgLabel;
+using svg::svgLine;
+using svg::svgNumber;
+using svg::svgStart;
 
 constexpr int WIDTH = 860;
 constexpr int HEIGHT = 515;
@@ -31,7 +37,7 @@ constexpr double PPM_MIN = 0.001;
 constexpr double PPM_MAX = 100.0;
 constexpr double RANGE_SPREAD_PX = 5.0;  // the ranges' points side by side at one gate time
 
-constexpr std::array<const char*, app::RANGE_COUNT> RANGE_COLOURS = {"#0000AA", "#00AA00", "#AA00AA"};
+constexpr std::array<const char*, counter::RANGE_COUNT> RANGE_COLOURS = {"#0000AA", "#00AA00", "#AA00AA"};
 constexpr const char* BOUND_COLOUR = "#AA0000";
 constexpr const char* GRID_COLOUR = "#DDDDDD";
 constexpr const char* INK = "#000000";
@@ -77,7 +83,7 @@ void appendSquare(std::string& svg, double x, double y, const char* colour)
 // The grid, the tick labels and the axis titles.
 void appendAxes(std::string& svg)
 {
-    for (float gate : app::gateTimes) {
+    for (float gate : counter::gateTimes) {
         const double x = gateX(gate);
         svg += svgLine(x, PLOT_TOP, x, PLOT_BOTTOM, GRID_COLOUR);
         char label[16];
@@ -110,7 +116,7 @@ void appendBound(std::string& svg, const std::vector<bench::AccuracyResult>& res
     svg += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + BOUND_COLOUR + "\" stroke-width=\"2\"/>\n";
 }
 
-const char* rangeColour(int range) { return RANGE_COLOURS[static_cast<std::size_t>(range) % app::RANGE_COUNT]; }
+const char* rangeColour(int range) { return RANGE_COLOURS[static_cast<std::size_t>(range) % counter::RANGE_COUNT]; }
 
 void appendReadings(std::string& svg, const std::vector<bench::AccuracyResult>& results)
 {
@@ -125,7 +131,7 @@ void appendReadings(std::string& svg, const std::vector<bench::AccuracyResult>& 
 std::string rangeName(int range)
 {
     std::string name;
-    for (const char* p = app::rangeCaptions[static_cast<std::size_t>(range)]; *p != '\0'; ++p)
+    for (const char* p = counter::rangeCaptions[static_cast<std::size_t>(range)]; *p != '\0'; ++p)
         if (*p != ' ' || (!name.empty() && name.back() != ' ')) name += *p;
     if (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
@@ -135,7 +141,7 @@ void appendLegend(std::string& svg)
 {
     double y = PLOT_TOP + 10;
     svg += svgLabel(LEGEND_LEFT, y, "start", "classic (dot), fitted (square):");
-    for (int range = 0; range < app::RANGE_COUNT; ++range) {
+    for (int range = 0; range < counter::RANGE_COUNT; ++range) {
         y += 22;
         appendDot(svg, LEGEND_LEFT + 8, y - 5, RANGE_COLOURS[static_cast<std::size_t>(range)]);
         svg += svgLabel(LEGEND_LEFT + 20, y, "start", rangeName(range));
@@ -169,4 +175,4 @@ std::string renderAccuracyChart(const std::vector<bench::AccuracyResult>& result
     return svg;
 }
 
-}  // namespace tools
+}  // namespace bench

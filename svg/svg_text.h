@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace svg {
 
 // `text` with &, <, > and " replaced by their entities, fit for element text
 // and attribute values alike.
@@ -23,4 +23,4 @@ std::string svgStart(int width, int height);
 std::string svgLine(double x1, double y1, double x2, double y2, std::string_view colour);
 std::string svgLabel(double x, double y, std::string_view anchor, std::string_view text);
 
-}  // namespace tools
+}  // namespace svg

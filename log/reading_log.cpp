@@ -1,4 +1,4 @@
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/counter_state.h"
-#include "app/reading_log_columns.h"
+#include "state/counter_state.h"
+#include "log/reading_log_columns.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/bus.h"
@@ -20,7 +20,7 @@
 #include "platform/quoted_value.h"
 #include "platform/utc_time.h"
 
-namespace app {
+namespace readinglog {
 
 ReadingLog readingLog;
 
@@ -250,12 +250,12 @@ void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
     if (readingLog.file == nullptr) return;
     PassReading reading;
     reading.pass = pass;
-    reading.rangeIndex = state.rangeIndex;
-    reading.gateSeconds = state.gateSeconds;
+    reading.rangeIndex = counter::state.rangeIndex;
+    reading.gateSeconds = counter::state.gateSeconds;
     reading.reference = measure::lastMeasurements[measure::INPUT_REFERENCE];
-    reading.signal = measure::lastMeasurements[static_cast<std::size_t>(state.rangeIndex)];
-    reading.correction = state.correction;
-    reading.offsetHz = state.offsetHz;
+    reading.signal = measure::lastMeasurements[static_cast<std::size_t>(counter::state.rangeIndex)];
+    reading.correction = counter::state.correction;
+    reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;
     reading.flags = passFlags(reading.signal, reading.reference,
                               calibrationProtected && platform::bus().lastSectionProtected());
@@ -281,4 +281,4 @@ int closeReadingLog()
     return platform::EXIT_PLATFORM_ERROR;
 }
 
-}  // namespace app
+}  // namespace readinglog

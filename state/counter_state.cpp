@@ -1,9 +1,9 @@
-#include "app/counter_state.h"
+#include "state/counter_state.h"
 
-namespace app {
+namespace counter {
 
 CounterState state;
 
 void resetCounterState() { state = CounterState{}; }
 
-}  // namespace app
+}  // namespace counter

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace app {
+namespace counter {
 
 inline constexpr int TEXT_BUFFER_SIZE = 100;
 inline constexpr int RANGE_NAME_SIZE = 20;
@@ -53,4 +53,4 @@ inline constexpr std::array<const char*, RANGE_COUNT> rangeCaptions = {
     " 100 kHz - 80 MHz ",
 };
 
-}  // namespace app
+}  // namespace counter

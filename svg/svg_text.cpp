@@ -1,9 +1,9 @@
-#include "tools/svg_text.h"
+#include "svg/svg_text.h"
 
 #include <cstdio>
 #include <string>
 
-namespace tools {
+namespace svg {
 
 std::string escapeXml(std::string_view text)
 {
@@ -53,4 +53,4 @@ std::string svgLabel(double x, double y, std::string_view anchor, std::string_vi
            escapeXml(text) + "</text>\n";
 }
 
-}  // namespace tools
+}  // namespace svg

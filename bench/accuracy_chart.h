@@ -8,9 +8,9 @@
 
 #include "bench/accuracy_sweep.h"
 
-namespace tools {
+namespace bench {
 
 // The same results give the same text, byte for byte.
 std::string renderAccuracyChart(const std::vector<bench::AccuracyResult>& results);
 
-}  // namespace tools
+}  // namespace bench

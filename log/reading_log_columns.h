@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace app {
+namespace readinglog {
 
 inline constexpr std::array<std::string_view, 15> READING_LOG_COLUMNS = {
     "pass",               // 1, 2, ... from the start of the measurement screen
@@ -53,4 +53,4 @@ inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
     {FLAG_OVERFLOW, "overflow"},
 }};
 
-}  // namespace app
+}  // namespace readinglog
