@@ -7,6 +7,7 @@
 #include "platform/ports/lpt_discovery.h"
 #include "platform/ports/physical_memory.h"
 #include "platform/ports/port_access.h"
+#include "platform/ports/port_lock.h"
 #include "platform/ports/privileges.h"
 #include "platform/ports/timer_check.h"
 
@@ -53,7 +54,8 @@ void sealSystemControl()
 }  // namespace
 
 struct PortBus::State {
-    std::uint16_t lptBase;
+    PortLock lock;  // held for as long as the bus exists
+    std::uint16_t lptBase = 0;
     std::optional<BiosDataArea> bios;  // as read while still root
     RealtimeSection section{RealtimeSection::MemoryLock::Lock};
     bool lastProtected = true;  // SCHED_FIFO and locked memory in the last section
@@ -102,7 +104,13 @@ bool PortBus::lastSectionProtected() const { return state_->lastProtected; }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error)
 {
-    // The timer ports first: without them the base does not matter, and the
+    // Before anything else: another counter may be using the timer.
+    auto state = std::make_unique<PortBus::State>();
+    if (auto busy = state->lock.acquire(PORT_LOCK_PATH)) {
+        error = *busy;
+        return nullptr;
+    }
+    // The timer ports next: without them the base does not matter, and the
     // user learns about the missing permission rather than a missing port.
     if (auto denied = requestPortAccess(TIMER_PORTS)) {
         error = *denied;
@@ -116,7 +124,6 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         releasePortAccess(TIMER_PORTS);
         return nullptr;
     }
-    auto state = std::make_unique<PortBus::State>();
     state->lptBase = *lptBase;
     state->bios = readBiosDataArea(DEV_MEM_PATH);
     std::unique_ptr<PortBus> bus(new PortBus(std::move(state)));
