@@ -1,5 +1,6 @@
 #include "platform/ports/port_bus.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/exit_safety.h"
@@ -116,7 +117,9 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         error = *denied;
         return nullptr;
     }
-    const auto lptBase = discoverLptBase(base, machinePortSources(), error);
+    std::string notice;
+    const auto lptBase = discoverLptBase(base, machinePortSources(), error, notice);
+    if (!notice.empty()) std::fprintf(stderr, "lptfreq: %s\n", notice.c_str());
     std::optional<std::string> denied;
     if (lptBase) denied = requestPortAccess(lptPorts(*lptBase));
     if (!lptBase || denied) {
