@@ -50,6 +50,10 @@ int setUpPlatform()
         sim::SimSettings settings;
         if (auto error = sim::parseSimSettings(environmentText("LPTFREQ_SIM"), settings)) return fail(*error);
         theBus = std::make_unique<sim::SimulatedPc>(settings);
+        // Under sudo the simulation needs none of root's powers: the log it
+        // opens is the calling user's.
+        std::string error;
+        if (!ports::dropSudoPrivileges(ports::KeptCapabilities::None, error)) return fail(error);
     }
     setBus(theBus.get());
     theConsole = std::make_unique<terminal::TerminalConsole>();

@@ -5,6 +5,7 @@
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -33,26 +34,65 @@ std::optional<Id> parseId(const char* text)
     return static_cast<Id>(value);
 }
 
-bool failed(const char* call, std::string& error)
-{
-    error = std::string(CANNOT_DROP) + call + ": " + std::system_category().message(errno);
-    return false;
-}
+constexpr int MEASUREMENT_CAPABILITIES[] = {CAP_SYS_NICE, CAP_IPC_LOCK};
 
-// What the measurement needs: SCHED_FIFO (CAP_SYS_NICE) and mlockall beyond
-// the user's RLIMIT_MEMLOCK (CAP_IPC_LOCK). Everything else goes, also from
-// the bounding set, so no program started later can regain it.
-bool keepOnlyMeasurementCapabilities(const SudoUser& user, std::string& error)
+// The kept capabilities in both the effective and the permitted set, no
+// others, also none in the bounding set, so that no program started later
+// can regain any: SCHED_FIFO (CAP_SYS_NICE) and mlockall beyond the user's
+// RLIMIT_MEMLOCK (CAP_IPC_LOCK) for the real ports, nothing for the simulation.
+bool changeUserKeeping(const SudoUser& user, KeptCapabilities kept, std::string& error)
 {
     capng_clear(CAPNG_SELECT_BOTH);
-    if (capng_updatev(CAPNG_ADD, static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED), CAP_SYS_NICE,
-                      CAP_IPC_LOCK, -1) != 0) {
-        error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
-        return false;
+    if (kept == KeptCapabilities::Measurement) {
+        for (int capability : MEASUREMENT_CAPABILITIES) {
+            if (capng_update(CAPNG_ADD, static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED),
+                             static_cast<unsigned>(capability)) != 0) {
+                error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
+                return false;
+            }
+        }
     }
     const int status = capng_change_id(static_cast<int>(user.uid), static_cast<int>(user.gid),
                                        static_cast<capng_flags_t>(CAPNG_DROP_SUPP_GRP | CAPNG_CLEAR_BOUNDING));
-    if (status != 0) return failed("changing user with capabilities kept", error);
+    if (status != 0) {
+        error = std::string(CANNOT_DROP) + changeIdFailure(status) + ": " + std::system_category().message(errno);
+        return false;
+    }
+    return true;
+}
+
+// The effective and permitted sets as the kernel now has them.
+bool currentCapabilities(std::uint64_t& effective, std::uint64_t& permitted)
+{
+    if (capng_get_caps_process() != 0) return false;
+    effective = permitted = 0;
+    for (unsigned capability = 0; capability < 64; ++capability) {
+        if (capng_have_capability(CAPNG_EFFECTIVE, capability)) effective |= std::uint64_t{1} << capability;
+        if (capng_have_capability(CAPNG_PERMITTED, capability)) permitted |= std::uint64_t{1} << capability;
+    }
+    return true;
+}
+
+// After the change: root cannot be had again, and no capability beyond the
+// kept ones is effective or permitted.
+bool checkDropped(KeptCapabilities kept, std::string& error)
+{
+    std::uint64_t effective = 0;
+    std::uint64_t permitted = 0;
+    if (!currentCapabilities(effective, permitted)) {
+        error = std::string(CANNOT_DROP) + "libcap-ng cannot read the capabilities after the change of user";
+        return false;
+    }
+    if (setuid(ROOT_UID) == 0) {
+        error = std::string(CANNOT_DROP) + "root could be taken back after the change of user";
+        return false;
+    }
+    if (const auto capability = unwantedCapability(effective, permitted, keptCapabilityMask(kept))) {
+        const char* name = capng_capability_to_name(static_cast<unsigned>(*capability));
+        error = std::string(CANNOT_DROP) + "capability " + (name != nullptr ? name : std::to_string(*capability)) +
+                " is still held after the change of user";
+        return false;
+    }
     return true;
 }
 
@@ -87,7 +127,37 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
     return std::nullopt;
 }
 
-bool dropSudoPrivileges(std::string& error)
+std::uint64_t keptCapabilityMask(KeptCapabilities kept)
+{
+    std::uint64_t mask = 0;
+    if (kept == KeptCapabilities::Measurement)
+        for (int capability : MEASUREMENT_CAPABILITIES) mask |= std::uint64_t{1} << capability;
+    return mask;
+}
+
+std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t permitted, std::uint64_t keptMask)
+{
+    const std::uint64_t unwanted = (effective | permitted) & ~keptMask;
+    if (unwanted == 0) return std::nullopt;
+    return std::countr_zero(unwanted);
+}
+
+std::string changeIdFailure(int status)
+{
+    switch (status) {
+    case -1: return "libcap-ng was not initialised";
+    case -2: return "libcap-ng could not keep the capabilities across the change of user";
+    case -3: return "libcap-ng could not change the group id";
+    case -4: return "libcap-ng could not drop the supplementary groups";
+    case -5: return "libcap-ng could not change the user id";
+    case -6: return "libcap-ng could not stop keeping capabilities across user changes";
+    case -7: return "libcap-ng could not clear the bounding set";
+    case -8: return "libcap-ng could not drop the capabilities";
+    default: return "libcap-ng failed changing user with capabilities kept (" + std::to_string(status) + ")";
+    }
+}
+
+bool dropSudoPrivileges(KeptCapabilities kept, std::string& error)
 {
     std::optional<SudoUser> target;
     if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), currentProcessIds(), target)) {
@@ -95,14 +165,7 @@ bool dropSudoPrivileges(std::string& error)
         return false;
     }
     if (!target) return true;
-    if (!keepOnlyMeasurementCapabilities(*target, error)) return false;
-    capng_get_caps_process();  // what the kernel now says, not what was asked for
-    if (setuid(ROOT_UID) == 0 || capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID) ||
-        capng_have_capability(CAPNG_EFFECTIVE, CAP_SYS_RAWIO)) {
-        error = std::string(CANNOT_DROP) + "root could be taken back after the change of user";
-        return false;
-    }
-    return true;
+    return changeUserKeeping(*target, kept, error) && checkDropped(kept, error);
 }
 
 }  // namespace platform::ports

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -44,10 +45,24 @@ std::optional<std::string> refuseSetId(const ProcessIds& ids);
 std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, const ProcessIds& ids,
                                         std::optional<SudoUser>& target);
 
+// What a drop keeps of root's capabilities: the real-port board keeps the
+// two a measurement needs, the simulated one none.
+enum class KeptCapabilities { None, Measurement };
+
+// The capabilities `kept` stands for, as a mask of bits 1 << CAP_*.
+std::uint64_t keptCapabilityMask(KeptCapabilities kept);
+
+// The first capability in the effective or the permitted set (a permitted
+// one can be raised again) that is not in `keptMask`; nothing when none is.
+std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t permitted, std::uint64_t keptMask);
+
+// What a failure of libcap-ng's capng_change_id (its negative status) means.
+std::string changeIdFailure(int status);
+
 // Becomes the user who called sudo: no supplementary groups, their group,
-// their user id, only CAP_SYS_NICE and CAP_IPC_LOCK kept (the bounding set
-// cleared), and checks root cannot be taken back. True when there was
-// nothing to drop or the drop succeeded; otherwise false with `error` set.
-bool dropSudoPrivileges(std::string& error);
+// their user id, of the capabilities only those `kept` names (the bounding
+// set cleared), and checks that root cannot be taken back. True when there
+// was nothing to drop or the drop succeeded; otherwise false with `error` set.
+bool dropSudoPrivileges(KeptCapabilities kept, std::string& error);
 
 }  // namespace platform::ports
