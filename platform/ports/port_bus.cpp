@@ -16,40 +16,27 @@
 
 #include <sys/io.h>
 
-#include <atomic>
-
 #include "platform/ports/realtime_section.h"
+#include "platform/ports/sealed_writer.h"
 
 namespace platform::ports {
 
 namespace {
 
-// Writes to port 0x61 are made one at a time, so that the way out (on any
-// thread, also from a signal handler) can turn the gate and speaker off
-// knowing no measurement turns them on again after it.
-std::atomic_flag systemControlBusy = ATOMIC_FLAG_INIT;
-std::atomic<bool> systemControlSealed{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "used from signal handlers");
-
-// How long the way out waits for a write in progress. It only waits in vain
-// when it interrupted that very write on the same thread.
-constexpr int SEAL_PATIENCE_SPINS = 1'000'000;
+// Writes to port 0x61 are made one at a time and end with the seal of the
+// way out.
+SealedWriter systemControl;
 
 void writeSystemControl(std::uint8_t value)
 {
-    while (systemControlBusy.test_and_set(std::memory_order_acquire)) {
-    }
-    if (!systemControlSealed.load(std::memory_order_relaxed)) outb(value, pc::PORT_SYSTEM_CONTROL);
-    systemControlBusy.clear(std::memory_order_release);
+    systemControl.write([value] { outb(value, pc::PORT_SYSTEM_CONTROL); });
 }
 
 // The hardware safety action: gate and speaker off for good.
 void sealSystemControl()
 {
-    for (int spin = 0; spin < SEAL_PATIENCE_SPINS && systemControlBusy.test_and_set(std::memory_order_acquire); ++spin) {
-    }
-    systemControlSealed.store(true, std::memory_order_relaxed);
-    outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL);
+    systemControl.seal(
+        [] { outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL); });
 }
 
 }  // namespace
@@ -64,7 +51,7 @@ struct PortBus::State {
 
 PortBus::PortBus(std::unique_ptr<State> state) : state_(std::move(state))
 {
-    systemControlSealed = false;
+    systemControl.unseal();
     setHardwareSafetyAction(sealSystemControl);
 }
 

@@ -82,6 +82,7 @@ void Presenter::restoreForFatalError()
 
 void Presenter::run(std::promise<std::optional<std::string>>& opened)
 {
+    useAlternateSignalStack();
     if (std::optional<std::string> error = terminal_.open()) {
         opened.set_value(std::move(error));
         return;
