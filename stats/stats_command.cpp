@@ -26,7 +26,8 @@ std::optional<double> positiveNumber(const std::string& text)
 {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0)
+    // A subnormal frequency (5e-324) would make every fraction infinite.
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isnormal(value) || value <= 0.0)
         return std::nullopt;
     return value;
 }
@@ -67,6 +68,7 @@ std::optional<std::string> readEntries(const Options& options, std::istream& sta
     if (auto error = readLog(in, entries)) return name + ": " + *error;
     if (in.bad()) return name + ": read error";
     if (entries.empty()) return name + ": no readings in the log";
+    if (auto error = timesGoingBack(entries)) return name + ": " + *error;
     return std::nullopt;
 }
 
@@ -94,7 +96,11 @@ int runStatsCommand(const std::vector<std::string>& arguments, std::istream& sta
         return STATS_BAD_INPUT;
     }
     const std::vector<RunStatistics> runs = runStatistics(entries, options.nominalHz);
-    output << renderReport(runs, options.nominalHz);
+    output << renderReport(runs, options.nominalHz) << std::flush;
+    if (!output) {
+        errors << "lptfreq-stats: cannot write the report\n";
+        return STATS_BAD_INPUT;
+    }
     if (options.svgPath && !writeSvg(*options.svgPath, renderStatsChart(runs, options.nominalHz))) {
         errors << "lptfreq-stats: cannot write " << *options.svgPath << '\n';
         return STATS_BAD_INPUT;
