@@ -2,19 +2,64 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/help_text.h"
+#include "app/options.h"
 #include "app/reading_setting.h"
 #include "app/startup.h"
+#include "app/stream_mode.h"
+#include "platform/setting_source.h"
 #include "platform/setup.h"
+#include "platform/version.h"
+
+namespace {
+
+// The settings of the run from the options and, where none was given, the
+// environment.
+app::RunSettings runSettings(const app::Options& options)
+{
+    app::RunSettings settings = options.presets;
+    const platform::SettingSource log{"LPTFREQ_LOG", "--log", options.log};
+    settings.logPath = log.text();
+    settings.logSetting = log.name();
+    settings.board = platform::onRealPorts() ? "ports" : "sim";
+    return settings;
+}
+
+int chooseReading(const app::Options& options)
+{
+    const platform::SettingSource reading{"LPTFREQ_READING", "--reading", options.reading};
+    if (auto error = app::parseReadingSetting(reading.text().c_str(), app::chosenReading)) {
+        std::fprintf(stderr, "lptfreq: %s\n", reading.renamed(*error).c_str());
+        return app::EXIT_PLATFORM_ERROR;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (auto error = app::parseReadingSetting(std::getenv("LPTFREQ_READING"), app::chosenReading)) {
-        std::fprintf(stderr, "lptfreq: %s\n", error->c_str());
-        return app::EXIT_PLATFORM_ERROR;
+    app::Options options;
+    if (const int status = app::readOptions(argc, argv, options); status != app::OPTIONS_READ) {
+        if (status == app::OPTIONS_USAGE) app::printUsage();
+        return status;
     }
-    const int platformStatus = platform::setUpPlatform();
+    if (options.help) {
+        app::printHelp(stdout);
+        return app::EXIT_NORMAL;
+    }
+    if (options.version) {
+        std::fputs(platform::versionText("lptfreq").c_str(), stdout);
+        return app::EXIT_NORMAL;
+    }
+    if (const int status = chooseReading(options); status != 0) return status;
+    const int platformStatus = platform::setUpPlatform({options.board, options.sim});
     if (platformStatus != 0) return platformStatus;
-    const int status = app::runCounter(argc, argv);
+    const int operandCount = static_cast<int>(options.operands.size());
+    const app::RunSettings settings = runSettings(options);
+    const int status = options.stream
+                           ? app::runStream(operandCount, options.operands.data(), settings, options.count)
+                           : app::runCounter(operandCount, options.operands.data(), settings);
     platform::tearDownPlatform();
     return status;
 }

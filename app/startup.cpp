@@ -6,12 +6,15 @@
 #include <cstdlib>
 
 #include "state/counter_state.h"
+#include "app/frequency_text.h"
 #include "log/reading_log.h"
 #include "app/reading_setting.h"
+#include "log/run_label.h"
+#include "app/run_settings.h"
 #include "platform/bus.h"
 #include "platform/console.h"
-#include "platform/decimal.h"
 #include "platform/pc_hardware.h"
+#include "platform/quoted_value.h"
 #include "ui/main_menu.h"
 #include "ui/screen_helpers.h"
 
@@ -25,17 +28,31 @@ namespace {
 // The reference at its input, or 0 when the argument is missing or unusable:
 // a value that is not finite or too large for a float would overflow the
 // correction and every reading, and one too small for a float (it rounds to
-// 0 when stored) would make every reading 0.
+// 0 when stored) would make every reading 0. Text after the number that is
+// not a unit is said on standard error.
 double expectedReference(int argc, const char* argument)
 {
     if (argc != 2) return 0.0;
-    const double expected = platform::convertDecimal(argument) / pc::REFERENCE_DIVIDER;
+    const FrequencyText reference = readFrequency(argument);
+    if (!reference.notUnderstood.empty()) {
+        std::fprintf(stderr, "lptfreq: reference frequency %s: %s not understood (%s)\n",
+                     platform::quotedValue(argument).c_str(), platform::quotedValue(reference.notUnderstood).c_str(),
+                     FREQUENCY_FORMS);
+        return 0.0;
+    }
+    const double expected = reference.hz / pc::REFERENCE_DIVIDER;
     if (!std::isfinite(expected) || std::fabs(expected) > FLT_MAX) return 0.0;
     if (static_cast<float>(expected) == 0.0f) return 0.0;
     return expected;
 }
 
 }  // namespace
+
+void printUsage()
+{
+    std::printf("syntax: lptfreq reference frequency(Hz)\n\n");
+    std::fflush(stdout);
+}
 
 int startUp(int argc, const char* const* argv)
 {
@@ -59,21 +76,31 @@ int startUp(int argc, const char* const* argv)
     state.expectedReferenceHz = expectedReference(argc, argument);
     if (state.expectedReferenceHz == 0.0) {
         platform::clearScreen();
-        std::printf("syntax: lptfreq reference frequency(Hz)\n\n");
-        std::fflush(stdout);
+        printUsage();
         return EXIT_USAGE;
     }
     return STARTUP_CONTINUE;
 }
 
-int runCounter(int argc, const char* const* argv)
+int runCounter(int argc, const char* const* argv) { return runCounter(argc, argv, settingsFromEnvironment()); }
+
+int prepareRun(int argc, const char* const* argv, const RunSettings& settings)
 {
     const int startStatus = startUp(argc, argv);
     if (startStatus != STARTUP_CONTINUE) return startStatus;
+    applyPresets(settings);
     // The reading log is opened once the argument is known good, before the
     // screen: a bad path ends the run here.
-    const int logStatus = readinglog::openReadingLog(std::getenv("LPTFREQ_LOG"));
+    const int logStatus = readinglog::openReadingLog(settings.logPath.c_str(), settings.logSetting.c_str());
     if (logStatus != 0) return logStatus;
+    readinglog::labelRun(settings.board);
+    return STARTUP_CONTINUE;
+}
+
+int runCounter(int argc, const char* const* argv, const RunSettings& settings)
+{
+    const int prepared = prepareRun(argc, argv, settings);
+    if (prepared != STARTUP_CONTINUE) return prepared;
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {
         readinglog::closeReadingLog();

@@ -1,6 +1,7 @@
 // The program's start-up and end, apart from choosing the platform.
 #pragma once
 
+#include "app/run_settings.h"
 #include "platform/console.h"
 
 namespace app {
@@ -10,13 +11,26 @@ inline constexpr int EXIT_NORMAL = 0;
 inline constexpr int EXIT_USAGE = 1;
 inline constexpr int EXIT_PLATFORM_ERROR = platform::EXIT_PLATFORM_ERROR;
 
+// The usage line and a blank line, on standard output.
+void printUsage();
+
 // Sets up the state, finds LPT1, puts the divider board's data lines high and
 // checks the reference argument. Returns STARTUP_CONTINUE, or the exit
 // status after the usage line (or after a missing LPT1).
 int startUp(int argc, const char* const* argv);
 
+// Start-up, then the presets, the reading log and the run's label: what
+// every run does before it measures. Returns STARTUP_CONTINUE or the exit
+// status.
+int prepareRun(int argc, const char* const* argv, const RunSettings& settings);
+
+// The forms of a frequency the reference argument takes, for the messages.
+inline constexpr const char* FREQUENCY_FORMS = "a number with an optional Hz, kHz, MHz or GHz: 10MHz, 10e6, 10000000";
+
 // The whole run on the bus and console in use: start-up, the console session,
-// the main menu and the end. Returns the exit status.
+// the main menu and the end. Returns the exit status. Without settings, those
+// of the environment.
 int runCounter(int argc, const char* const* argv);
+int runCounter(int argc, const char* const* argv, const RunSettings& settings);
 
 }  // namespace app

@@ -5,7 +5,7 @@
 //
 //   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
 //
-// --jobs: worker processes, 1 to 1024 (default: every core); --phase-scale:
+// --jobs: worker threads, 1 to 1024 (default: every core); --phase-scale:
 // phases per case times X, above 0 and at most 100 (1 = the full Monte
 // Carlo); --write: puts the table into
 // SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
@@ -32,9 +32,9 @@ struct Options {
 constexpr double MAX_PHASE_SCALE = 100.0;
 constexpr unsigned MAX_JOBS = 1024;
 
-// A whole number or decimal over the whole text, else false.
+// A number (whole or decimal, as T is) that spans the whole text, else false.
 template <typename T>
-bool parseWhole(const char* text, T& value)
+bool parseEntireNumber(const char* text, T& value)
 {
     const char* end = text + std::strlen(text);
     const auto [stop, status] = std::from_chars(text, end, value);
@@ -45,8 +45,8 @@ bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
         bool parsed = true;
-        if (std::strcmp(argv[i], "--jobs") == 0) parsed = parseWhole(argv[i + 1], options.jobs);
-        else if (std::strcmp(argv[i], "--phase-scale") == 0) parsed = parseWhole(argv[i + 1], options.phaseScale);
+        if (std::strcmp(argv[i], "--jobs") == 0) parsed = parseEntireNumber(argv[i + 1], options.jobs);
+        else if (std::strcmp(argv[i], "--phase-scale") == 0) parsed = parseEntireNumber(argv[i + 1], options.phaseScale);
         else if (std::strcmp(argv[i], "--write") == 0) options.writeDir = argv[i + 1];
         else return false;
         if (!parsed) return false;

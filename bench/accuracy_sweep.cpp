@@ -28,33 +28,29 @@
 // edges at 0 and N.
 #include "bench/accuracy_sweep.h"
 
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <numeric>
+#include <thread>
 
-#include "state/counter_state.h"
 #include "measure/calibration.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/noise.h"
 #include "platform/sim/simulated_pc.h"
+#include "state/counter_state.h"
+#include "state/measurement_record.h"
 
 namespace bench {
 
 namespace {
 
 namespace pc = platform::pc;
-using measure::MeasurementRecord;
+using counter::MeasurementRecord;
 
 constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double TIMER_HZ = 105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6);
@@ -196,27 +192,19 @@ std::uint64_t trialSeed(const AccuracyCase& which, int phase)
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
 {
     platform::sim::SimulatedPc pc(trialSettings(which.trueHz, seed));
-    platform::setBus(&pc);
     pc.advancePs(platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS);
-    counter::resetCounterState();
-    counter::state.statusPort = STATUS_PORT;
-    counter::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
-    counter::state.gateSeconds = counter::gateTimes[which.gate];
-
-    measure::calibrateReference();
-    const MeasurementRecord ref = measure::lastMeasurements[measure::INPUT_REFERENCE];
-    const auto kind = RANGES[which.range].kind;
-    measure::measureFrequency(kind);
-    const MeasurementRecord sig = measure::lastMeasurements[kind];
-    platform::setBus(nullptr);
-    if (ref.end != measure::END_COMPLETE || sig.end != measure::END_COMPLETE) return failedTrial();
+    const measure::MeasurementSetup setup{STATUS_PORT, RANGES[which.range].kind, counter::gateTimes[which.gate]};
+    const measure::CalibratedPass pass = measure::measureCalibrated(pc, setup, REFERENCE_HZ / pc::REFERENCE_DIVIDER);
+    const MeasurementRecord& ref = pass.reference;
+    const MeasurementRecord& sig = pass.signal;
+    if (ref.end != counter::END_COMPLETE || sig.end != counter::END_COMPLETE) return failedTrial();
 
     AccuracyTrial trial;
     trial.classicErrorPpm = (sig.classicHz - which.trueHz) / which.trueHz * PPM;
     trial.fittedErrorPpm = (sig.fittedHz - which.trueHz) / which.trueHz * PPM;
     trial.timingErrorPpm = (timingHz(ref, sig, prescaleOf(which.range)) - which.trueHz) / which.trueHz * PPM;
     trial.fitted = sig.fitted;
-    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, counter::state.correction);
+    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, pass.calibration.correction);
     return trial;
 }
 
@@ -252,15 +240,6 @@ AccuracyResult runCase(const AccuracyCase& which)
 
 namespace {
 
-// Shared between the worker processes: the next case to take, then the
-// results, one per case of the plan, from RESULTS_OFFSET on.
-struct SharedWork {
-    std::atomic<std::size_t> next{0};
-    AccuracyResult* results = nullptr;
-};
-constexpr std::size_t RESULTS_OFFSET = 256;
-static_assert(sizeof(SharedWork) <= RESULTS_OFFSET && RESULTS_OFFSET % alignof(AccuracyResult) == 0);
-
 // The longest cases first, so that no worker is left with one at the end.
 std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
 {
@@ -271,49 +250,23 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
     return order;
 }
 
-void work(const std::vector<AccuracyCase>& plan, const std::vector<std::size_t>& order, SharedWork& shared)
-{
-    for (std::size_t i; (i = shared.next.fetch_add(1)) < order.size();)
-        shared.results[order[i]] = runCase(plan[order[i]]);
-}
-
 }  // namespace
 
+// Each trial runs on a simulated PC of its own, so the cases run in threads
+// that share nothing but the next case to take and the results' slots.
 std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs)
 {
-    if (plan.empty()) return {};
-    const std::size_t bytes = RESULTS_OFFSET + sizeof(AccuracyResult) * plan.size();
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) {
-        std::perror("accuracy: mmap");
-        std::exit(2);
-    }
-    auto* shared = new (memory) SharedWork{};
-    shared->results = reinterpret_cast<AccuracyResult*>(static_cast<char*>(memory) + RESULTS_OFFSET);
-    std::uninitialized_default_construct_n(shared->results, plan.size());
+    std::vector<AccuracyResult> results(plan.size());
     const std::vector<std::size_t> order = longestFirst(plan);
-    jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(plan.size()));
-    std::vector<pid_t> workers;
-    for (unsigned w = 1; w < jobs; ++w) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            work(plan, order, *shared);
-            _exit(0);
-        }
-        if (pid > 0) workers.push_back(pid);
-    }
-    work(plan, order, *shared);
-    bool allWell = true;
-    for (pid_t pid : workers) {
-        int status = 0;
-        allWell = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && allWell;
-    }
-    std::vector<AccuracyResult> results(shared->results, shared->results + plan.size());
-    munmap(memory, bytes);
-    if (!allWell) {
-        std::fprintf(stderr, "accuracy: a worker process failed\n");
-        std::exit(2);
-    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < order.size();) results[order[i]] = runCase(plan[order[i]]);
+    };
+    jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(std::max<std::size_t>(plan.size(), 1)));
+    std::vector<std::thread> workers;
+    for (unsigned w = 1; w < jobs; ++w) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
     return results;
 }
 

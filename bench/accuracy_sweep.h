@@ -60,14 +60,14 @@ std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
 // The seed of one trial: the same case and phase always give the same run.
 std::uint64_t trialSeed(const AccuracyCase& which, int phase);
 
-// One trial on a new simulated PC. Leaves no bus set.
+// One trial on a simulated PC of its own, measured directly: the reference,
+// the calibration from it, then the signal.
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed);
 
 // All trials of one case, summarised.
 AccuracyResult runCase(const AccuracyCase& which);
 
-// Every case, spread over `jobs` worker processes (the measurement's state is
-// program-wide, so one process measures at a time); the order of `plan`.
+// Every case, spread over `jobs` threads; the order of `plan`.
 std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs);
 
 }  // namespace bench

@@ -1,6 +1,6 @@
 // How fast the simulated PC runs the counter's real measurement: for each
 // (range, frequency) case, one calibration on the reference input and one
-// measurement of the signal through measureFrequency, flat out (speed 0),
+// measurement of the signal through measureInput, flat out (speed 0),
 // with the jitter settings off and on. The figure is the real-time factor:
 // simulated seconds per wall second.
 //
@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "state/counter_state.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
 #include "platform/bus.h"
@@ -107,20 +106,11 @@ struct Run {
     float reading;
 };
 
-void prepareCounter(platform::Bus& bus, float gateSeconds)
-{
-    platform::setBus(&bus);
-    counter::resetCounterState();
-    counter::state.statusPort = LPT_BASE + pc::LPT_STATUS_OFFSET;
-    counter::state.expectedReferenceHz = REFERENCE_HZ / pc::REFERENCE_DIVIDER;
-    counter::state.gateSeconds = gateSeconds;
-}
-
 // One reading as the measurement screen takes it: calibrate, then measure.
-float calibrateAndMeasure(measure::InputKind range)
+float calibrateAndMeasure(platform::Bus& bus, measure::InputKind range, float gateSeconds)
 {
-    measure::calibrateReference();
-    return measure::measureFrequency(range);
+    const measure::MeasurementSetup setup{LPT_BASE + pc::LPT_STATUS_OFFSET, range, gateSeconds};
+    return static_cast<float>(measure::measureCalibrated(bus, setup, REFERENCE_HZ / pc::REFERENCE_DIVIDER).signal.classicHz);
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -139,22 +129,18 @@ Run runSimulated(const Case& c, bool jitter, float gateSeconds)
     settings.speed = 0;
     settings.lptBase = LPT_BASE;
     SimulatedPc machine(settings);
-    prepareCounter(machine, gateSeconds);
     const auto start = std::chrono::steady_clock::now();
-    const float reading = calibrateAndMeasure(c.range);
+    const float reading = calibrateAndMeasure(machine, c.range, gateSeconds);
     const double wall = secondsSince(start);
-    platform::setBus(nullptr);
     return {wall, static_cast<double>(machine.nowPs()) * 1e-12, machine.portAccesses(), reading};
 }
 
 Run runStub(float gateSeconds)
 {
     StubBus stub;
-    prepareCounter(stub, gateSeconds);
     const auto start = std::chrono::steady_clock::now();
-    const float reading = calibrateAndMeasure(measure::INPUT_RANGE_LOW);
+    const float reading = calibrateAndMeasure(stub, measure::INPUT_RANGE_LOW, gateSeconds);
     const double wall = secondsSince(start);
-    platform::setBus(nullptr);
     return {wall, 0.0, stub.accesses(), reading};
 }
 

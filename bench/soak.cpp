@@ -40,7 +40,7 @@ long residentKb()
 // The bound of one timed interval: a timer tick and a port access at each end.
 double intervalBound(double seconds) { return 2.0 * (TICK_SECONDS + IO_SECONDS) / seconds; }
 
-double timedSeconds() { return measure::elapsedTicks() * TICK_SECONDS; }
+double timedSeconds(const counter::MeasurementRecord& record) { return record.ticks * TICK_SECONDS; }
 
 // The one argument, the minutes of wall time to run: a positive number.
 std::optional<double> soakMinutes(int argc, char** argv)
@@ -92,12 +92,13 @@ int main(int argc, char** argv)
     keys.onEmpty = [&](platform::ScriptedConsole& console) {
         if (afterReading) {
             if (++readings == 1) rssStart = residentKb();
-            const double error = std::fabs(counter::state.measurementResult - SIGNAL_HZ) / SIGNAL_HZ;
-            const double ratio = error / (referenceBound + intervalBound(timedSeconds()));
+            const counter::MeasurementRecord& signal = counter::state.measurements[counter::state.rangeIndex];
+            const double error = std::fabs(signal.classicHz - SIGNAL_HZ) / SIGNAL_HZ;
+            const double ratio = error / (referenceBound + intervalBound(timedSeconds(signal)));
             if (ratio > 1.0) ++outside;
             if (ratio > worstRatio) worstRatio = ratio;
         } else {
-            referenceBound = intervalBound(timedSeconds());
+            referenceBound = intervalBound(timedSeconds(counter::state.measurements[measure::INPUT_REFERENCE]));
         }
         afterReading = !afterReading;
         if (!afterReading && std::chrono::steady_clock::now() >= end) console.pressExtended(SCAN_LEFT);

@@ -4,17 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <charconv>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "state/counter_state.h"
 #include "log/reading_log_columns.h"
-#include "measure/gate_timer.h"
+#include "log/run_label.h"
 #include "measure/measurement.h"
+#include "measure/pass_verdict.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "platform/quoted_value.h"
@@ -26,51 +29,11 @@ ReadingLog readingLog;
 
 namespace {
 
-using measure::MeasurementRecord;
+using counter::MeasurementRecord;
 
-constexpr std::size_t LINE_SIZE = 512;
+constexpr std::size_t LINE_SIZE = LOG_LINE_SIZE;
 constexpr std::size_t FLAGS_SIZE = 96;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
-constexpr double NS_PER_TIMER_TICK = measure::SECONDS_PER_TIMER_TICK * 1e9;
-
-// The timer's ticks may fall short of the machine's clock by whole timer
-// cycles when polls were more than a cycle apart; anything short of half a
-// cycle is the clock's own inaccuracy and the few accesses around the start
-// and the stop.
-constexpr double LOST_WRAP_TOLERANCE_NS = measure::SECONDS_PER_TIMER_CYCLE * 1e9 / 2;
-
-// A whole period can pass unseen when a half period is shorter than the
-// longest gap between two status reads of the counting loop: the timer poll
-// in the high phase (three accesses) and the read after it.
-constexpr std::uint64_t ACCESSES_PER_POLL = 3;
-constexpr std::uint64_t MIN_ACCESSES_PER_PERIOD = 2 * (ACCESSES_PER_POLL + 1);
-
-bool completed(const MeasurementRecord& record) { return record.end == measure::END_COMPLETE; }
-
-// The length of a timer tick on the machine's clock: from the reference's
-// measurement of the same pass, a fast input that loses no wraps, so that a
-// timer crystal far off its nominal rate is not taken for lost wraps; the
-// nominal tick when the reference gave nothing.
-double timerTickNs(const MeasurementRecord& reference)
-{
-    if (reference.end != measure::END_COMPLETE || reference.ticks == 0 || reference.stopNs <= reference.startNs)
-        return NS_PER_TIMER_TICK;
-    return static_cast<double>(reference.stopNs - reference.startNs) / reference.ticks;
-}
-
-bool wrapsLost(const MeasurementRecord& signal, const MeasurementRecord& reference)
-{
-    const double clockNs = static_cast<double>(signal.stopNs) - static_cast<double>(signal.startNs);
-    const double timedNs = signal.ticks * timerTickNs(reference);
-    return clockNs - timedNs > LOST_WRAP_TOLERANCE_NS;
-}
-
-bool edgesOutran(const MeasurementRecord& signal)
-{
-    const std::uint64_t accesses = signal.statusReads + ACCESSES_PER_POLL * signal.timerPolls;
-    return accesses < MIN_ACCESSES_PER_PERIOD * signal.periods;
-}
-
 // The UTC of a moment of the machine's clock.
 std::int64_t utcMs(std::uint64_t clockNs)
 {
@@ -141,14 +104,6 @@ bool appendWord(char* out, std::size_t size, std::size_t& used, const char* sepa
     return true;
 }
 
-void formatHeader(char* out, std::size_t size)
-{
-    std::size_t used = 0;
-    out[0] = '\0';
-    for (std::string_view column : READING_LOG_COLUMNS)
-        if (!appendWord(out, size, used, ",", column)) return;
-}
-
 // A measurement that failed before the timer started has no timed stretch:
 // its gate is dated to the moment the pass ended.
 void dateGate(PassReading& reading, const MeasurementRecord& signal)
@@ -159,37 +114,75 @@ void dateGate(PassReading& reading, const MeasurementRecord& signal)
     reading.gateEndMs = utcMs(timed ? signal.stopNs : now);
 }
 
-// A log that something other than this program cut in the middle of a line
-// (a crash of the machine, an editor) gets its line ended before the first
-// new one, which would otherwise be glued to the broken one and lost with it.
-// Only a regular file that can also be read is looked at.
-bool endsLastLine(std::FILE* file, const char* path)
+// The shortest text without an exponent that reads back as the same double
+// (10000000, not 1e+07).
+std::string shortestNumber(double value)
+{
+    char text[400];  // room for the longest double without an exponent
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return error == std::errc{} ? std::string(text, end) : std::string("nan");
+}
+
+// The run's columns after the pass's own.
+void appendRunLabel(const PassReading& r, char* out, std::size_t size)
+{
+    std::snprintf(out, size, ",%s,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str());
+}
+
+// The fields of a line: a line of this log's columns has one more than its
+// commas, since no field holds a comma.
+std::size_t fieldCount(std::string_view line)
+{
+    std::size_t commas = 0;
+    for (char c : line) commas += c == ',' ? 1 : 0;
+    return commas + 1;
+}
+
+// The last line of a regular file that can also be read (up to the room of a
+// log line before its end), and whether that line was ended. Nothing for
+// any other file, which is then taken as it is.
+struct LastLine {
+    std::string text;
+    bool ended = true;
+};
+
+std::optional<LastLine> lastLine(std::FILE* file, const char* path)
 {
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return true;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return std::nullopt;
     const int reader = open(path, O_RDONLY | O_CLOEXEC);
-    if (reader < 0) return true;
-    char last = '\n';
-    const bool read = pread(reader, &last, 1, status.st_size - 1) == 1;
+    if (reader < 0) return std::nullopt;
+    const off_t length = std::min<off_t>(status.st_size, static_cast<off_t>(LINE_SIZE) + 1);
+    std::string tail(static_cast<std::size_t>(length), '\n');
+    const bool read = pread(reader, tail.data(), tail.size(), status.st_size - length) == length;
     close(reader);
-    return !read || last == '\n' || writeLine("");
+    if (!read) return std::nullopt;
+    LastLine last;
+    last.ended = tail.back() == '\n';
+    if (last.ended) tail.pop_back();
+    const std::size_t lineEnd = tail.rfind('\n');
+    last.text = lineEnd == std::string::npos ? tail : tail.substr(lineEnd + 1);
+    return last;
+}
+
+// Before the first new line of a log that is already there: a line that
+// something other than this program cut in the middle (a crash of the
+// machine, an editor) is ended, since the new one would otherwise be glued
+// to it and lost with it; and where the last line has other columns than
+// these (a log of an older version, or a cut line) the header is written
+// again, so that a reader names the new lines' columns right.
+bool continueLog(std::FILE* file, const char* path)
+{
+    const std::optional<LastLine> last = lastLine(file, path);
+    if (!last) return true;
+    if (!last->ended && !writeLine("")) return false;
+    if (last->ended && fieldCount(last->text) == READING_LOG_COLUMNS.size()) return true;
+    char header[LINE_SIZE];
+    formatLogHeader(header, sizeof header);
+    return writeLine(header);
 }
 
 }  // namespace
-
-unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& reference, bool sectionsProtected)
-{
-    unsigned flags = 0;
-    if (signal.end == measure::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
-    if (signal.end == measure::END_STOPPED) flags |= FLAG_STOPPED;
-    if (signal.end == measure::END_TIMER_DEAD || reference.end == measure::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    if (signal.end == measure::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference)))
-        flags |= FLAG_UNDER_RANGE;
-    if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
-    if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
-    if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;
-    return flags;
-}
 
 void formatFlags(unsigned flags, char* out, std::size_t size)
 {
@@ -207,11 +200,21 @@ void formatLogLine(const PassReading& r, char* out, std::size_t size)
     platform::formatUtcMilliseconds(r.gateStartMs, start, sizeof start);
     platform::formatUtcMilliseconds(r.gateEndMs, end, sizeof end);
     formatFlags(r.flags, flags, sizeof flags);
-    std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
+    const int used = std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
                   static_cast<double>(r.gateSeconds), r.reference.periods, r.reference.ticks,
                   static_cast<double>(r.correction), r.signal.periods, r.signal.ticks, r.signal.classicHz,
                   r.signal.fittedHz,
                   static_cast<double>(r.offsetHz), static_cast<double>(r.shownHz), flags);
+    if (used < 0 || static_cast<std::size_t>(used) >= size) return;
+    appendRunLabel(r, out + used, size - static_cast<std::size_t>(used));
+}
+
+void formatLogHeader(char* out, std::size_t size)
+{
+    std::size_t used = 0;
+    out[0] = '\0';
+    for (std::string_view column : READING_LOG_COLUMNS)
+        if (!appendWord(out, size, used, ",", column)) return;
 }
 
 bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs)
@@ -222,48 +225,63 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
     readingLog.wallStartMs = wallStartMs;
     readingLog.clockStartNs = platform::bus().clockNs();
     std::setvbuf(file, nullptr, _IONBF, 0);
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return endsLastLine(file, path);
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return continueLog(file, path);
     char header[LINE_SIZE];
-    formatHeader(header, sizeof header);
+    formatLogHeader(header, sizeof header);
     return writeLine(header);
 }
 
-int openReadingLog(const char* path)
+int openReadingLog(const char* path, const char* setting)
 {
     readingLog = ReadingLog{};
+    readingLog.wallStartMs = wallNowMs();
+    readingLog.clockStartNs = platform::bus().clockNs();
     if (path == nullptr || *path == '\0') return 0;
     // Appending, and closed for any program started later ("e": O_CLOEXEC).
     std::FILE* file = std::fopen(path, "ae");
     if (file == nullptr) {
-        std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot open %s: %s\n", platform::quotedValue(path).c_str(),
+        std::fprintf(stderr, "lptfreq: %s: cannot open %s: %s\n", setting, platform::quotedValue(path).c_str(),
                      std::strerror(errno));
         return platform::EXIT_PLATFORM_ERROR;
     }
-    if (beginReadingLog(file, path, wallNowMs())) return 0;
-    std::fprintf(stderr, "lptfreq: LPTFREQ_LOG: cannot write %s: %s\n", platform::quotedValue(path).c_str(),
+    if (beginReadingLog(file, path, readingLog.wallStartMs)) return 0;
+    std::fprintf(stderr, "lptfreq: %s: cannot write %s: %s\n", setting, platform::quotedValue(path).c_str(),
                  readingLog.stopReason.c_str());
     return platform::EXIT_PLATFORM_ERROR;
+}
+
+void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected, char* out, std::size_t size)
+{
+    PassReading reading;
+    reading.pass = pass;
+    reading.rangeIndex = counter::state.rangeIndex;
+    reading.gateSeconds = counter::state.gateSeconds;
+    reading.reference = counter::state.measurements[measure::INPUT_REFERENCE];
+    reading.signal = counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
+    reading.correction = counter::state.correction;
+    reading.offsetHz = counter::state.offsetHz;
+    reading.shownHz = shownHz;
+    reading.flags = measure::passFlags(reading.signal, reading.reference,
+                                       calibrationProtected && platform::bus().lastSectionProtected()) |
+                    measure::shownValueFlags(shownHz);
+    reading.run = runLabel.run;
+    reading.referenceHz = runLabel.referenceHz;
+    reading.board = runLabel.board;
+    dateGate(reading, reading.signal);
+    formatLogLine(reading, out, size);
+}
+
+void logLine(const char* line)
+{
+    if (readingLog.file != nullptr && writeLine(line)) ++readingLog.linesWritten;
 }
 
 void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
 {
     if (readingLog.file == nullptr) return;
-    PassReading reading;
-    reading.pass = pass;
-    reading.rangeIndex = counter::state.rangeIndex;
-    reading.gateSeconds = counter::state.gateSeconds;
-    reading.reference = measure::lastMeasurements[measure::INPUT_REFERENCE];
-    reading.signal = measure::lastMeasurements[static_cast<std::size_t>(counter::state.rangeIndex)];
-    reading.correction = counter::state.correction;
-    reading.offsetHz = counter::state.offsetHz;
-    reading.shownHz = shownHz;
-    reading.flags = passFlags(reading.signal, reading.reference,
-                              calibrationProtected && platform::bus().lastSectionProtected());
-    if (!std::isfinite(shownHz)) reading.flags |= FLAG_OVERFLOW;
-    dateGate(reading, reading.signal);
     char line[LINE_SIZE];
-    formatLogLine(reading, line, sizeof line);
-    if (writeLine(line)) ++readingLog.linesWritten;
+    formatPassLine(pass, shownHz, calibrationProtected, line, sizeof line);
+    logLine(line);
 }
 
 int closeReadingLog()

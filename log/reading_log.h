@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 
 namespace readinglog {
 
@@ -20,13 +20,19 @@ struct PassReading {
     std::int64_t gateEndMs = 0;           // UTC of its stop
     int rangeIndex = 0;
     float gateSeconds = 0.0f;
-    measure::MeasurementRecord reference;  // the calibration's measurement
-    measure::MeasurementRecord signal;     // the range's measurement
+    counter::MeasurementRecord reference;  // the calibration's measurement
+    counter::MeasurementRecord signal;     // the range's measurement
     float correction = 1.0f;
     float offsetHz = 0.0f;
     float shownHz = 0.0f;                  // the magnitude after the offset, as on the screen
-    unsigned flags = 0;                    // ReadingFlag bits
+    unsigned flags = 0;                    // measure::PassFlag bits
+    std::string run;                       // the run's label (run_label.h)
+    double referenceHz = 0.0;
+    std::string board;
 };
+
+// Room for any line of the log, the line end not counted.
+inline constexpr std::size_t LOG_LINE_SIZE = 512;
 
 // The log while the program runs; `file` is null when logging is off or
 // has stopped.
@@ -42,8 +48,10 @@ struct ReadingLog {
 extern ReadingLog readingLog;
 
 // Opens LPTFREQ_LOG's file for appending at start-up (`path` null or empty:
-// logging stays off). Returns 0, or 2 after a message on standard error.
-int openReadingLog(const char* path);
+// logging stays off); the run's times are counted from now either way. The
+// messages name the setting as `setting`. Returns 0, or 2 after a message on
+// standard error.
+int openReadingLog(const char* path, const char* setting = "LPTFREQ_LOG");
 
 // Takes over an open stream as the log, writing the header if the stream
 // is at its start; times are counted from `wallStartMs` at the machine's
@@ -51,20 +59,24 @@ int openReadingLog(const char* path);
 // written; the reason is then in readingLog.stopReason.
 bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs);
 
-// The flags of a pass, from what its two measurements saw;
-// `sectionsProtected` is false when either ran without the real-time section.
-unsigned passFlags(const measure::MeasurementRecord& signal, const measure::MeasurementRecord& reference,
-                   bool sectionsProtected);
-
 // The flag words separated by blanks, into `out` (always terminated).
 void formatFlags(unsigned flags, char* out, std::size_t size);
 
 // One log line without its line end, into `out` (always terminated).
 void formatLogLine(const PassReading& reading, char* out, std::size_t size);
 
-// Appends the line of the pass just shown, from the state and the last
-// measurements; does nothing while logging is off. Called between
-// measurements only.
+// The header line without its line end, into `out` (always terminated).
+void formatLogHeader(char* out, std::size_t size);
+
+// The line of the pass just shown, from the state, the run's label and the
+// last measurements, into `out` (always terminated).
+void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected, char* out, std::size_t size);
+
+// Appends a line (without its line end) to the log; does nothing while
+// logging is off. Called between measurements only.
+void logLine(const char* line);
+
+// Appends the line of the pass just shown; does nothing while logging is off.
 void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected);
 
 // Closes the log at the end of the run. Returns 0, or 2 after saying on

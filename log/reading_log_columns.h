@@ -3,11 +3,37 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
+
+#include "measure/pass_verdict.h"
 
 namespace readinglog {
 
-inline constexpr std::array<std::string_view, 15> READING_LOG_COLUMNS = {
+// The place of each column, for a reader that looks a column up by name.
+enum LogColumn : std::size_t {
+    COLUMN_PASS,
+    COLUMN_GATE_START,
+    COLUMN_GATE_END,
+    COLUMN_RANGE,
+    COLUMN_GATE,
+    COLUMN_REFERENCE_PERIODS,
+    COLUMN_REFERENCE_TICKS,
+    COLUMN_CORRECTION,
+    COLUMN_SIGNAL_PERIODS,
+    COLUMN_SIGNAL_TICKS,
+    COLUMN_CLASSIC,
+    COLUMN_FITTED,
+    COLUMN_OFFSET,
+    COLUMN_SHOWN,
+    COLUMN_FLAGS,
+    COLUMN_RUN,
+    COLUMN_REFERENCE_HZ,
+    COLUMN_BOARD,
+    LOG_COLUMN_COUNT,
+};
+
+inline constexpr std::array<std::string_view, LOG_COLUMN_COUNT> READING_LOG_COLUMNS = {
     "pass",               // 1, 2, ... from the start of the measurement screen
     "gate_start_utc",     // the signal's timer start, ISO 8601 UTC with milliseconds
     "gate_end_utc",       // the signal's timer stop
@@ -21,36 +47,29 @@ inline constexpr std::array<std::string_view, 15> READING_LOG_COLUMNS = {
     "classic_hz",         // the reading before the offset, hertz
     "fitted_hz",          // the least-squares reading before the offset (the classic one where no fit was possible)
     "offset_hz",          // the offset, hertz
-    "shown_hz",           // the value shown: |classic + offset|, hertz
+    "shown_hz",           // the value shown: |reading + offset|, of the classic or the fitted reading as chosen, hertz
     "flags",              // words separated by blanks, empty when all was well
+    "run",                // the run of the program the line comes from: its start in UTC and process id
+    "reference_hz",       // the reference argument, hertz
+    "board",              // sim, or ports:ADDRESS
 };
 
-// Flag words, one bit each in a pass's flags.
-enum ReadingFlag : unsigned {
-    FLAG_NO_SIGNAL = 1u << 0,     // no edge came: the reading is 0
-    FLAG_STOPPED = 1u << 1,       // the signal stopped inside the gate: the reading is 0
-    FLAG_NO_TIMER = 1u << 2,      // the timer never closed a gate: the reading is 0
-    FLAG_UNDER_RANGE = 1u << 3,   // periods longer than a timer cycle: wraps were lost
-    FLAG_OVER_RANGE = 1u << 4,    // edges faster than the status reads can follow
-    FLAG_NO_REFERENCE = 1u << 5,  // no reference reading: the correction stayed 1
-    FLAG_NOT_REALTIME = 1u << 6,  // the machine refused the real-time section
-    FLAG_OVERFLOW = 1u << 7,      // the value shown overflowed a float: the screen says overflow
-};
-
+// The words of the pass flags (measure/pass_verdict.h), in the order they
+// are written.
 struct FlagName {
-    ReadingFlag flag;
+    measure::PassFlag flag;
     std::string_view word;
 };
 
 inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
-    {FLAG_NO_SIGNAL, "no-signal"},
-    {FLAG_STOPPED, "stopped"},
-    {FLAG_NO_TIMER, "no-timer"},
-    {FLAG_UNDER_RANGE, "under-range"},
-    {FLAG_OVER_RANGE, "over-range"},
-    {FLAG_NO_REFERENCE, "no-reference"},
-    {FLAG_NOT_REALTIME, "not-realtime"},
-    {FLAG_OVERFLOW, "overflow"},
+    {measure::FLAG_NO_SIGNAL, "no-signal"},
+    {measure::FLAG_STOPPED, "stopped"},
+    {measure::FLAG_NO_TIMER, "no-timer"},
+    {measure::FLAG_UNDER_RANGE, "under-range"},
+    {measure::FLAG_OVER_RANGE, "over-range"},
+    {measure::FLAG_NO_REFERENCE, "no-reference"},
+    {measure::FLAG_NOT_REALTIME, "not-realtime"},
+    {measure::FLAG_OVERFLOW, "overflow"},
 }};
 
 }  // namespace readinglog

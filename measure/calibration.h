@@ -1,11 +1,32 @@
 // Calibration of the PC's timer clock against the reference oscillator.
 #pragma once
 
+#include "measure/measurement.h"
+#include "state/measurement_record.h"
+
 namespace measure {
 
-// Measures the reference input with the clock taken as exact and sets
-// state.correction to expected / measured; 1.0 when there is no reference.
-// state.fitCorrection is set the same way from the fitted reading.
+struct Calibration {
+    float correction = 1.0f;     // expected / measured classic reading of the reference
+    double fitCorrection = 1.0;  // the same from its fitted reading, for fitted readings
+};
+
+// The corrections from a measurement of the reference taken with the clock
+// as exact (both corrections 1); each stays 1 where its reading is 0.
+Calibration calibrationFrom(const counter::MeasurementRecord& reference, double expectedReferenceHz);
+
+// One pass as the measurement screen takes it, measured directly: the
+// reference with the clock taken as exact, the calibration from it, then the
+// setup's input with those corrections (the setup's own are not used).
+struct CalibratedPass {
+    counter::MeasurementRecord reference;
+    Calibration calibration;
+    counter::MeasurementRecord signal;
+};
+CalibratedPass measureCalibrated(platform::Bus& bus, MeasurementSetup setup, double expectedReferenceHz);
+
+// The screens' entry point: measures the reference input with the clock
+// taken as exact and sets state.correction and state.fitCorrection from it.
 void calibrateReference();
 
 }  // namespace measure

@@ -1,77 +1,61 @@
 #include "measure/gate_timer.h"
 
-#include "state/counter_state.h"
-#include "platform/bus.h"
 #include "platform/pc_hardware.h"
+#include "platform/timer_channel2_access.h"
 
 namespace measure {
 
 namespace pc = platform::pc;
 
-std::uint16_t wrapCounter = 0;
-std::uint16_t lastReading = 0;
-std::uint16_t gateLimit = 0;
-
 namespace {
 constexpr std::uint16_t FULL_COUNT = 0xFFFF;
 }
 
-void computeGateLimit()
+std::uint16_t gateLimitFor(float gateSeconds)
 {
-    const float cycles = static_cast<float>(static_cast<long double>(counter::state.gateSeconds) / SECONDS_PER_TIMER_CYCLE);
-    gateLimit = static_cast<std::uint16_t>(static_cast<long double>(FULL_COUNT) - cycles);
+    const float cycles = static_cast<float>(static_cast<long double>(gateSeconds) / SECONDS_PER_TIMER_CYCLE);
+    return static_cast<std::uint16_t>(static_cast<long double>(FULL_COUNT) - cycles);
 }
 
-void gateTimerOn()
+void gateTimerOn(platform::Bus& bus)
 {
-    platform::Bus& bus = platform::bus();
     bus.writePort(pc::PORT_SYSTEM_CONTROL, bus.readPort(pc::PORT_SYSTEM_CONTROL) | pc::SYSTEM_TIMER2_GATE);
 }
 
-void gateTimerOff()
+void gateTimerOff(platform::Bus& bus)
 {
-    platform::Bus& bus = platform::bus();
     bus.writePort(pc::PORT_SYSTEM_CONTROL, bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
 }
 
-void armGateTimer()
+void armGateTimer(platform::Bus& bus, GateTimer& timer)
 {
-    gateTimerOff();
-    platform::Bus& bus = platform::bus();
-    bus.writePort(pc::PORT_TIMER_CONTROL, pc::TIMER_CHANNEL2_MODE2_LSB_MSB);
-    bus.writePort(pc::PORT_TIMER_CHANNEL2, pc::TIMER_FULL_COUNT_BYTE);
-    bus.writePort(pc::PORT_TIMER_CHANNEL2, pc::TIMER_FULL_COUNT_BYTE);
-    wrapCounter = FULL_COUNT;
-    lastReading = FULL_COUNT;
+    gateTimerOff(bus);
+    platform::programChannel2FullCount(bus);
+    timer.wrapCounter = FULL_COUNT;
+    timer.lastReading = FULL_COUNT;
 }
 
-void pollGateTimer()
+void pollGateTimer(platform::Bus& bus, GateTimer& timer)
 {
-    platform::Bus& bus = platform::bus();
-    bus.writePort(pc::PORT_TIMER_CONTROL, pc::TIMER_CHANNEL2_LATCH);
-    const std::uint16_t low = bus.readPort(pc::PORT_TIMER_CHANNEL2);
-    const std::uint16_t high = bus.readPort(pc::PORT_TIMER_CHANNEL2);
-    const auto value = static_cast<std::uint16_t>(high * 256 + low);
+    const std::uint16_t value = platform::latchChannel2(bus);
     // A down-counter reads higher than before only after it has wrapped.
-    if (value > lastReading) {
-        lastReading = value;
-        --wrapCounter;
-        if (wrapCounter <= gateLimit) gateLimit = 0;
-    } else {
-        lastReading = value;
+    if (value > timer.lastReading) {
+        --timer.wrapCounter;
+        if (timer.wrapCounter <= timer.gateLimit) timer.gateLimit = 0;
     }
+    timer.lastReading = value;
 }
 
-std::uint32_t elapsedTicks()
+std::uint32_t elapsedTicks(const GateTimer& timer)
 {
-    return static_cast<std::uint32_t>(FULL_COUNT - lastReading) +
-           static_cast<std::uint32_t>(FULL_COUNT - wrapCounter) * 65536u;
+    return static_cast<std::uint32_t>(FULL_COUNT - timer.lastReading) +
+           static_cast<std::uint32_t>(FULL_COUNT - timer.wrapCounter) * 65536u;
 }
 
-std::uint32_t exactTicks()
+std::uint32_t exactTicks(const GateTimer& timer)
 {
-    return static_cast<std::uint32_t>(FULL_COUNT - lastReading) +
-           static_cast<std::uint32_t>(FULL_COUNT - wrapCounter) * FULL_COUNT;
+    return static_cast<std::uint32_t>(FULL_COUNT - timer.lastReading) +
+           static_cast<std::uint32_t>(FULL_COUNT - timer.wrapCounter) * FULL_COUNT;
 }
 
 }  // namespace measure

@@ -1,34 +1,26 @@
 #include "measure/measurement.h"
 
-#include "state/counter_state.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
-#include "measure/measurement_record.h"
-#include "platform/bus.h"
 #include "platform/pc_hardware.h"
 
 namespace measure {
 
 namespace pc = platform::pc;
+using counter::MeasurementEnd;
+using counter::MeasurementRecord;
 
-const std::array<InputEntry, 4> inputTable = {{
+const std::array<InputEntry, counter::INPUT_COUNT> inputTable = {{
     {pc::STATUS_SIGNAL_UNDIVIDED, 1},
     {pc::STATUS_SIGNAL_DIV64, 64},
     {pc::STATUS_SIGNAL_DIV4096, 4096},
     {pc::STATUS_REFERENCE_DIV1024, 1},
 }};
 
-std::uint16_t inputMask = 0;
-std::uint16_t countLow = 0;
-std::uint16_t countHigh = 0;
-
-std::array<MeasurementRecord, 4> lastMeasurements{};
-
 namespace {
 
 enum Level : bool { LOW = false, HIGH = true };
 
-constexpr std::uint32_t ACCESSES_PER_POLL = 3;  // latch command, low byte, high byte
 constexpr long double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9L;
 
 struct PeriodCount {
@@ -39,12 +31,13 @@ struct PeriodCount {
 std::uint32_t total(PeriodCount count) { return static_cast<std::uint32_t>(count.high) * 65536u + count.low; }
 
 // One measurement in progress: the input, held in registers for the tight
-// loops, and the tallies of what it has read.
+// loops, its gate timer, and the tallies of what it has read.
 struct Run {
     platform::Bus& bus;
     std::uint16_t port;
     std::uint16_t mask;
-    MeasurementEnd end = END_COMPLETE;
+    GateTimer timer{};
+    MeasurementEnd end = counter::END_COMPLETE;
     std::uint32_t statusReads = 0;
     std::uint32_t timerPolls = 0;
     std::uint16_t wrapsAtMark = 0;      // wrapCounter when the timer was armed or last seen to wrap
@@ -61,8 +54,8 @@ std::uint64_t accesses(const Run& run)
 
 void armTimer(Run& run)
 {
-    armGateTimer();
-    run.wrapsAtMark = wrapCounter;
+    armGateTimer(run.bus, run.timer);
+    run.wrapsAtMark = run.timer.wrapCounter;
     run.accessesAtMark = accesses(run);
 }
 
@@ -79,7 +72,7 @@ bool waitFor(Run& run, Level level)
         }
     }
     run.statusReads += MAX_READS_PER_WAIT;
-    run.end = END_STOPPED;
+    run.end = counter::END_STOPPED;
     return false;
 }
 
@@ -92,20 +85,20 @@ bool waitFor(Run& run, Level level)
 // outlasted the bound, far longer than a cycle.
 MeasurementEnd unseenWrapsEnd(const Run& run)
 {
-    if (!run.timing) return END_TIMER_DEAD;
-    if (run.fit.points == 0) return END_UNDER_RANGE;
+    if (!run.timing) return counter::END_TIMER_DEAD;
+    if (run.fit.points == 0) return counter::END_UNDER_RANGE;
     const long double meanGapNs = static_cast<long double>(run.bus.clockNs() - run.firstPollNs) / run.fit.points;
-    return meanGapNs > NS_PER_TIMER_CYCLE ? END_UNDER_RANGE : END_TIMER_DEAD;
+    return meanGapNs > NS_PER_TIMER_CYCLE ? counter::END_UNDER_RANGE : counter::END_TIMER_DEAD;
 }
 
 // Polls the gate timer. False when it has not wrapped for
 // MAX_ACCESSES_WITHOUT_WRAP port accesses.
 bool pollTimer(Run& run)
 {
-    pollGateTimer();
+    pollGateTimer(run.bus, run.timer);
     ++run.timerPolls;
-    if (wrapCounter != run.wrapsAtMark) {
-        run.wrapsAtMark = wrapCounter;
+    if (run.timer.wrapCounter != run.wrapsAtMark) {
+        run.wrapsAtMark = run.timer.wrapCounter;
         run.accessesAtMark = accesses(run);
         return true;
     }
@@ -119,7 +112,7 @@ bool pollCounting(Run& run, PeriodCount count)
 {
     if (!pollTimer(run)) return false;
     if (run.fit.points == 0) run.firstPollNs = run.bus.clockNs();
-    addFitPoint(run.fit, total(count), exactTicks());
+    addFitPoint(run.fit, total(count), exactTicks(run.timer));
     return true;
 }
 
@@ -129,8 +122,8 @@ bool waitForPolling(Run& run, Level level)
 {
     for (;;) {
         if (!pollTimer(run)) return false;
-        if (gateLimit == 0) {
-            run.end = END_NO_SIGNAL;
+        if (run.timer.gateLimit == 0) {
+            run.end = counter::END_NO_SIGNAL;
             return false;
         }
         ++run.statusReads;
@@ -158,7 +151,7 @@ bool countUntilGateCloses(Run& run, PeriodCount& count, std::uint8_t gateOffValu
 {
     do {
         if (!countOnePeriod(run, count)) return false;
-    } while (gateLimit != 0);
+    } while (run.timer.gateLimit != 0);
 
     if (!waitFor(run, HIGH) || !pollCounting(run, count) || !waitFor(run, LOW)) return false;
     run.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
@@ -191,9 +184,9 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
 {
     platform::Bus& bus = run.bus;
     armTimer(run);
-    gateTimerOn();
+    gateTimerOn(bus);
     if (!waitForPolling(run, HIGH) || !waitForPolling(run, LOW)) {
-        gateTimerOff();
+        gateTimerOff(bus);
         return {};
     }
 
@@ -210,7 +203,7 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     PeriodCount count;
     if (countUntilGateCloses(run, count, gateOffValue)) {
         noteStop(run, stretch);
-        pollGateTimer();  // takes the stopped count
+        pollGateTimer(bus, run.timer);  // takes the stopped count
         return count;
     }
     // The signal or the timer stopped inside the gate: nothing counted is whole.
@@ -220,56 +213,57 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
 }
 
 // Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
-float frequencyFromCount(std::uint32_t periods, InputKind kind)
+float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup)
 {
-    const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * SECONDS_PER_TIMER_TICK);
+    const float seconds = static_cast<float>(static_cast<long double>(ticks) * SECONDS_PER_TIMER_TICK);
     const float perSecond = static_cast<float>(1.0L / seconds);
-    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * counter::state.correction);
-    const std::uint16_t prescale = inputTable[kind].prescale;
+    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * setup.correction);
+    const std::uint16_t prescale = inputTable[setup.input].prescale;
     if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
     return frequency;
 }
 
 // The least-squares reading beside the classic one; the classic one where
 // the fit has too few polls. Never through a float.
-void fillFittedReading(MeasurementRecord& record, const LineFit& polls, InputKind kind)
+void fillFittedReading(MeasurementRecord& record, const Run& run, const MeasurementSetup& setup)
 {
     record.fittedHz = record.classicHz;
     record.fitted = false;
-    if (record.end != END_COMPLETE) return;
-    const auto ticksPerPeriod = fittedTicksPerPeriod(polls, record.periods, exactTicks());
+    if (record.end != counter::END_COMPLETE) return;
+    const auto ticksPerPeriod = fittedTicksPerPeriod(run.fit, record.periods, exactTicks(run.timer));
     if (!ticksPerPeriod) return;
     const long double hz = 1.0L / (*ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
-    record.fittedHz = static_cast<double>(hz * counter::state.fitCorrection * inputTable[kind].prescale);
+    record.fittedHz = static_cast<double>(hz * setup.fitCorrection * inputTable[setup.input].prescale);
     record.fitted = true;
 }
 
 }  // namespace
 
-float measureFrequency(InputKind kind)
+MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup)
 {
-    platform::Bus& bus = platform::bus();
-    computeGateLimit();
-    inputMask = inputTable[kind].statusMask;
-
-    Run run{bus, counter::state.statusPort, inputMask};
+    Run run{bus, setup.statusPort, inputTable[setup.input].statusMask};
+    run.timer.gateLimit = gateLimitFor(setup.gateSeconds);
     TimedStretch stretch;
     bus.disableInterrupts();
     const PeriodCount count = countPeriods(run, stretch);
     bus.enableInterrupts();
-    countLow = count.low;
-    countHigh = count.high;
 
     const std::uint32_t periods = total(count);
-    float result = 0.0f;
-    if (periods != 0) result = frequencyFromCount(periods, kind);
-    counter::state.measurementResult = result;
+    const std::uint32_t ticks = elapsedTicks(run.timer);
+    const float classic = periods != 0 ? frequencyFromCount(periods, ticks, setup) : 0.0f;
+    MeasurementRecord record{run.end, periods, ticks, stretch.statusReads, stretch.timerPolls,
+                             stretch.startNs, stretch.stopNs, classic, 0.0, false};
+    fillFittedReading(record, run, setup);
+    return record;
+}
 
-    MeasurementRecord& record = lastMeasurements[kind];
-    record = MeasurementRecord{run.end, periods, elapsedTicks(), stretch.statusReads, stretch.timerPolls,
-                               stretch.startNs, stretch.stopNs, result, 0.0, false};
-    fillFittedReading(record, run.fit, kind);
-    return result;
+float measureFrequency(InputKind kind)
+{
+    const counter::CounterState& state = counter::state;
+    const MeasurementSetup setup{state.statusPort, kind, state.gateSeconds, state.correction, state.fitCorrection};
+    MeasurementRecord& record = counter::state.measurements[kind];
+    record = measureInput(platform::bus(), setup);
+    return static_cast<float>(record.classicHz);
 }
 
 }  // namespace measure

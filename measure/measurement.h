@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/bus.h"
+#include "state/counter_state.h"
+#include "state/measurement_record.h"
+
 namespace measure {
 
 enum InputKind : std::int16_t {
@@ -20,11 +24,7 @@ struct InputEntry {
     std::uint16_t prescale;   // the divider's factor, undone on the result
 };
 
-extern const std::array<InputEntry, 4> inputTable;
-
-extern std::uint16_t inputMask;  // mask of the input being measured
-extern std::uint16_t countLow;   // low half of the period count
-extern std::uint16_t countHigh;  // high half, carried into when the low half wraps
+extern const std::array<InputEntry, counter::INPUT_COUNT> inputTable;
 
 // A status-register read count after which a wait for an edge gives up:
 // about a second on a port that takes 1 us per access, many periods of the
@@ -37,11 +37,28 @@ inline constexpr std::uint32_t MAX_READS_PER_WAIT = 1'000'000;
 // slower than 28 ns per access.
 inline constexpr std::uint64_t MAX_ACCESSES_WITHOUT_WRAP = 2 * static_cast<std::uint64_t>(MAX_READS_PER_WAIT);
 
-// Measures the input `kind` for state.gateSeconds. Returns the frequency in
-// hertz, corrected and prescaled, or 0.0 when no signal was found or the
-// signal or the timer stopped; the result is also left in
-// state.measurementResult, and what the measurement saw, with the fitted
-// reading, in lastMeasurements[kind].
+// The port accesses of one gate-timer poll: the latch command, the low byte
+// and the high byte.
+inline constexpr std::uint32_t ACCESSES_PER_POLL = 3;
+
+// What a measurement needs besides the bus it runs on.
+struct MeasurementSetup {
+    std::uint16_t statusPort = 0;      // the divider board's inputs
+    InputKind input = INPUT_REFERENCE;
+    float gateSeconds = 0.0f;
+    float correction = 1.0f;           // the classic reading's clock correction
+    double fitCorrection = 1.0;        // the fitted reading's
+};
+
+// Measures one input on `bus` for the setup's gate time, with interrupts
+// off, and returns what it saw: the classic reading (corrected and
+// prescaled; 0 when no signal was found or the signal or the timer stopped)
+// and the fitted one. Reads and writes nothing but the bus.
+counter::MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup);
+
+// The screens' entry point: measures `kind` on the bus in use with the
+// counter's status port, gate time and corrections, keeps the record in
+// state.measurements[kind] and returns its classic reading.
 float measureFrequency(InputKind kind);
 
 }  // namespace measure

@@ -31,7 +31,7 @@ check_page() {
 }
 
 text=$(render "$page")
-check_page "$page" "$text" NAME SYNOPSIS DESCRIPTION "SCREENS AND KEYS" ENVIRONMENT "EXIT STATUS" FILES EXAMPLES
+check_page "$page" "$text" NAME SYNOPSIS DESCRIPTION "SCREENS AND KEYS" ENVIRONMENT "EXIT STATUS" FILES EXAMPLES COPYRIGHT
 grep -qF "syntax: lptfreq reference frequency(Hz)" <<<"$text" || fail "the usage line is missing"
 # Every key of LPTFREQ_SIM, from the parser's table of keys.
 keys=$(grep -oE '\{"[a-z-]+", set[A-Za-z]+\}' "$source_dir/platform/sim/sim_settings.cpp" | cut -d'"' -f2)
@@ -54,10 +54,11 @@ done
 
 if [ -n "$stats_page" ]; then
     stats_text=$(render "$stats_page")
-    check_page "$stats_page" "$stats_text" NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO"
-    # Every option of the program's usage line heads an entry of OPTIONS.
-    options=$(grep -E 'USAGE = ' "$source_dir/stats/stats_command.cpp" | grep -oE '\-\-[a-z-]+' | sort -u)
-    [ -n "$options" ] || fail "no options found in lptfreq-stats' usage line"
+    check_page "$stats_page" "$stats_text" NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES COPYRIGHT "SEE ALSO"
+    # Every option of the program's getopt_long table heads an entry of OPTIONS.
+    options=$(grep -oE '\{"[a-z-]+", (no|required)_argument' "$source_dir/stats/stats_options.cpp" | cut -d'"' -f2 |
+              sed 's/^/--/' | sort -u)
+    [ -n "$options" ] || fail "no options found in lptfreq-stats' option table"
     stats_options=$(section "$stats_text" OPTIONS)
     for option in $options; do
         grep -qE "^ {7}$option( |\$)" <<<"$stats_options" || fail "lptfreq-stats option $option is not described"

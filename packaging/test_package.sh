@@ -1,13 +1,16 @@
-# The Debian package of a built tree, as a user gets it: CPack makes the
-# .deb, dpkg -x unpacks it into a scratch root, and the programs and their
-# manual pages are run from there.
-# Arguments: the build directory, the project's version, the programs the
+# The Debian package as Debian builds it: dpkg-buildpackage makes the .deb
+# from debian/ in two copies of the source tree at two different paths, the
+# two must be byte for byte the same, lintian must report no error and no
+# warning, and the package, unpacked with dpkg -x into a scratch root, must
+# hold what policy asks for; its programs and manual pages are run from there.
+# Arguments: the source directory, the project's version, the programs the
 # project ships.
 set -uo pipefail
 source "$(dirname "$0")/tools.sh"
-require_tools cpack=cmake dpkg-deb=dpkg dpkg-shlibdeps=dpkg-dev readelf=binutils man=man-db
+require_tools dpkg-buildpackage=dpkg-dev dh=debhelper lintian=lintian dpkg=dpkg readelf=binutils man=man-db \
+    cmake=cmake ninja=ninja-build
 
-build=$1 version=$2
+source_dir=$1 version=$2
 shift 2
 programs=("$@")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lptfreq-package.XXXXXX")
@@ -16,52 +19,108 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 finish() { [ "$failures" -eq 0 ] && echo PASS; exit $((failures > 0)); }
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log"
-    fail "cpack failed"
-    finish
-fi
-debs=("$scratch"/out/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { fail "not one .deb: ${debs[*]}"; finish; }
-deb=${debs[0]}
+# copy_source DESTINATION: the files of the source tree without its build
+# trees: in a git checkout those git tracks or does not ignore, otherwise
+# everything but build*/ and .git.
+copy_source() {
+    mkdir -p "$1"
+    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+            tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null
+    else
+        tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - .
+    fi | tar -C "$1" -xf -
+}
 
-# The control fields: name, version, worked-out dependencies, a description.
+# build NAME: the package of a copy of the tree in $scratch/NAME/lptfreq;
+# dpkg-buildpackage leaves it in $scratch/NAME.
+build() {
+    copy_source "$scratch/$1/lptfreq" || { fail "the source tree could not be copied"; return 1; }
+    if ! (cd "$scratch/$1/lptfreq" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc -b) \
+        >"$scratch/$1.log" 2>&1 </dev/null; then
+        tail -n 40 "$scratch/$1.log"
+        fail "dpkg-buildpackage failed in $1"
+        return 1
+    fi
+}
+build first && build second-copy || finish
+deb=$scratch/first/lptfreq_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$scratch/first")"; finish; }
+
+# Reproducible: the second build at another path gives the same bytes.
+for built in "$scratch"/first/*.deb; do
+    cmp -s "$built" "$scratch/second-copy/$(basename "$built")" ||
+        fail "$(basename "$built") differs between two builds of the same tree"
+done
+
+# lintian on everything the build made: not one error or warning.
+report=$(lintian --fail-on error,warning "$scratch"/first/*.changes 2>&1)
+status=$?
+grep -E '^[EW]: ' <<<"$report" && fail "lintian reports errors or warnings"
+[ "$status" = 0 ] || fail "lintian ended with $status: $report"
+
+# The control fields: name, version, worked-out dependencies, a description
+# wrapped for an 80-column terminal.
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = "lptfreq" ] || fail "package name $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "version $(field Version), expected $version"
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), expected the project's $version"
 depends=$(field Depends)
 grep -qE '(^|, )libc6 ' <<<"$depends" || fail "Depends lacks libc6: $depends"
 grep -qE 'libncursesw[0-9]|libtinfo[0-9]' <<<"$depends" || fail "Depends lacks ncurses: $depends"
-[ "$(dpkg-deb --field "$deb" Description | wc -l)" -ge 2 ] || fail "no long description"
+description=$(dpkg-deb --info "$deb" control | sed -n '/^Description:/,/^[A-Z]/p')
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
+awk 'length > 80 { exit 1 }' <<<"$description" || fail "the description has lines over 80 columns"
 
 root="$scratch/root"
-dpkg-deb -x "$deb" "$root" || { fail "dpkg -x failed"; finish; }
+dpkg -x "$deb" "$root" || { fail "dpkg -x failed"; finish; }
 for program in "${programs[@]}"; do
     installed="$root/usr/bin/$program"
     [ -x "$installed" ] || { fail "$program is not installed in /usr/bin"; continue; }
     readelf -S "$installed" | grep -qE '\.symtab|\.debug_' && fail "$program is not stripped"
 done
-[ -f "$root/usr/share/doc/lptfreq/README.md" ] || fail "no README in /usr/share/doc/lptfreq"
+doc=$root/usr/share/doc/lptfreq
+for file in README.md.gz changelog.gz copyright docs/board.md.gz docs/board.svg; do
+    [ -f "$doc/$file" ] || fail "no $file in /usr/share/doc/lptfreq"
+done
+head -n 1 "$doc/copyright" | grep -qF "copyright-format/1.0" || fail "the copyright file is not machine-readable"
+grep -qx "License: Expat" "$doc/copyright" || fail "the copyright file does not name the MIT (Expat) licence"
+# Every picture and guide the installed README links to is installed beside it.
+for link in $(zcat "$doc/README.md.gz" | grep -oE '\]\(docs/[^)]+\)' | sed 's/^](//; s/)$//'); do
+    [ -f "$doc/$link" ] || [ -f "$doc/$link.gz" ] || fail "the README links to $link, which is not installed"
+done
 
-# The installed program: the usage line and status 1 without an argument.
+# The installed programs: the usage line and status 1 without an argument;
+# --version with the project's version. lptfreq is asked for it only where
+# it knows the option (it has it once its own command line reads options).
 output=$("$root/usr/bin/lptfreq" </dev/null 2>&1)
 status=$?
 [ "$status" = 1 ] || fail "the installed lptfreq ended with $status, expected 1"
-[ "$output" = "syntax: lptfreq reference frequency(Hz)" ] || fail "the installed lptfreq printed: $output"
+grep -qxF "syntax: lptfreq reference frequency(Hz)" <<<"$output" || fail "the installed lptfreq printed: $output"
+for program in "${programs[@]}"; do
+    output=$("$root/usr/bin/$program" --version </dev/null 2>&1)
+    status=$?
+    if [ "$program" = lptfreq ] && [ "$status" = 1 ] && grep -qF "syntax: lptfreq" <<<"$output"; then
+        echo "NOTE: lptfreq has no --version yet; not checked"
+        continue
+    fi
+    [ "$status" = 0 ] || fail "$program --version ended with $status: $output"
+    [ "$(head -n 1 <<<"$output")" = "$program $version" ] || fail "$program --version printed: $output"
+done
 
 # The installed manual pages, through man: each shipped program has one,
-# man shows it without a warning, with the version filled in and the
-# program's name at its head.
+# compressed, and man shows it without a warning, with the version filled
+# in, the program's name at its head and the licence named.
 shown_page() { MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man "$@" 2>/dev/null | sed "s/.\x08//g"; }
 for program in "${programs[@]}"; do
-    page="$root/usr/share/man/man1/$program.1"
-    [ -f "$page" ] || { fail "no manual page $program(1)"; continue; }
+    page="$root/usr/share/man/man1/$program.1.gz"
+    [ -f "$page" ] || { fail "no compressed manual page $program(1)"; continue; }
     warnings=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $program(1): $warnings"
     text=$(shown_page -l "$page")
     grep -qF "lptfreq $version" <<<"$text" || fail "the manual page $program(1) does not name version $version"
     grep -qE "^ +$program +- " <<<"$text" || fail "the manual page $program(1) does not name $program"
+    grep -qF "MIT licence" <<<"$text" || fail "the manual page $program(1) does not name the licence"
 done
-grep -qF "LPTFREQ_BOARD" <<<"$(shown_page -l "$root/usr/share/man/man1/lptfreq.1")" ||
+grep -qF "LPTFREQ_BOARD" <<<"$(shown_page -l "$root/usr/share/man/man1/lptfreq.1.gz")" ||
     fail "the manual page does not describe LPTFREQ_BOARD"
 finish

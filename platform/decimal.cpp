@@ -30,6 +30,13 @@ double cLocaleStrtod(const std::string& clean)
 
 double convertDecimal(const char* text)
 {
+    const char* end = nullptr;
+    return convertDecimal(text, &end);
+}
+
+double convertDecimal(const char* text, const char** end)
+{
+    *end = text;
     const char* p = text;
     while (isBlank(*p)) ++p;
 
@@ -55,9 +62,10 @@ double convertDecimal(const char* text)
         if (isDigit(*exponent)) {
             clean += 'e';
             if (p[1] == '+' || p[1] == '-') clean += p[1];
-            copyDigits(exponent, clean);
+            p = copyDigits(exponent, clean);
         }
     }
+    *end = p;
     return cLocaleStrtod(clean);
 }
 

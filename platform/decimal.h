@@ -10,4 +10,8 @@ namespace platform {
 
 double convertDecimal(const char* text);
 
+// The same, and `end` is left at the first character not taken (at `text`
+// when it does not begin with a number).
+double convertDecimal(const char* text, const char** end);
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/ports/port_bus.h"
 #include "platform/ports/privileges.h"
+#include "platform/setting_source.h"
 #include "platform/sim/simulated_pc.h"
 #include "platform/terminal/terminal_console.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 std::unique_ptr<Bus> theBus;
 std::unique_ptr<terminal::TerminalConsole> theConsole;
+bool realPorts = false;
 
 int fail(const std::string& message)
 {
@@ -26,21 +28,18 @@ int fail(const std::string& message)
     return EXIT_PLATFORM_ERROR;
 }
 
-const char* environmentText(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 }  // namespace
 
-int setUpPlatform()
+int setUpPlatform(const PlatformOptions& options)
 {
     // Before anything else: a setuid copy would run the whole session, the
     // terminal and every setting, with its owner's privileges.
     if (auto refused = ports::refuseSetId(ports::currentProcessIds())) return fail(*refused);
+    const SettingSource boardSource{"LPTFREQ_BOARD", "--board", options.board};
+    const SettingSource simSource{"LPTFREQ_SIM", "--sim", options.sim};
     BoardSetting board;
-    if (auto error = parseBoardSetting(environmentText("LPTFREQ_BOARD"), board)) return fail(*error);
+    if (auto error = parseBoardSetting(boardSource.text().c_str(), board)) return fail(boardSource.renamed(*error));
+    realPorts = board.kind == BoardSetting::Kind::Ports;
 
     if (board.kind == BoardSetting::Kind::Ports) {
         std::string error;
@@ -48,7 +47,7 @@ int setUpPlatform()
         if (!theBus) return fail(error);
     } else {
         sim::SimSettings settings;
-        if (auto error = sim::parseSimSettings(environmentText("LPTFREQ_SIM"), settings)) return fail(*error);
+        if (auto error = sim::parseSimSettings(simSource.text(), settings)) return fail(simSource.renamed(*error));
         theBus = std::make_unique<sim::SimulatedPc>(settings);
         // Under sudo the simulation needs none of root's powers: the log it
         // opens is the calling user's.
@@ -60,6 +59,8 @@ int setUpPlatform()
     setConsole(theConsole.get());
     return 0;
 }
+
+bool onRealPorts() { return realPorts; }
 
 void tearDownPlatform()
 {

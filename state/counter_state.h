@@ -1,9 +1,11 @@
 // The program-wide state of the counter: one record, set up once at start,
-// read and written by every screen and by the measurement.
+// read and written by every screen and by the measurement's entry points.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "state/measurement_record.h"
 
 namespace counter {
 
@@ -11,6 +13,7 @@ inline constexpr int TEXT_BUFFER_SIZE = 100;
 inline constexpr int RANGE_NAME_SIZE = 20;
 inline constexpr int RANGE_COUNT = 3;
 inline constexpr int GATE_TIME_COUNT = 8;
+inline constexpr int INPUT_COUNT = RANGE_COUNT + 1;  // the ranges' inputs and the reference
 
 enum ReadingKind : std::uint8_t {
     READING_CLASSIC,  // count over the time of one interval: measureFrequency's result
@@ -33,9 +36,9 @@ struct CounterState {
     std::int16_t keyCode = 0;             // last key read; 0 when none was waiting
     char textBuffer[TEXT_BUFFER_SIZE] = {};  // every formatted line is built here
     char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of rangeCaptions
-    float measurementResult = 0.0f;       // result of the last measurement
     std::uint8_t readingLength = 0;       // characters of the reading on the title line, so a shorter one blanks the rest
     ReadingKind reading = READING_CLASSIC;  // the reading the measurement screen shows (LPTFREQ_READING)
+    std::array<MeasurementRecord, INPUT_COUNT> measurements{};  // the last measurement of each input, by InputKind
 };
 
 extern CounterState state;

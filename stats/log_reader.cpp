@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "log/reading_log_columns.h"
 #include "platform/quoted_value.h"
 #include "platform/utc_time.h"
 
@@ -14,9 +15,15 @@ namespace {
 
 // The columns the statistics need, found by name in the header.
 enum Column : std::size_t { PASS, GATE_START, RANGE, GATE, SHOWN, FLAGS, NEEDED_COLUMNS };
-constexpr std::array<std::string_view, NEEDED_COLUMNS> NEEDED_NAMES = {"pass",   "gate_start_utc", "range_index",
-                                                                       "gate_s", "shown_hz",       "flags"};
-constexpr std::string_view FIRST_COLUMN = "pass";
+using readinglog::READING_LOG_COLUMNS;
+constexpr std::array<std::string_view, NEEDED_COLUMNS> NEEDED_NAMES = {
+    READING_LOG_COLUMNS[readinglog::COLUMN_PASS],  READING_LOG_COLUMNS[readinglog::COLUMN_GATE_START],
+    READING_LOG_COLUMNS[readinglog::COLUMN_RANGE], READING_LOG_COLUMNS[readinglog::COLUMN_GATE],
+    READING_LOG_COLUMNS[readinglog::COLUMN_SHOWN], READING_LOG_COLUMNS[readinglog::COLUMN_FLAGS]};
+constexpr std::string_view FIRST_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_PASS];
+
+// The column that keeps runs of the program apart, in logs that have it.
+constexpr std::string_view RUN_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_RUN];
 // Far longer than any line the counter writes (about 200 bytes): a longer
 // one is not a log line, and is not read whole into memory to find that out.
 constexpr std::size_t LINE_LIMIT = 4096;
@@ -43,6 +50,7 @@ LineRead readLine(std::istream& in, std::string& line)
 struct Layout {
     std::size_t fieldCount = 0;
     std::array<std::size_t, NEEDED_COLUMNS> at{};
+    std::optional<std::size_t> run;
 };
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -70,6 +78,8 @@ std::optional<std::string> readHeader(const std::vector<std::string_view>& field
         if (found == fields.size()) return "the header has no column \"" + std::string(NEEDED_NAMES[column]) + "\"";
         layout.at[column] = found;
     }
+    for (std::size_t found = 0; found < fields.size(); ++found)
+        if (fields[found] == RUN_COLUMN) layout.run = found;
     return std::nullopt;
 }
 
@@ -91,17 +101,18 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
     if (fields.size() != layout.fieldCount)
         return std::to_string(fields.size()) + " fields where the header names " + std::to_string(layout.fieldCount);
     const auto field = [&](Column column) { return fields[layout.at[column]]; };
-    if (!parseNumber(field(PASS), entry.pass)) return notA("a pass number", "pass", field(PASS));
-    if (!parseNumber(field(RANGE), entry.rangeIndex)) return notA("a range index", "range_index", field(RANGE));
+    if (!parseNumber(field(PASS), entry.pass)) return notA("a pass number", NEEDED_NAMES[PASS], field(PASS));
+    if (!parseNumber(field(RANGE), entry.rangeIndex)) return notA("a range index", NEEDED_NAMES[RANGE], field(RANGE));
     if (!parseNumber(field(GATE), entry.gateSeconds) || !std::isfinite(entry.gateSeconds))
-        return notA("a number", "gate_s", field(GATE));
+        return notA("a number", NEEDED_NAMES[GATE], field(GATE));
     entry.flags = std::string(field(FLAGS));
+    if (layout.run) entry.run = std::string(fields[*layout.run]);
     // An overflowed reading is logged as inf with its flag; flagged lines
     // are left out of the statistics.
     if (!parseNumber(field(SHOWN), entry.shownHz) || (!std::isfinite(entry.shownHz) && entry.flags.empty()))
-        return notA("a number", "shown_hz", field(SHOWN));
+        return notA("a number", NEEDED_NAMES[SHOWN], field(SHOWN));
     const auto start = platform::parseUtcMilliseconds(field(GATE_START));
-    if (!start) return notA("a UTC time", "gate_start_utc", field(GATE_START));
+    if (!start) return notA("a UTC time", NEEDED_NAMES[GATE_START], field(GATE_START));
     entry.gateStartMs = *start;
     return std::nullopt;
 }

@@ -20,6 +20,7 @@ struct LogEntry {
     double gateSeconds = 0.0;
     double shownHz = 0.0;
     std::string flags;  // the flag words; empty when the pass was sound
+    std::string run;    // the program run the line came from; empty in a log without the column
 };
 
 // Every pass of the log in `entries`. Returns a message that begins with

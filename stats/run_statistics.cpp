@@ -14,12 +14,21 @@ bool continues(const LogEntry& previous, const LogEntry& next)
            next.gateSeconds == previous.gateSeconds;
 }
 
+// A line continues the latest run of its own program run: the lines of two
+// counters appending to one log, each naming its run, are kept apart. Lines
+// without the column all belong to one program run, as in older logs.
 std::vector<std::vector<LogEntry>> splitRuns(const std::vector<LogEntry>& entries)
 {
     std::vector<std::vector<LogEntry>> runs;
+    std::map<std::string, std::size_t> latestOf;  // program run -> index of its latest run
     for (const LogEntry& entry : entries) {
-        if (runs.empty() || !continues(runs.back().back(), entry)) runs.emplace_back();
-        runs.back().push_back(entry);
+        const auto latest = latestOf.find(entry.run);
+        if (latest != latestOf.end() && continues(runs[latest->second].back(), entry)) {
+            runs[latest->second].push_back(entry);
+            continue;
+        }
+        latestOf[entry.run] = runs.size();
+        runs.push_back({entry});
     }
     return runs;
 }

@@ -1,68 +1,38 @@
 #include "stats/stats_command.h"
 
-#include <charconv>
-#include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
+#include "platform/version.h"
 #include "stats/log_reader.h"
 #include "stats/run_statistics.h"
 #include "stats/stats_chart.h"
+#include "stats/stats_options.h"
 #include "stats/stats_report.h"
 
 namespace stats {
 
 namespace {
 
-constexpr const char* USAGE = "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]";
-
-struct Options {
-    std::optional<double> nominalHz;
-    std::optional<std::string> svgPath;
-    std::optional<std::string> logPath;
-};
-
-std::optional<double> positiveNumber(const std::string& text)
+// Whether what went to `output` reached it (standard output may be a full
+// disk or /dev/full); says so when not.
+bool written(std::ostream& output, std::ostream& errors)
 {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // A subnormal frequency (5e-324) would make every fraction infinite.
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isnormal(value) || value <= 0.0)
-        return std::nullopt;
-    return value;
+    if (output.flush()) return true;
+    errors << "lptfreq-stats: cannot write the report\n";
+    return false;
 }
 
-// Options in any order, each at most once; a lone "-" is standard input.
-std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, Options& options)
-{
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool takesValue = argument == "--nominal" || argument == "--svg";
-        if (takesValue && i + 1 == arguments.size()) return argument + " needs a value";
-        if (argument == "--nominal") {
-            options.nominalHz = positiveNumber(arguments[++i]);
-            if (!options.nominalHz) return "--nominal: not a positive frequency: \"" + arguments[i] + "\"";
-        } else if (argument == "--svg") {
-            options.svgPath = arguments[++i];
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return "unknown option \"" + argument + "\"";
-        } else if (options.logPath) {
-            return "more than one log given";
-        } else {
-            options.logPath = argument;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> readEntries(const Options& options, std::istream& standardInput, std::vector<LogEntry>& entries)
+std::optional<std::string> readEntries(const StatsOptions& options, std::istream& standardInput, std::vector<LogEntry>& entries)
 {
     const bool fromFile = options.logPath && *options.logPath != "-";
     const std::string name = fromFile ? *options.logPath : "standard input";
     std::ifstream file;
     if (fromFile) {
         file.open(*options.logPath);
-        if (!file) return name + ": cannot open it";
+        if (!file) return name + ": cannot open it: " + std::strerror(errno);
     }
     std::istream& in = fromFile ? file : standardInput;
     if (auto error = readLog(in, entries)) return name + ": " + *error;
@@ -72,12 +42,15 @@ std::optional<std::string> readEntries(const Options& options, std::istream& sta
     return std::nullopt;
 }
 
-bool writeSvg(const std::string& path, const std::string& svg)
+// Returns why the file could not be written.
+std::optional<std::string> writeSvg(const std::string& path, const std::string& svg)
 {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << svg;
     out.close();
-    return static_cast<bool>(out);
+    if (out) return std::nullopt;
+    return errno != 0 ? std::strerror(errno) : "write error";
 }
 
 }  // namespace
@@ -85,10 +58,14 @@ bool writeSvg(const std::string& path, const std::string& svg)
 int runStatsCommand(const std::vector<std::string>& arguments, std::istream& standardInput, std::ostream& output,
                     std::ostream& errors)
 {
-    Options options;
-    if (auto error = parseOptions(arguments, options)) {
-        errors << "lptfreq-stats: " << *error << '\n' << USAGE << '\n';
+    StatsOptions options;
+    if (auto error = parseStatsOptions(arguments, options)) {
+        errors << "lptfreq-stats: " << *error << '\n' << STATS_USAGE_LINE << '\n';
         return STATS_USAGE;
+    }
+    if (options.help || options.version) {
+        output << (options.help ? statsHelpText() : platform::versionText("lptfreq-stats"));
+        return written(output, errors) ? STATS_OK : STATS_BAD_INPUT;
     }
     std::vector<LogEntry> entries;
     if (auto error = readEntries(options, standardInput, entries)) {
@@ -96,14 +73,13 @@ int runStatsCommand(const std::vector<std::string>& arguments, std::istream& sta
         return STATS_BAD_INPUT;
     }
     const std::vector<RunStatistics> runs = runStatistics(entries, options.nominalHz);
-    output << renderReport(runs, options.nominalHz) << std::flush;
-    if (!output) {
-        errors << "lptfreq-stats: cannot write the report\n";
-        return STATS_BAD_INPUT;
-    }
-    if (options.svgPath && !writeSvg(*options.svgPath, renderStatsChart(runs, options.nominalHz))) {
-        errors << "lptfreq-stats: cannot write " << *options.svgPath << '\n';
-        return STATS_BAD_INPUT;
+    output << renderReport(runs, options.nominalHz);
+    if (!written(output, errors)) return STATS_BAD_INPUT;
+    if (options.svgPath) {
+        if (auto error = writeSvg(*options.svgPath, renderStatsChart(runs, options.nominalHz))) {
+            errors << "lptfreq-stats: cannot write " << *options.svgPath << ": " << *error << '\n';
+            return STATS_BAD_INPUT;
+        }
     }
     return STATS_OK;
 }

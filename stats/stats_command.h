@@ -1,6 +1,6 @@
 // lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]: the statistics of a
 // reading log (standard input when LOG is missing) on standard output, and
-// optionally its charts as SVG.
+// optionally its charts as SVG; or its help or version.
 #pragma once
 
 #include <istream>

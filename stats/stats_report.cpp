@@ -49,6 +49,7 @@ void appendHeading(std::string& out, std::size_t number, const RunStatistics& ru
     appendf(out, "run %zu: range %d (%s), gate %g s, passes %u-%u, %s to %s\n", number, run.rangeIndex,
             rangeCaption(run.rangeIndex).c_str(), run.gateSeconds, first.pass, last.pass, utc(first.gateStartMs).c_str(),
             utc(last.gateStartMs).c_str());
+    if (!first.run.empty()) appendf(out, "  program run %s\n", first.run.c_str());
     appendf(out, "  passes      %zu, %zu left out for their flags", run.entries.size(), run.flagged);
     const char* separator = ": ";
     for (const auto& [word, count] : run.flagCounts) {

@@ -8,6 +8,7 @@
 
 #include "log/reading_log.h"
 #include "app/startup.h"
+#include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "stats/stats_command.h"
@@ -17,9 +18,9 @@ namespace tools {
 
 namespace {
 
-constexpr std::uint8_t SCAN_LEFT = 75;
-constexpr std::uint8_t SCAN_RIGHT = 77;
-constexpr std::uint8_t SCAN_DOWN = 80;
+using platform::pc::SCAN_DOWN;
+using platform::pc::SCAN_LEFT;
+using platform::pc::SCAN_RIGHT;
 constexpr std::uint64_t RUN_PS = 60'000'000'000'000;  // a simulated minute of measuring
 constexpr double JITTER_NS = 15.0;                   // about the most the simulated edges carry at 4.4 MHz
 constexpr std::int64_t LOG_START_MS = 1'767'225'600'000;  // 2026-01-01T00:00:00.000Z, so that runs repeat

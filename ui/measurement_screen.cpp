@@ -8,7 +8,7 @@
 #include "log/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "ui/keys.h"
@@ -53,11 +53,7 @@ void padToShownReading(char* text, std::size_t size)
 // Measures the range and shows the reading; returns the value shown.
 float showReading()
 {
-    const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
-    float f = measure::measureFrequency(kind);
-    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(measure::lastMeasurements[kind].fittedHz);
-    f = static_cast<float>(f + counter::state.offsetHz);
-    if (f < 0) f = f * -1;
+    const float f = measureShownValue();
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     formatReading(f, counter::state.textBuffer, RESULT_TEXT_SIZE);
     padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
@@ -66,6 +62,16 @@ float showReading()
 }
 
 }  // namespace
+
+float measureShownValue()
+{
+    const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
+    float f = measure::measureFrequency(kind);
+    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(counter::state.measurements[kind].fittedHz);
+    f = static_cast<float>(f + counter::state.offsetHz);
+    if (f < 0) f = f * -1;
+    return f;
+}
 
 void runMeasurement()
 {

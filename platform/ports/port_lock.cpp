@@ -16,7 +16,10 @@ namespace platform::ports {
 
 namespace {
 
-constexpr mode_t LOCK_FILE_MODE = 0644;
+// Every user may write the holder's id: the counter may run as root one
+// time and as a service's own user the next.
+constexpr mode_t LOCK_FILE_MODE = 0666;
+constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 constexpr std::size_t PID_TEXT_SIZE = 24;
 
 std::string cannotLock(const char* path, const char* what, int error)
@@ -61,13 +64,35 @@ void writeOwnPid(int fd)
     }
 }
 
+// The lock file, made if missing. Not through a link (the folder is writable
+// by all), and without O_CREAT on a file that is there already: the kernel
+// refuses that on another user's file in a sticky folder. A file that may
+// only be read still locks; the holder's id then stays as it was.
+int openLockFile(const char* path)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = open(path, O_RDWR | OPEN_FLAGS);
+        if (fd >= 0) return fd;
+        if (errno == EACCES) return open(path, O_RDONLY | OPEN_FLAGS);
+        if (errno != ENOENT) return -1;
+        const int made = open(path, O_RDWR | O_CREAT | O_EXCL | OPEN_FLAGS, LOCK_FILE_MODE);
+        if (made >= 0) {
+            if (fchmod(made, LOCK_FILE_MODE) != 0) {
+                // Left with the umask's mode: other users lock it read-only.
+            }
+            return made;
+        }
+        if (errno != EEXIST) return -1;  // else made meanwhile by another: open that one
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::optional<std::string> PortLock::acquire(const char* path)
 {
     if (fd_ >= 0) return std::nullopt;
-    // Not through a link, and only a regular file: the folder is writable by all.
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, LOCK_FILE_MODE);
+    const int fd = openLockFile(path);
     if (fd < 0) return cannotLock(path, "open", errno);
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -15,7 +15,6 @@ namespace platform::terminal {
 
 namespace {
 
-constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr std::array<int, 7> FATAL_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 constexpr std::size_t RESTORE_LIMIT = 512;
 

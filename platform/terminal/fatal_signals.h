@@ -11,6 +11,10 @@
 
 namespace platform::terminal {
 
+// A process that a signal ends, by its handler or by the presenter, exits
+// with this plus the signal's number, as a shell reports it.
+inline constexpr int SIGNAL_EXIT_BASE = 128;
+
 // The terminal as the program found it and the control sequences that leave
 // the program's screen (prepared while the terminal is opened). Until the
 // first call the handlers restore nothing of the terminal.

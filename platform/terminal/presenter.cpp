@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/exit_safety.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoding.h"
+#include "platform/terminal/no_color.h"
 #include "platform/text_screen.h"
 
 namespace platform::terminal {
@@ -23,7 +25,6 @@ namespace {
 constexpr int FRAME_MS = 16;  // about 60 frames a second
 constexpr auto FRAME = std::chrono::milliseconds(FRAME_MS);
 constexpr auto FATAL_RESTORE_PATIENCE = std::chrono::milliseconds(500);
-constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr short INPUT_GONE = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
@@ -87,7 +88,7 @@ void Presenter::run(std::promise<std::optional<std::string>>& opened)
         opened.set_value(std::move(error));
         return;
     }
-    renderer_.emplace(terminal_.utf8());
+    renderer_.emplace(terminal_.utf8(), colourWanted(std::getenv("NO_COLOR")));
     drawnGeneration_ = 0;
     opened.set_value(std::nullopt);
     loop();

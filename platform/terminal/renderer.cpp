@@ -57,9 +57,9 @@ void sendCapability(const char* capability)
 
 }  // namespace
 
-Renderer::Renderer(bool utf8)
+Renderer::Renderer(bool utf8, bool colour)
     : utf8_(utf8),
-      colors_(has_colors() && start_color() == OK),
+      colors_(colour && has_colors() && start_color() == OK),
       terminalColors_(colors_ ? COLORS : 0),
       maxPairs_(colors_ ? std::min(MAX_PAIRS, COLOR_PAIRS - 1) : 0),
       styleCapability_(stringCapability("Ss"))

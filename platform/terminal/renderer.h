@@ -13,8 +13,10 @@ namespace platform::terminal {
 
 class Renderer {
 public:
-    // Sets up colours; call once the terminal is open.
-    explicit Renderer(bool utf8);
+    // Sets up colours where `colour` asks for them and the terminal has
+    // them; call once the terminal is open. Without, every cell is drawn
+    // in the terminal's own colours, with no colour codes and no bold.
+    Renderer(bool utf8, bool colour);
 
     // The terminal's contents are unknown (first frame, resize, resume):
     // the next draw() redraws everything.

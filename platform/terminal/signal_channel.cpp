@@ -7,29 +7,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ending_signals.h"
+
 namespace platform::terminal {
 
 namespace {
 
-// Ending signals (Ctrl-C, Ctrl-\, kill, hang-up), the window size change and
-// the job-control stop (Ctrl-Z), which all need the terminal handled first.
-constexpr int SESSION_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
-
-// The other signals whose default action ends the process and that arrive
-// from outside (kill, timers, resource limits) rather than from a fault:
-// they too end the session through the presenter. The faults have handlers
+// Besides the ending signals, the window size change and the job-control
+// stop (Ctrl-Z) need the terminal handled first. The faults have handlers
 // of their own (fatal_signals.h).
-constexpr int OTHER_ENDING_SIGNALS[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                        SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int TERMINAL_SIGNALS[] = {SIGWINCH, SIGTSTP};
 
 sigset_t sessionSignals()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : SESSION_SIGNALS) sigaddset(&set, signal);
-    for (int signal : OTHER_ENDING_SIGNALS) sigaddset(&set, signal);
-    // The real-time signals end the process by default too.
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+    platform::addEndingSignals(set, true);
+    for (int signal : TERMINAL_SIGNALS) sigaddset(&set, signal);
     return set;
 }
 

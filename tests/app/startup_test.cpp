@@ -22,6 +22,7 @@ struct StartCase {
     std::vector<const char*> arguments;  // after the program name
     bool accepted;
     double expectedReferenceHz;  // when accepted
+    const char* notUnderstood = nullptr;  // the text the message on standard error quotes, when refused for it
 };
 
 class StartUp : public CounterTest, public ::testing::WithParamInterface<StartCase> {};
@@ -32,8 +33,14 @@ TEST_P(StartUp, ChecksTheReferenceArgument)
     std::vector<const char*> argv = {"lptfreq"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     const int status = app::startUp(static_cast<int>(argv.size()), argv.data());
+    const std::string said = ::testing::internal::GetCapturedStderr();
     const std::string printed = ::testing::internal::GetCapturedStdout();
+    if (c.notUnderstood != nullptr)
+        EXPECT_NE(said.find(std::string("\"") + c.notUnderstood + "\" not understood"), std::string::npos) << said;
+    else
+        EXPECT_EQ(said, "");
 
     // Whatever the argument, LPT1 was found and its data lines set high.
     EXPECT_EQ(counter::state.lptBase, 0x378);
@@ -57,12 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"one_megahertz", {"1000000"}, true, 976.5625},
                       StartCase{"ten_megahertz", {"10000000"}, true, 9765.625},
                       StartCase{"exponent_form", {"2.5e6"}, true, 2441.40625},
-                      StartCase{"trailing_letters", {"123xyz"}, true, 123.0 / 1024.0},
+                      StartCase{"trailing_letters", {"123xyz"}, false, 0, "xyz"},
+                      StartCase{"thousands_separators", {"10,000,000"}, false, 0, ",000,000"},
+                      StartCase{"megahertz", {"10MHz"}, true, 9765.625},
+                      StartCase{"megahertz_in_lower_case", {"10mhz"}, true, 9765.625},
+                      StartCase{"megahertz_in_upper_case", {"10MHZ"}, true, 9765.625},
+                      StartCase{"hertz", {"10000000Hz"}, true, 9765.625},
+                      StartCase{"kilohertz", {"10240kHz"}, true, 10240.0 * 1000 / 1024},
+                      StartCase{"gigahertz_with_exponent", {"0.1e-1GHz"}, true, 1e7 / 1024},
+                      StartCase{"megahertz_rounded_once", {"4.433619MHz"}, true, 4433619.0 / 1024},
+                      StartCase{"space_before_the_unit", {"10 MHz"}, false, 0, " MHz"},
+                      StartCase{"unknown_unit", {"10THz"}, false, 0, "THz"},
+                      StartCase{"unit_and_more", {"10MHzz"}, false, 0, "MHzz"},
+                      StartCase{"exponent_without_digits", {"1e"}, false, 0, "e"},
+                      StartCase{"unit_without_number", {"MHz"}, false, 0, "MHz"},
                       StartCase{"negative_passes", {"-1000000"}, true, -976.5625},
                       StartCase{"largest_float_times_1024", {"3.4e41"}, true, 3.4e41 / 1024.0},
-                      StartCase{"zero", {"0"}, false, 0}, StartCase{"letters", {"abc"}, false, 0},
+                      StartCase{"zero", {"0"}, false, 0}, StartCase{"letters", {"abc"}, false, 0, "abc"},
                       StartCase{"none", {}, false, 0}, StartCase{"two", {"10000000", "5"}, false, 0},
-                      StartCase{"hexadecimal", {"0x10"}, false, 0}, StartCase{"infinity", {"inf"}, false, 0},
+                      StartCase{"hexadecimal", {"0x10"}, false, 0, "x10"},
+                      StartCase{"infinity", {"inf"}, false, 0, "inf"},
                       StartCase{"overflows_a_float", {"1e42"}, false, 0},
                       StartCase{"overflows_a_double", {"1e400"}, false, 0},
                       StartCase{"underflows_a_float", {"1e-320"}, false, 0},

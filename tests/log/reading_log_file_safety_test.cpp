@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "log/reading_log.h"
+#include "log/reading_log_columns.h"
 #include "log_test_support.h"
 #include "platform/sim/simulated_pc.h"
 
@@ -126,7 +127,8 @@ TEST_F(ReadingLogFileSafety, AnErrorOnClosingIsReported)
 }
 
 // A log that a crash of the machine cut in the middle of a line: the next
-// run's first line starts on a line of its own, whole.
+// run's first line starts on a line of its own, whole, under the header
+// again (the header before the cut may not be this one).
 TEST_F(ReadingLogFileSafety, ALogCutMidLineGetsItsLineEnded)
 {
     std::ofstream(path, std::ios::binary) << "pass,broken header\n1,2026-01-01T00:0";
@@ -134,10 +136,38 @@ TEST_F(ReadingLogFileSafety, ALogCutMidLineGetsItsLineEnded)
     logPass(1, 4433619.0f, true);
     EXPECT_EQ(closeReadingLog(), 0);
     const auto lines = fileLines(path);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "1,2026-01-01T00:0");
-    EXPECT_EQ(std::count(lines[2].begin(), lines[2].end(), ','), 14);
+    EXPECT_EQ(lines[2].rfind("pass,gate_start_utc,", 0), 0u);
+    EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), std::ssize(readinglog::READING_LOG_COLUMNS) - 1);
     EXPECT_EQ(contents().back(), '\n');
+}
+
+// Appending to a log: under its own header when the last line has these
+// columns, under the header again when it has others (an older version's).
+TEST_F(ReadingLogFileSafety, AnOlderLogGetsTheHeaderAgain)
+{
+    const std::string olderHeader = "pass,gate_start_utc,flags";
+    const std::string olderLine = "1,2026-01-01T00:00:00.000Z,";
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older log" : "a log of these columns");
+        std::filesystem::remove(path);
+        if (older) std::ofstream(path, std::ios::binary) << olderHeader << "\n" << olderLine << "\n";
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(openReadingLog(path.c_str()), 0);
+            logPass(1, 4433619.0f, true);
+            EXPECT_EQ(closeReadingLog(), 0);
+        }
+        const auto lines = fileLines(path);
+        const std::size_t before = older ? 2 : 0;
+        ASSERT_EQ(lines.size(), before + 3);
+        if (older) {
+            EXPECT_EQ(lines[1], olderLine);
+        }
+        EXPECT_EQ(lines[before].rfind("pass,gate_start_utc,gate_end_utc,", 0), 0u);
+        for (std::size_t i = before + 1; i < lines.size(); ++i)
+            EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), std::ssize(readinglog::READING_LOG_COLUMNS) - 1);
+    }
 }
 
 TEST_F(ReadingLogFileSafety, TheDescriptorClosesOnExec)

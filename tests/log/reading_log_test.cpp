@@ -1,4 +1,4 @@
-// The reading log's own work: the line it writes, the flags' boundaries, the
+// The reading log's own work: the line it writes, the pass flags' boundaries, the
 // header, and what happens when the file cannot be opened or written.
 #include "log/reading_log.h"
 
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "log/reading_log_columns.h"
+#include "measure/pass_verdict.h"
 #include "log_test_support.h"
 #include "platform/quoted_value.h"
 #include "platform/sim/simulated_pc.h"
@@ -18,21 +19,22 @@
 namespace {
 
 using namespace readinglog;
-using measure::MeasurementRecord;
+using namespace measure;
+using counter::MeasurementRecord;
 using testing_support::fileLines;
 using testing_support::LOG_START_MS;
 using testing_support::scratchPath;
 
 constexpr const char* HEADER =
     "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
-    "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags";
+    "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,run,reference_hz,board";
 
 // A sound measurement of `periods` periods in `ticks` ticks, timed on the
 // machine's clock for exactly as long.
 MeasurementRecord complete(std::uint32_t periods, std::uint32_t ticks, std::uint32_t readsPerPeriod)
 {
     MeasurementRecord record;
-    record.end = measure::END_COMPLETE;
+    record.end = counter::END_COMPLETE;
     record.periods = periods;
     record.ticks = ticks;
     record.timerPolls = periods;
@@ -69,11 +71,36 @@ TEST(ReadingLogLine, HoldsEveryColumnInItsUnit)
     r.offsetHz = -12.5f;
     r.shownHz = 4433607.0f;
     r.flags = FLAG_NO_REFERENCE | FLAG_NOT_REALTIME;
+    r.run = "20260101T000000Z-4242";
+    r.referenceHz = 10000000.0;
+    r.board = "ports:0x378";
     char line[512];
     formatLogLine(r, line, sizeof line);
     EXPECT_STREQ(line,
                  "7,2026-01-01T00:00:01.234Z,2026-01-01T00:00:02.275Z,2,1,10206,1245730,0.999960005,1130,1245712,"
-                 "4433619.5,4433619.01234568,-12.5,4433607,no-reference not-realtime");
+                 "4433619.5,4433619.01234568,-12.5,4433607,no-reference not-realtime,20260101T000000Z-4242,10000000,"
+                 "ports:0x378");
+}
+
+// The reference argument as the user may give it: every digit it has, and
+// no exponent, so that a script can compare it as text too.
+TEST(ReadingLogLine, WritesTheReferenceInShortestPlainDigits)
+{
+    struct Case {
+        double hz;
+        const char* written;
+    };
+    for (const Case& c : {Case{10000000.0, "10000000"}, Case{4433619.5, "4433619.5"}, Case{0.1, "0.1"},
+                          Case{-2.5e6, "-2500000"}, Case{1e21, "1000000000000000000000"}}) {
+        SCOPED_TRACE(c.written);
+        PassReading r;
+        r.referenceHz = c.hz;
+        r.run = "R";
+        r.board = "sim";
+        char line[512];
+        formatLogLine(r, line, sizeof line);
+        EXPECT_TRUE(std::string(line).ends_with(std::string(",R,") + c.written + ",sim")) << line;
+    }
 }
 
 TEST(ReadingLogLine, IsCutAtTheBufferNotPastIt)
@@ -104,7 +131,7 @@ MeasurementRecord withClockLonger(MeasurementRecord record, std::uint64_t ns)
     return record;
 }
 
-MeasurementRecord failed(measure::MeasurementEnd end)
+MeasurementRecord failed(counter::MeasurementEnd end)
 {
     MeasurementRecord record;
     record.end = end;
@@ -131,16 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"one_cycle_short", withClockLonger(complete(1130, 1245712, 40), 54'900'000), FLAG_UNDER_RANGE},
         BoundaryCase{"eight_accesses_a_period", complete(1130, 1245712, 5), 0},
         BoundaryCase{"seven_accesses_a_period", complete(1130, 1245712, 4), FLAG_OVER_RANGE},
-        BoundaryCase{"no_signal", failed(measure::END_NO_SIGNAL), FLAG_NO_SIGNAL},
-        BoundaryCase{"stopped", failed(measure::END_STOPPED), FLAG_STOPPED},
-        BoundaryCase{"timer_dead", failed(measure::END_TIMER_DEAD), FLAG_NO_TIMER}),
+        BoundaryCase{"no_signal", failed(counter::END_NO_SIGNAL), FLAG_NO_SIGNAL},
+        BoundaryCase{"stopped", failed(counter::END_STOPPED), FLAG_STOPPED},
+        BoundaryCase{"timer_dead", failed(counter::END_TIMER_DEAD), FLAG_NO_TIMER}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadingFlags, ComeFromTheReferenceAndTheSectionsToo)
 {
     const MeasurementRecord sound = complete(1130, 1245712, 40);
-    EXPECT_EQ(passFlags(sound, failed(measure::END_NO_SIGNAL), true), FLAG_NO_REFERENCE);
-    EXPECT_EQ(passFlags(sound, failed(measure::END_TIMER_DEAD), true), FLAG_NO_REFERENCE | FLAG_NO_TIMER);
+    EXPECT_EQ(passFlags(sound, failed(counter::END_NO_SIGNAL), true), FLAG_NO_REFERENCE);
+    EXPECT_EQ(passFlags(sound, failed(counter::END_TIMER_DEAD), true), FLAG_NO_REFERENCE | FLAG_NO_TIMER);
     EXPECT_EQ(passFlags(sound, sound, false), FLAG_NOT_REALTIME);
 }
 

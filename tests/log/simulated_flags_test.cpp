@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "log/reading_log_columns.h"
 #include "log_test_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_P(SimulatedFlags, FollowWhatWasSeen)
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), 15u);
+        ASSERT_EQ(row.size(), readinglog::READING_LOG_COLUMNS.size());
         EXPECT_EQ(row[FLAGS_COLUMN], c.flags) << "pass " << row[0] << ": " << row[10] << " Hz";
     }
 }

@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "log_test_support.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/utc_time.h"
 #include "stats/log_reader.h"
 #include "ui/reading_format.h"
@@ -52,7 +52,7 @@ TEST_F(SimulatedLog, EveryLineMatchesTheScreenAndTheSimulatedTruth)
     std::vector<std::uint64_t> gateStartsNs;
     measurePasses(6, [&] {
         screenReadings.push_back(screenText(3, 28, 52));
-        gateStartsNs.push_back(measure::lastMeasurements[measure::INPUT_RANGE_HIGH].startNs);
+        gateStartsNs.push_back(counter::state.measurements[measure::INPUT_RANGE_HIGH].startNs);
     });
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 6u);
@@ -109,7 +109,9 @@ TEST_F(SimulatedLog, ReadsBackIntoTheStatisticsTool)
 {
     startLog();
     std::vector<float> shown;
-    measurePasses(4, [&] { shown.push_back(counter::state.measurementResult); });
+    measurePasses(4, [&] {
+        shown.push_back(static_cast<float>(counter::state.measurements[measure::INPUT_RANGE_HIGH].classicHz));
+    });
     readinglog::closeReadingLog();
     std::ifstream in(logPath);
     std::vector<stats::LogEntry> entries;
@@ -166,7 +168,7 @@ TEST_F(SimulatedLog, ASignalThatStopsInsideTheGateIsFlaggedStopped)
 {
     std::vector<std::uint64_t> gateMiddleNs;
     measurePasses(2, [&] {
-        const auto& record = measure::lastMeasurements[measure::INPUT_RANGE_HIGH];
+        const auto& record = counter::state.measurements[measure::INPUT_RANGE_HIGH];
         gateMiddleNs.push_back((record.startNs + record.stopNs) / 2);
     });
     simSettings.signalStopSeconds = gateMiddleNs[1] / 1e9;

@@ -3,7 +3,7 @@
 
 #include "measurement_fixture.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/exact_rate.h"
 
@@ -11,6 +11,7 @@ namespace {
 
 using testing_support::MeasurementTest;
 using namespace measure;
+using namespace counter;
 namespace pc = platform::pc;
 
 using platform::sim::PS_PER_SECOND;
@@ -78,8 +79,8 @@ TEST_P(NoWrapSeen, EndsAtZeroHardwareAtRest)
     platform::setBus(&faulty);
 
     EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
-    EXPECT_EQ(counter::state.measurementResult, 0.0f);
-    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, c.end);
+    EXPECT_EQ(counter::state.measurements[INPUT_RANGE_LOW].classicHz, 0.0);
+    EXPECT_EQ(counter::state.measurements[INPUT_RANGE_LOW].end, c.end);
     EXPECT_LT(static_cast<double>(pc->nowPs()) / PS_PER_SECOND, GIVE_UP_SECONDS);
     EXPECT_TRUE(pc->interruptsEnabled());
     EXPECT_EQ(pc->readPort(pc::PORT_SYSTEM_CONTROL) & (pc::SYSTEM_TIMER2_GATE | pc::SYSTEM_SPEAKER_DATA), 0);
@@ -115,11 +116,11 @@ TEST_F(CountingTimer, OnTheFastestPortIsNotTakenAsDead)
     simSettings.signalHz = 0.0;
     bootPc();
     EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
-    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, END_NO_SIGNAL);
+    EXPECT_EQ(counter::state.measurements[INPUT_RANGE_LOW].end, END_NO_SIGNAL);
     simSettings.signalHz = 19500.0;
     bootPc();
     EXPECT_NEAR(measureFrequency(INPUT_RANGE_LOW), 19500.0, 19500.0 * 60e-6);
-    EXPECT_EQ(lastMeasurements[INPUT_RANGE_LOW].end, END_COMPLETE);
+    EXPECT_EQ(counter::state.measurements[INPUT_RANGE_LOW].end, END_COMPLETE);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "state/counter_state.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
 
@@ -51,9 +50,7 @@ class GateLimit : public ::testing::TestWithParam<GateLimitCase> {};
 
 TEST_P(GateLimit, FollowsFromTheGateTime)
 {
-    counter::state.gateSeconds = GetParam().gateSeconds;
-    measure::computeGateLimit();
-    EXPECT_EQ(measure::gateLimit, GetParam().gateLimit);
+    EXPECT_EQ(measure::gateLimitFor(GetParam().gateSeconds), GetParam().gateLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGateTimes, GateLimit,
@@ -67,23 +64,23 @@ protected:
     void use(std::vector<std::uint16_t> counts)
     {
         bus_ = std::make_unique<LatchedCountsBus>(std::move(counts));
-        platform::setBus(bus_.get());
-        measure::armGateTimer();
+        measure::armGateTimer(*bus_, timer_);
     }
-    void TearDown() override { platform::setBus(nullptr); }
+    void poll() { measure::pollGateTimer(*bus_, timer_); }
 
     std::unique_ptr<LatchedCountsBus> bus_;
+    measure::GateTimer timer_;
 };
 
 TEST_F(GateTimerPoll, AFirstPollAfterArmingAndAnEqualReadingAreNoWrap)
 {
-    measure::gateLimit = 65516;
+    timer_.gateLimit = 65516;
     use({0xFFFF, 0x8000, 0x8000});
-    for (int poll = 0; poll < 3; ++poll) measure::pollGateTimer();
-    EXPECT_EQ(measure::wrapCounter, 0xFFFF);
-    EXPECT_EQ(measure::lastReading, 0x8000);
-    EXPECT_EQ(measure::elapsedTicks(), 0x7FFFu);
-    EXPECT_EQ(measure::gateLimit, 65516);
+    for (int n = 0; n < 3; ++n) poll();
+    EXPECT_EQ(timer_.wrapCounter, 0xFFFF);
+    EXPECT_EQ(timer_.lastReading, 0x8000);
+    EXPECT_EQ(measure::elapsedTicks(timer_), 0x7FFFu);
+    EXPECT_EQ(timer_.gateLimit, 65516);
 }
 
 struct WrapCase {
@@ -95,8 +92,7 @@ class GateCloses : public GateTimerPoll, public ::testing::WithParamInterface<Wr
 
 TEST_P(GateCloses, AtTheWrapAskedForThenCountsOn)
 {
-    counter::state.gateSeconds = GetParam().gateSeconds;
-    measure::computeGateLimit();
+    timer_.gateLimit = measure::gateLimitFor(GetParam().gateSeconds);
     const int wraps = GetParam().wrapsToClose;
     // Two polls per timer cycle: one low in the count, one just after the wrap.
     std::vector<std::uint16_t> counts;
@@ -107,17 +103,17 @@ TEST_P(GateCloses, AtTheWrapAskedForThenCountsOn)
     use(counts);
     int wrapsSeen = 0;
     for (int cycle = 0; cycle < wraps + 3; ++cycle) {
-        measure::pollGateTimer();
-        measure::pollGateTimer();
+        poll();
+        poll();
         ++wrapsSeen;  // the second poll of every cycle sees the count higher
         if (wrapsSeen < wraps) {
-            EXPECT_NE(measure::gateLimit, 0) << "closed early, after wrap " << wrapsSeen;
+            EXPECT_NE(timer_.gateLimit, 0) << "closed early, after wrap " << wrapsSeen;
         } else {
-            EXPECT_EQ(measure::gateLimit, 0) << "still open after wrap " << wrapsSeen;
+            EXPECT_EQ(timer_.gateLimit, 0) << "still open after wrap " << wrapsSeen;
         }
     }
-    EXPECT_EQ(measure::wrapCounter, 0xFFFF - wrapsSeen);
-    EXPECT_EQ(measure::elapsedTicks(), static_cast<std::uint32_t>(wrapsSeen) * 65536u + (0xFFFF - 0xFF00));
+    EXPECT_EQ(timer_.wrapCounter, 0xFFFF - wrapsSeen);
+    EXPECT_EQ(measure::elapsedTicks(timer_), static_cast<std::uint32_t>(wrapsSeen) * 65536u + (0xFFFF - 0xFF00));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortestAndLongest, GateCloses,
@@ -132,15 +128,16 @@ TEST_F(GateTimerPoll, ArmingProgramsChannel2AndTurnsGateAndSpeakerOff)
         void writePort(std::uint16_t port, std::uint8_t value) override { writes.push_back({port, value}); }
         std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
     } recording;
-    platform::setBus(&recording);
-    measure::wrapCounter = 5;
-    measure::lastReading = 7;
-    measure::armGateTimer();
+    timer_.wrapCounter = 5;
+    timer_.lastReading = 7;
+    timer_.gateLimit = 65516;
+    measure::armGateTimer(recording, timer_);
     const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
         {0x61, 0xFC}, {0x43, 0xB4}, {0x42, 0xFF}, {0x42, 0xFF}};
     EXPECT_EQ(recording.writes, expected);
-    EXPECT_EQ(measure::wrapCounter, 0xFFFF);
-    EXPECT_EQ(measure::lastReading, 0xFFFF);
+    EXPECT_EQ(timer_.wrapCounter, 0xFFFF);
+    EXPECT_EQ(timer_.lastReading, 0xFFFF);
+    EXPECT_EQ(timer_.gateLimit, 65516);  // set by the measurement, once for both of its arms
 }
 
 }  // namespace

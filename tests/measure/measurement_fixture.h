@@ -3,6 +3,7 @@
 #pragma once
 
 #include "counter_fixture.h"
+#include "measure/measurement.h"
 
 namespace testing_support {
 
@@ -14,6 +15,13 @@ protected:
         prepareMenuState();
         counter::state.correction = 1.0f;
         counter::state.gateSeconds = 1.0f;
+    }
+
+    // The inputs the screens' entry point would take from the state.
+    static measure::MeasurementSetup setupFor(measure::InputKind kind)
+    {
+        const counter::CounterState& s = counter::state;
+        return {s.statusPort, kind, s.gateSeconds, s.correction, s.fitCorrection};
     }
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 using testing_support::MeasurementTest;
 using namespace measure;
+using namespace counter;
 
 using platform::sim::PS_PER_SECOND;
 
@@ -36,23 +37,26 @@ protected:
     }
 
     double simulatedSeconds() const { return static_cast<double>(pc->nowPs()) / PS_PER_SECOND; }
+
+    // What the last measurement of `kind` saw, as the screens' entry point keeps it.
+    static const MeasurementRecord& recordOf(InputKind kind) { return counter::state.measurements[kind]; }
 };
 
 TEST_F(Measurement, ThousandHertzOverOneSecond)
 {
     boot(1000.0, 0.0);
     const float reading = measureFrequency(INPUT_RANGE_LOW);
-    const std::uint32_t periods = countHigh * 65536u + countLow;
+    const std::uint32_t periods = recordOf(INPUT_RANGE_LOW).periods;
     // 19 timer cycles of 65535 ticks, the period in progress and one more.
     EXPECT_GE(periods, 1044u);
     EXPECT_LE(periods, 1046u);
-    EXPECT_EQ(wrapCounter, 0xFFFF - 19);
-    EXPECT_EQ(countHigh, 0);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW).ticks / 65536u, 19u);  // the wraps counted
+    EXPECT_LT(periods, 65536u);
     // Uncorrected: each wrap is taken as 65536 ticks (15 ppm) and the tick as
     // 8.38095e-07 s (2.4 ppm short); nothing else may be off.
     const double expected = 1000.0 * (1.0 - 15.26e-6 + 2.39e-6);
     EXPECT_NEAR(reading, expected, expected * 5e-6);
-    EXPECT_EQ(counter::state.measurementResult, reading);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW).classicHz, reading);
     EXPECT_NEAR(simulatedSeconds(), 1.045, 0.01);
     expectHardwareAtRest();
 }
@@ -77,7 +81,7 @@ TEST_F(Measurement, ThePeriodCountCarriesIntoItsHighHalf)
     boot(20000.0, 0.0);
     counter::state.gateSeconds = 20.0f;
     const float reading = measureFrequency(INPUT_RANGE_LOW);
-    EXPECT_GE(countHigh, 6);  // about 417,700 periods
+    EXPECT_GE(recordOf(INPUT_RANGE_LOW).periods, 6u * 65536u);  // about 417,700 periods
     EXPECT_NEAR(reading, 20000.0, 20000.0 * 20e-6);
     expectHardwareAtRest();
 }
@@ -86,7 +90,7 @@ TEST_F(Measurement, NoSignalGivesZeroAfterTheGateTime)
 {
     boot(0.0);
     EXPECT_EQ(measureFrequency(INPUT_RANGE_HIGH), 0.0f);
-    EXPECT_EQ(counter::state.measurementResult, 0.0f);
+    EXPECT_EQ(recordOf(INPUT_RANGE_HIGH).classicHz, 0.0);
     EXPECT_NEAR(simulatedSeconds(), 19 * 65535 / 1193182.0, 0.01);
     expectHardwareAtRest();
 }
@@ -112,8 +116,7 @@ TEST_P(SignalStops, GivesZeroWithinASecond)
     simSettings.signalStopSeconds = GetParam().stopSeconds;
     boot(1000.0);
     EXPECT_EQ(measureFrequency(INPUT_RANGE_LOW), 0.0f);
-    EXPECT_EQ(countLow, 0);
-    EXPECT_EQ(countHigh, 0);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW).periods, 0u);
     EXPECT_LT(simulatedSeconds(), std::max(GetParam().stopSeconds, 1.045) + 1.01);
     expectHardwareAtRest();
 }
@@ -131,8 +134,8 @@ TEST_F(Measurement, TheResultIsRoundedToAFloatAtEveryStoredStep)
     boot(1234.567);
     counter::state.correction = 1.0000123f;
     const float reading = measureFrequency(INPUT_RANGE_LOW);
-    const std::uint32_t periods = countHigh * 65536u + countLow;
-    const float seconds = static_cast<float>(static_cast<long double>(elapsedTicks()) * 8.38095e-07);
+    const std::uint32_t periods = recordOf(INPUT_RANGE_LOW).periods;
+    const float seconds = static_cast<float>(static_cast<long double>(recordOf(INPUT_RANGE_LOW).ticks) * 8.38095e-07);
     const float perSecond = static_cast<float>(1.0L / seconds);
     EXPECT_EQ(reading, static_cast<float>(static_cast<long double>(periods) * perSecond * 1.0000123f));
 }
@@ -284,11 +287,55 @@ TEST_F(Measurement, CalibrationSetsTheCorrectionFromTheReference)
     boot(1000.0, 0.0);
     counter::state.expectedReferenceHz = 1000000.0 / 1024.0;
     calibrateReference();
-    EXPECT_NEAR(counter::state.measurementResult, 976.0, 976.0 * 15e-6);
+    EXPECT_NEAR(static_cast<float>(recordOf(INPUT_REFERENCE).classicHz), 976.0, 976.0 * 15e-6);
     EXPECT_EQ(counter::state.correction,
-              static_cast<float>(976.5625L / static_cast<long double>(counter::state.measurementResult)));
+              static_cast<float>(976.5625L / static_cast<long double>(static_cast<float>(recordOf(INPUT_REFERENCE).classicHz))));
     EXPECT_NEAR(counter::state.correction, 1.000576, 2e-5);
     expectHardwareAtRest();
+}
+
+TEST_F(Measurement, TheFunctionLeavesTheStateAloneAndTheEntryPointKeepsItsRecord)
+{
+    boot(1234.567);
+    counter::state.correction = 1.0000123f;
+    counter::state.fitCorrection = 0.99999;
+    const MeasurementRecord direct = measureInput(*pc, setupFor(INPUT_RANGE_LOW));
+    EXPECT_EQ(direct.end, END_COMPLETE);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW), MeasurementRecord{});
+
+    boot(1234.567);
+    const float reading = measureFrequency(INPUT_RANGE_LOW);
+    EXPECT_EQ(recordOf(INPUT_RANGE_LOW), direct);
+    EXPECT_EQ(reading, static_cast<float>(direct.classicHz));
+}
+
+TEST_F(Measurement, TheFunctionMeasuresOnTheBusItIsGiven)
+{
+    boot(0.0);
+    const std::unique_ptr<platform::sim::SimulatedPc> inUse = std::move(pc);
+    boot(1000.0, 0.0);
+    platform::setBus(inUse.get());
+    const MeasurementRecord record = measureInput(*pc, setupFor(INPUT_RANGE_LOW));
+    EXPECT_EQ(record.end, END_COMPLETE);
+    EXPECT_NEAR(record.classicHz, 1000.0, 1000.0 * 20e-6);
+    EXPECT_EQ(inUse->portAccesses(), 0u);
+    platform::setBus(pc.get());
+}
+
+TEST_F(Measurement, ACalibratedPassIsTheScreensCalibrationAndReading)
+{
+    boot(4433619.0, 40.0);
+    const CalibratedPass pass =
+        measureCalibrated(*pc, setupFor(INPUT_RANGE_HIGH), counter::state.expectedReferenceHz);
+
+    boot(4433619.0, 40.0);
+    calibrateReference();
+    const float reading = measureFrequency(INPUT_RANGE_HIGH);
+    EXPECT_EQ(pass.reference, recordOf(INPUT_REFERENCE));
+    EXPECT_EQ(pass.calibration.correction, counter::state.correction);
+    EXPECT_EQ(pass.calibration.fitCorrection, counter::state.fitCorrection);
+    EXPECT_EQ(pass.signal, recordOf(INPUT_RANGE_HIGH));
+    EXPECT_EQ(static_cast<float>(pass.signal.classicHz), reading);
 }
 
 TEST_F(Measurement, CalibrationCorrectsTheClock)

@@ -3,6 +3,7 @@
 // is free again once the first lets go.
 #include "platform/ports/port_lock.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +45,18 @@ TEST_F(PortLockTest, IsFreeOnceTheHolderLetsGo)
     PortLock second;
     EXPECT_EQ(second.acquire(path.c_str()), std::nullopt);
     EXPECT_TRUE(second.held());
+}
+
+// Made by root, the file must still serve a service's own user next time.
+TEST_F(PortLockTest, TheFileItMakesEveryUserCanLock)
+{
+    const mode_t previous = umask(022);
+    PortLock lock;
+    ASSERT_EQ(lock.acquire(path.c_str()), std::nullopt);
+    umask(previous);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666u);
 }
 
 TEST_F(PortLockTest, ALinkInThePlaceOfTheFileIsNotFollowed)

@@ -163,6 +163,46 @@ TEST(RunStatistics, ARunEndsWhereTheRangeTheGateOrThePassNumberChanges)
     EXPECT_DOUBLE_EQ(*runs[3].passSeconds, 2.5);
 }
 
+// The lines of `log` (a header and its lines) with the run's columns added:
+// the program run `run` on the simulated board.
+std::string withRunColumns(const std::string& log, const std::string& run)
+{
+    std::istringstream in(log);
+    std::string out;
+    bool header = true;
+    for (std::string line; std::getline(in, line); header = false)
+        out += line + (header ? ",run,reference_hz,board" : "," + run + ",10000000,sim") + "\n";
+    return out;
+}
+
+// Two counters appending to one log, their lines interleaved: each naming
+// its program run, they are two runs with rising times, not ten runs of one
+// pass or one run whose times go back.
+TEST(RunStatistics, TheRunColumnKeepsInterleavedProgramRunsApart)
+{
+    const std::string first = withRunColumns(logHeader() + logLines(sound({1, 2, 3, 4, 5})), "A");
+    const std::string second =
+        withRunColumns(logHeader() + logLines(sound({6, 7, 8, 9, 10}), 250, 2, "0.1",
+                                              testing_support::SYNTHETIC_START_MS + 100),
+                       "B");
+    std::istringstream a(first), b(second);
+    std::string log, lineA, lineB;
+    std::getline(a, lineA);
+    std::getline(b, lineB);
+    log = lineA + "\n";
+    while (std::getline(a, lineA) && std::getline(b, lineB)) log += lineA + "\n" + lineB + "\n";
+    const auto runs = statisticsOf(log);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const RunStatistics& run : runs) {
+        EXPECT_EQ(run.entries.size(), 5u);
+        EXPECT_FALSE(run.timesDoNotIncrease);
+    }
+    EXPECT_EQ(runs[0].entries.front().run, "A");
+    EXPECT_DOUBLE_EQ(runs[0].meanHz, 3.0);
+    EXPECT_EQ(runs[1].entries.front().run, "B");
+    EXPECT_DOUBLE_EQ(runs[1].meanHz, 8.0);
+}
+
 TEST(RunStatistics, ARunOfOnlyFlaggedPassesHasNoFigures)
 {
     const auto runs = statisticsOf(logHeader() + logLines({{0.0, "no-signal"}, {0.0, "no-signal"}}));

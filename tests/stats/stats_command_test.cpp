@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/version.h"
 #include "synthetic_log.h"
 #include "../log/log_test_support.h"
 
@@ -99,7 +100,7 @@ TEST(StatsCommand, AnUnwritableChartIsAnError)
 {
     const Result result = run({"--svg", (scratchPath(".missing") / "chart.svg").string()}, smallLog());
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
-    EXPECT_NE(result.errors.find("cannot write"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("chart.svg: No such file or directory\n"), std::string::npos) << result.errors;
 }
 
 // Logs that are sound line by line but odd as a whole: passes whose times
@@ -174,7 +175,95 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"nominal_subnormal", {"--nominal", "5e-324"},
                                 "--nominal: not a positive frequency: \"5e-324\""},
                       UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\""},
-                      UsageCase{"two_logs", {"a.csv", "b.csv"}, "more than one log given"}),
+                      UsageCase{"two_logs", {"a.csv", "b.csv"}, "more than one log given"},
+                      UsageCase{"two_logs_one_after_the_dashes", {"a.csv", "--", "-b"}, "more than one log given"},
+                      UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz"},
+                                "--nominal: not a positive frequency: \"4.4MHz\""},
+                      UsageCase{"svg_joined_empty", {"--svg="}, "--svg needs a value"},
+                      UsageCase{"value_on_help", {"--help=yes"}, "--help takes no value"},
+                      UsageCase{"value_on_version", {"--version=2"}, "--version takes no value"},
+                      UsageCase{"short_option", {"-n", "4433619"}, "unknown option \"-n\""},
+                      UsageCase{"unknown_with_value", {"--mean=3"}, "unknown option \"--mean=3\""},
+                      UsageCase{"error_before_help", {"--mean", "--help"}, "unknown option \"--mean\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The ways of writing the same command line that getopt_long accepts.
+struct OptionFormCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const OptionFormCase& c, std::ostream* out) { *out << c.name; }
+
+class StatsOptionForms : public ::testing::TestWithParam<OptionFormCase> {};
+
+TEST_P(StatsOptionForms, GiveTheSameReport)
+{
+    const Result expected = run({"--nominal", "4433619"}, smallLog());
+    ASSERT_NE(expected.output.find("ppm from 4433619 Hz"), std::string::npos) << expected.output;
+    const Result result = run(GetParam().arguments, smallLog());
+    EXPECT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, expected.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatsOptionForms,
+    ::testing::Values(OptionFormCase{"value_joined", {"--nominal=4433619"}},
+                      OptionFormCase{"name_shortened", {"--nom", "4433619"}},
+                      OptionFormCase{"log_before_the_option", {"-", "--nominal", "4433619"}},
+                      OptionFormCase{"standard_input_after_the_dashes", {"--nominal=4433619", "--", "-"}},
+                      OptionFormCase{"later_one_holds", {"--nominal", "1000", "--nominal", "4433619"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatsCommand, AfterTheDashesAnOptionsNameIsALog)
+{
+    const Result result = run({"--", "--nominal"}, smallLog());
+    EXPECT_EQ(result.status, STATS_BAD_INPUT);
+    EXPECT_EQ(result.errors, "lptfreq-stats: --nominal: cannot open it: No such file or directory\n");
+}
+
+// --help and --version print on standard output, read no log and end with
+// status 0, whatever follows them.
+struct InformationCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string firstLine;
+    const char* alsoSays;
+};
+
+void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
+
+class StatsInformation : public ::testing::TestWithParam<InformationCase> {};
+
+TEST_P(StatsInformation, IsPrintedWithStatusZero)
+{
+    const InformationCase& c = GetParam();
+    const Result result = run(c.arguments, "not a log\n");
+    EXPECT_EQ(result.status, STATS_OK);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.firstLine);
+    EXPECT_NE(result.output.find(c.alsoSays), std::string::npos) << result.output;
+}
+
+const std::string VERSION_LINE = std::string("lptfreq-stats ") + platform::PROJECT_VERSION;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatsInformation,
+    ::testing::Values(
+        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "man lptfreq-stats"},
+        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]",
+                        "  --version"},
+        InformationCase{"help_names_the_settings", {"--help"},
+                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "LPTFREQ_LOG"},
+        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--svg FILE"},
+        InformationCase{"help_before_a_wrong_option", {"--help", "--mean"},
+                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+        InformationCase{"help_after_a_log", {"missing.csv", "--help"},
+                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+        InformationCase{"version", {"--version"}, VERSION_LINE, "MIT licence"},
+        InformationCase{"version_among_options", {"--nominal", "5", "--version", "a.csv"}, VERSION_LINE,
+                        "Copyright (c) 2026 The lptfreq authors"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadLogCase {
@@ -269,7 +358,7 @@ TEST(StatsCommand, AMissingLogFileIsAnError)
     const auto path = scratchPath(".csv");
     const Result result = run({path.string()});
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
-    EXPECT_EQ(result.errors, "lptfreq-stats: " + path.string() + ": cannot open it\n");
+    EXPECT_EQ(result.errors, "lptfreq-stats: " + path.string() + ": cannot open it: No such file or directory\n");
 }
 
 }  // namespace

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "log/reading_log_columns.h"
 #include "platform/utc_time.h"
 
 namespace testing_support {
 
 inline constexpr std::int64_t SYNTHETIC_START_MS = 1'767'225'600'000;  // 2026-01-01T00:00:00Z
 
+// The header of a log written before lines named their run, reference and
+// board: the logs lptfreq-stats must go on reading, and the lines below.
 inline std::string logHeader()
 {
-    std::string header;
-    for (std::string_view column : readinglog::READING_LOG_COLUMNS) header += (header.empty() ? "" : ",") + std::string(column);
-    return header + "\n";
+    return "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
+           "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags\n";
 }
 
 struct SyntheticPass {

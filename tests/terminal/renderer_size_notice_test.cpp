@@ -76,7 +76,7 @@ protected:
 
 TEST_F(RendererOn24Rows, ShowsTheScreenWhileRow25IsEmpty)
 {
-    platform::terminal::Renderer renderer(false);
+    platform::terminal::Renderer renderer(false, true);
     renderer.draw(withText(24, "ROW-24-TEXT"));
     const std::string drawn = sent();
     EXPECT_NE(drawn.find("ROW-24-TEXT"), std::string::npos);
@@ -85,7 +85,7 @@ TEST_F(RendererOn24Rows, ShowsTheScreenWhileRow25IsEmpty)
 
 TEST_F(RendererOn24Rows, ShowsTheNoticeOnceSomethingIsOnRow25)
 {
-    platform::terminal::Renderer renderer(false);
+    platform::terminal::Renderer renderer(false, true);
     renderer.draw(withText(24, "ROW-24-TEXT"));
     sent();
     renderer.draw(withText(25, "ROW-25-TEXT"));

@@ -3,7 +3,7 @@
 
 #include "counter_fixture.h"
 #include "measure/measurement.h"
-#include "measure/measurement_record.h"
+#include "state/measurement_record.h"
 #include "ui/main_menu.h"
 #include "ui/measurement_screen.h"
 #include "ui/reading_format.h"
@@ -52,7 +52,7 @@ protected:
         return screenText(3, 28, static_cast<int>(lineFor(record().fittedHz).size()));
     }
 
-    static const measure::MeasurementRecord& record() { return measure::lastMeasurements[GetParam().range]; }
+    static const counter::MeasurementRecord& record() { return counter::state.measurements[GetParam().range]; }
 };
 
 TEST_P(FittedReadingScreen, ShowsFitInClassicFormats)

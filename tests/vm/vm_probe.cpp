@@ -3,12 +3,23 @@
 //   vm_probe gate-timer       runs the counter's gate timer on the real ports
 //                             for each gate time and compares its tick count
 //                             with CLOCK_MONOTONIC; "gate-timer=pass" or "=fail"
+//   vm_probe as-service UID GID PROGRAM ARGS...
+//                             runs PROGRAM as a systemd service with User= and
+//                             AmbientCapabilities=CAP_SYS_RAWIO CAP_SYS_NICE
+//                             CAP_IPC_LOCK would: that user and group, no
+//                             supplementary groups, those capabilities alone
+#include <grp.h>
+#include <linux/capability.h>
 #include <sys/io.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -62,24 +73,24 @@ struct GateRun {
 // One gate exactly as a measurement times it, without an input to count.
 GateRun runGate(platform::Bus& bus, float gateSeconds)
 {
-    counter::state.gateSeconds = gateSeconds;
-    measure::computeGateLimit();
-    measure::armGateTimer();
+    measure::GateTimer timer;
+    timer.gateLimit = measure::gateLimitFor(gateSeconds);
+    measure::armGateTimer(bus, timer);
     bus.disableInterrupts();
     const double start = monotonicSeconds();
-    measure::gateTimerOn();
+    measure::gateTimerOn(bus);
     double lastPoll = start;
     double longestGap = 0;
-    while (measure::gateLimit != 0) {
-        measure::pollGateTimer();
+    while (timer.gateLimit != 0) {
+        measure::pollGateTimer(bus, timer);
         const double now = monotonicSeconds();
         longestGap = std::max(longestGap, now - lastPoll);
         lastPoll = now;
     }
-    measure::gateTimerOff();
+    measure::gateTimerOff(bus);
     const double seconds = monotonicSeconds() - start;
     bus.enableInterrupts();
-    return {measure::elapsedTicks(), static_cast<unsigned>(0xFFFF - measure::wrapCounter), seconds, longestGap};
+    return {measure::elapsedTicks(timer), static_cast<unsigned>(0xFFFF - timer.wrapCounter), seconds, longestGap};
 }
 
 // A gate whose poller was kept off the CPU for most of a wrap is run again.
@@ -129,12 +140,46 @@ int checkGateTimer()
     return allOk ? 0 : EXIT_FAILED;
 }
 
+// The service's capabilities, permitted, effective, inheritable and ambient,
+// so that they pass the exec of an unprivileged program unchanged.
+constexpr int SERVICE_CAPABILITIES[] = {CAP_SYS_RAWIO, CAP_SYS_NICE, CAP_IPC_LOCK};
+
+bool keepServiceCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    for (int capability : SERVICE_CAPABILITIES) {
+        data[capability / 32].permitted |= 1u << (capability % 32);
+        data[capability / 32].effective |= 1u << (capability % 32);
+        data[capability / 32].inheritable |= 1u << (capability % 32);
+    }
+    if (syscall(SYS_capset, &header, data) != 0) return false;
+    for (int capability : SERVICE_CAPABILITIES)
+        if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, capability, 0, 0) != 0) return false;
+    return true;
+}
+
+int runAsService(char** argv)
+{
+    const auto uid = static_cast<uid_t>(std::strtoul(argv[0], nullptr, 10));
+    const auto gid = static_cast<gid_t>(std::strtoul(argv[1], nullptr, 10));
+    if (prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
+        setuid(uid) != 0 || !keepServiceCapabilities()) {
+        std::perror("as-service");
+        return EXIT_FAILED;
+    }
+    execvp(argv[2], argv + 2);
+    std::perror("as-service: exec");
+    return EXIT_FAILED;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 5 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
     if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();
-    std::fprintf(stderr, "usage: vm_probe system-control | gate-timer\n");
+    std::fprintf(stderr, "usage: vm_probe system-control | gate-timer | as-service UID GID PROGRAM ARGS...\n");
     return EXIT_USAGE;
 }

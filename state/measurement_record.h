@@ -1,14 +1,13 @@
-// What the last measurement of each input saw, beside the classic result
-// that measureFrequency returns: how it ended, the raw count and time, how
-// often the status register and the timer were read, and the machine's
-// clock around the timed stretch. The fitted reading and the reading log
-// are built from it; the classic measurement never reads it.
+// What one measurement of an input saw: how it ended, the raw count and
+// time, how often the status register and the timer were read, the
+// machine's clock around the timed stretch, and the readings made of them.
+// The measurement returns it; the screens, the reading log and the benches
+// read it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-namespace measure {
+namespace counter {
 
 enum MeasurementEnd : std::uint8_t {
     END_COMPLETE,    // the timer stopped on a falling edge after the gate time: count and time are whole
@@ -22,17 +21,16 @@ enum MeasurementEnd : std::uint8_t {
 struct MeasurementRecord {
     MeasurementEnd end = END_NO_SIGNAL;
     std::uint32_t periods = 0;      // whole periods timed (0 unless END_COMPLETE)
-    std::uint32_t ticks = 0;        // elapsedTicks() after the stop
+    std::uint32_t ticks = 0;        // the gate timer's elapsed ticks after the stop
     std::uint32_t statusReads = 0;  // status-register reads from the timer's start to its stop
     std::uint32_t timerPolls = 0;   // gate-timer polls in that stretch
-    std::uint64_t startNs = 0;      // bus().clockNs() just after the write that started the timer
-    std::uint64_t stopNs = 0;       // bus().clockNs() just after the write that stopped it
-    double classicHz = 0.0;         // the classic result, as measureFrequency returned it
+    std::uint64_t startNs = 0;      // the bus's clock just after the write that started the timer
+    std::uint64_t stopNs = 0;       // the bus's clock just after the write that stopped it
+    double classicHz = 0.0;         // the classic reading (a float's value): count over time, corrected, prescaled
     double fittedHz = 0.0;          // the least-squares reading; the classic one where no fit was possible
     bool fitted = false;            // fittedHz came from a fit (enough polls), not from the classic result
+
+    bool operator==(const MeasurementRecord&) const = default;
 };
 
-// The last measurement of each input, indexed by InputKind.
-extern std::array<MeasurementRecord, 4> lastMeasurements;
-
-}  // namespace measure
+}  // namespace counter

@@ -1,0 +1,19 @@
+// A frequency as the command line takes it: a decimal number by the
+// counter's rule (platform/decimal.h), optionally followed, without a space,
+// by the unit Hz, kHz, MHz or GHz in either case ("10MHz", "10e6",
+// "10000000"). Anything else after the number is not understood: "10,000,000"
+// must not be taken for 10 Hz.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct FrequencyText {
+    double hz = 0.0;          // the value in hertz; 0 when the text does not begin with a number
+    std::string notUnderstood;  // the text after the number (all of it without one); empty when all was read
+};
+
+FrequencyText readFrequency(const char* text);
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// What a run starts with beyond the reference argument: the values the
+// screens (or the stream) begin with, and the reading log's file. The
+// options set them; without options they are the built-in defaults and
+// LPTFREQ_LOG.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RunSettings {
+    std::optional<std::int16_t> rangeIndex;  // --range: 0..2
+    std::optional<std::int16_t> gateIndex;   // --gate: an index into gateTimes
+    std::optional<float> offsetHz;           // --offset
+    std::string logPath;                     // empty: no log
+    std::string logSetting = "LPTFREQ_LOG";  // how the path was given, for the messages
+    std::string board = "sim";               // the board's name in the log: "sim", or "ports" (the base is added)
+};
+
+// The settings of a run without options: LPTFREQ_LOG, the defaults.
+RunSettings settingsFromEnvironment();
+
+// Puts the presets into the state start-up has just set up.
+void applyPresets(const RunSettings& settings);
+
+}  // namespace app

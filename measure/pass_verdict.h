@@ -1,0 +1,30 @@
+// The verdict on one pass of the measurement screen, worked out from what
+// its two measurements saw: one flag for each reason the reading is 0 or
+// is not to be trusted. The screen, the reading log and any later reader
+// take the same verdict from here.
+#pragma once
+
+#include "state/measurement_record.h"
+
+namespace measure {
+
+enum PassFlag : unsigned {
+    FLAG_NO_SIGNAL = 1u << 0,     // no edge came: the reading is 0
+    FLAG_STOPPED = 1u << 1,       // the signal stopped inside the gate: the reading is 0
+    FLAG_NO_TIMER = 1u << 2,      // the timer never closed a gate: the reading is 0
+    FLAG_UNDER_RANGE = 1u << 3,   // periods longer than a timer cycle: wraps were lost
+    FLAG_OVER_RANGE = 1u << 4,    // edges faster than the status reads can follow
+    FLAG_NO_REFERENCE = 1u << 5,  // no reference reading: the correction stayed 1
+    FLAG_NOT_REALTIME = 1u << 6,  // the machine refused the real-time section
+    FLAG_OVERFLOW = 1u << 7,      // the value shown overflowed a float: the screen says overflow
+};
+
+// The flags of a pass from its signal's and its reference's measurements;
+// `sectionsProtected` is false when either ran without the real-time section.
+unsigned passFlags(const counter::MeasurementRecord& signal, const counter::MeasurementRecord& reference,
+                   bool sectionsProtected);
+
+// FLAG_OVERFLOW when the value shown is not finite, else 0.
+unsigned shownValueFlags(float shownHz);
+
+}  // namespace measure

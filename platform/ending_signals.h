@@ -1,0 +1,14 @@
+// The signals whose default action ends the process and that arrive from
+// outside (Ctrl-C, kill, hang-up, timers, resource limits) rather than from
+// a fault: a session takes them as data, so that it can put the terminal and
+// the hardware back before the process ends.
+#pragma once
+
+#include <signal.h>
+
+namespace platform {
+
+// Adds them to `set`; SIGPIPE among them when `withBrokenPipe`.
+void addEndingSignals(sigset_t& set, bool withBrokenPipe);
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/stream_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "platform/ending_signals.h"
+#include "platform/exit_safety.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int SIGNAL_EXIT_BASE = 128;
+constexpr auto STALLED_WRITE_PATIENCE = std::chrono::seconds(2);
+
+sigset_t watchedSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    addEndingSignals(set, false);
+    return set;
+}
+
+[[noreturn]] void watch(sigset_t set)
+{
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) continue;
+        // Never unlocked: the process ends here.
+        if (!streamLineLock().try_lock_for(STALLED_WRITE_PATIENCE)) {
+            // A reader that stopped reading holds the write up; end anyway.
+        }
+        makeHardwareSafe();
+        _exit(streamExitStatus(signal));
+    }
+}
+
+}  // namespace
+
+int streamExitStatus(int signal) { return signal == SIGTERM ? 0 : SIGNAL_EXIT_BASE + signal; }
+
+std::timed_mutex& streamLineLock()
+{
+    static std::timed_mutex lock;
+    return lock;
+}
+
+bool startStreamSignalWatch(std::string& error)
+{
+    const sigset_t set = watchedSignals();
+    if (const int failure = pthread_sigmask(SIG_BLOCK, &set, nullptr); failure != 0) {
+        error = std::string("cannot block signals: ") + std::strerror(failure);
+        return false;
+    }
+    // A reader that went away (| head) shows as EPIPE from the write.
+    signal(SIGPIPE, SIG_IGN);
+    try {
+        std::thread(watch, set).detach();
+    } catch (const std::system_error& failure) {
+        error = std::string("cannot start the signal watcher: ") + failure.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

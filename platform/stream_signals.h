@@ -1,0 +1,29 @@
+// The stream mode's way out. The ending signals (Ctrl-C, kill, hang-up, ...)
+// are blocked in every thread and taken by one watcher thread, which waits
+// until no line is being written, puts the hardware the way it is between
+// measurements and ends the process: the reading in progress is dropped and
+// no half line is left. A closed pipe is no signal here: a write to it fails
+// with EPIPE, and the stream ends after its last whole line.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+// The exit status after `signal`: 0 for SIGTERM (a service being stopped),
+// 128 + the signal's number for the others (130 for Ctrl-C).
+int streamExitStatus(int signal);
+
+// Blocks the signals in the calling thread (and so in every thread it starts
+// later) and starts the watcher. Call once the bus is open, so that the
+// watcher may use its ports. False with a message in `error` when it cannot.
+bool startStreamSignalWatch(std::string& error);
+
+// Held while a line is written; the watcher ends the process only between
+// lines. A write that a stalled reader holds up for good (a full pipe) is
+// waited for a while only: a pipe takes a line of the log whole or not at
+// all, so none is cut even then.
+std::timed_mutex& streamLineLock();
+
+}  // namespace platform

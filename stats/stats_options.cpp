@@ -1,0 +1,108 @@
+#include "stats/stats_options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace stats {
+
+namespace {
+
+// Above every character, so that no short option is taken for one of these.
+enum OptionId { NOMINAL = 256, SVG, HELP, VERSION };
+
+const option LONG_OPTIONS[] = {
+    {"nominal", required_argument, nullptr, NOMINAL},
+    {"svg", required_argument, nullptr, SVG},
+    {"help", no_argument, nullptr, HELP},
+    {"version", no_argument, nullptr, VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string optionName(int id)
+{
+    for (const option& o : LONG_OPTIONS)
+        if (o.name != nullptr && o.val == id) return std::string("--") + o.name;
+    return "-" + std::string(1, static_cast<char>(id));
+}
+
+std::optional<double> positiveNumber(const std::string& text)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Normal only: a subnormal frequency (5e-324) would make every fraction infinite.
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isnormal(value) || value <= 0.0)
+        return std::nullopt;
+    return value;
+}
+
+// One option getopt_long returned; `word` is the argument it came from.
+std::optional<std::string> takeOption(int id, const char* value, const char* word, StatsOptions& options)
+{
+    switch (id) {
+    case NOMINAL:
+        options.nominalHz = positiveNumber(value);
+        if (!options.nominalHz) return "--nominal: not a positive frequency: \"" + std::string(value) + "\"";
+        return std::nullopt;
+    case SVG:
+        if (*value == '\0') return "--svg needs a value";
+        options.svgPath = value;
+        return std::nullopt;
+    case HELP: options.help = true; return std::nullopt;
+    case VERSION: options.version = true; return std::nullopt;
+    case ':': return optionName(optopt) + " needs a value";
+    default:
+        // An option that takes no value given one, or one not known at all.
+        if (optopt >= NOMINAL && optopt <= VERSION) return optionName(optopt) + " takes no value";
+        if (optopt != 0) return "unknown option \"" + optionName(optopt) + "\"";
+        return "unknown option \"" + std::string(word) + "\"";
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> parseStatsOptions(const std::vector<std::string>& arguments, StatsOptions& options)
+{
+    std::vector<std::string> words{"lptfreq-stats"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    optind = 0;  // glibc: start afresh, as for a new command line
+    opterr = 0;  // the messages are ours
+    for (int id; (id = getopt_long(argc, argv.data(), ":", LONG_OPTIONS, nullptr)) != -1;) {
+        if (auto error = takeOption(id, optarg != nullptr ? optarg : "", argv[optind - 1], options)) return error;
+        if (options.help || options.version) return std::nullopt;
+    }
+    for (int i = optind; i < argc; ++i) {
+        if (options.logPath) return "more than one log given";
+        options.logPath = argv[i];
+    }
+    return std::nullopt;
+}
+
+std::string statsHelpText()
+{
+    return std::string(STATS_USAGE_LINE) +
+           "\n"
+           "The statistics of a reading log of lptfreq, from LOG or, without it or with \"-\",\n"
+           "from standard input, on standard output.\n"
+           "\n"
+           "  --nominal HZ   the frequency the signal should have: the mean's offset from it\n"
+           "                 in ppm, and the fractional figures as fractions of it\n"
+           "  --svg FILE     also write the readings and their Allan deviations as SVG\n"
+           "  --help         show this help and end\n"
+           "  --version      show the version and end\n"
+           "\n"
+           "Settings: none from the environment; lptfreq writes the log to the file that\n"
+           "LPTFREQ_LOG names.\n"
+           "Exit status: 0 done, 1 a wrong command line, 2 a log that cannot be read or a\n"
+           "chart that cannot be written.\n"
+           "The manual: man lptfreq-stats; the log's columns and flags: the README in\n"
+           "/usr/share/doc/lptfreq.\n";
+}
+
+}  // namespace stats

@@ -1,0 +1,31 @@
+// lptfreq-stats' command line, read with getopt_long(3): --nominal HZ and
+// --svg FILE (also as --nominal=HZ, --svg=FILE), --help, --version, and at
+// most one log, in any order; "--" ends the options, a lone "-" is standard
+// input.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stats {
+
+inline constexpr const char* STATS_USAGE_LINE = "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]";
+
+struct StatsOptions {
+    std::optional<double> nominalHz;
+    std::optional<std::string> svgPath;
+    std::optional<std::string> logPath;
+    bool help = false;     // --help: print the help and nothing else
+    bool version = false;  // --version: print the version and nothing else
+};
+
+// `arguments` without the program name. Returns what is wrong with them;
+// options after --help or --version are not read. Uses getopt_long's
+// global state, so it is for one thread at a time.
+std::optional<std::string> parseStatsOptions(const std::vector<std::string>& arguments, StatsOptions& options);
+
+// The usage, the options, the settings and where the manual is.
+std::string statsHelpText();
+
+}  // namespace stats

@@ -1,0 +1,45 @@
+# The built lptfreq-stats from the shell: --help and --version on standard
+# output with status 0, a wrong option on standard error with status 1, and
+# a log that cannot be opened named with the reason and status 2.
+# Arguments: the program, the project's version.
+set -u
+stats=$1 version=$2
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lptfreq-stats-e2e.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run ARGUMENTS...: the status, standard output and standard error in
+# $status, $scratch/out and $scratch/err; standard input is not a log.
+run() {
+    echo "not a log" | "$stats" "$@" >"$scratch/out" 2>"$scratch/err"
+    status=$?
+}
+expect() {  # expect WHAT STATUS STREAM FIRST-LINE
+    [ "$status" = "$2" ] || fail "$1: status $status, expected $2"
+    [ "$(head -n 1 "$scratch/$3")" = "$4" ] || fail "$1: $3 begins \"$(head -n 1 "$scratch/$3")\", expected \"$4\""
+    local other=err
+    [ "$3" = err ] && other=out
+    [ -s "$scratch/$other" ] && fail "$1: wrote to std$other: $(cat "$scratch/$other")"
+}
+
+usage="usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]"
+run --help
+expect "--help" 0 out "$usage"
+grep -q "man lptfreq-stats" "$scratch/out" || fail "--help does not say where the manual is"
+run --version
+expect "--version" 0 out "lptfreq-stats $version"
+run --nominal
+expect "--nominal without a value" 1 err "lptfreq-stats: --nominal needs a value"
+[ "$(tail -n 1 "$scratch/err")" = "$usage" ] || fail "no usage line after the message"
+run -- "$scratch/missing.csv"
+expect "a missing log" 2 err "lptfreq-stats: $scratch/missing.csv: cannot open it: No such file or directory"
+printf 'pass,gate_start_utc\n' >"$scratch/unreadable.csv"
+chmod 000 "$scratch/unreadable.csv"
+# Root reads the file whatever its mode: the reason is only checked for others.
+if [ "$(id -u)" != 0 ]; then
+    run "$scratch/unreadable.csv"
+    expect "an unreadable log" 2 err "lptfreq-stats: $scratch/unreadable.csv: cannot open it: Permission denied"
+fi
+[ "$failures" -eq 0 ] && echo PASS
+exit $((failures > 0))

@@ -1,0 +1,61 @@
+# The stream mode on the real ports of the emulated PC: readings on standard
+# output that name the port, and after SIGTERM in the middle of a gate status
+# 0, whole lines only and port 0x61's gate and speaker bits off. Then the
+# example service's ExecStart as systemd would run it: as an ordinary user
+# with only the service's ambient capabilities, logging to its directory,
+# stopped with SIGTERM.
+source "$(dirname "$0")/lib.sh"
+
+UNIT="$VM_SOURCE_DIR/../../packaging/examples/lptfreq-log.service"
+COLUMNS_PER_LINE=18
+
+vm_boot -parallel null
+
+# lines_in FILE: the guest prints how many lines FILE has, all whole and of
+# the header's fields ("lines=N"), or "lines=broken".
+lines_in() {
+    guest "if [ \"\$(tail -c 1 $1 | od -An -c | tr -d ' ')\" = '\\n' ] &&" \
+        "awk -F, 'NF != $COLUMNS_PER_LINE { exit 1 }' $1; then echo lines\"\"=\$(wc -l <$1); else echo lines\"\"=broken; fi"
+    guest_value lines
+}
+
+guest "LPTFREQ_BOARD=ports lptfreq --stream --count=3 --gate=0.1 10000000 >/tmp/three.csv"
+expect_guest_status 0 "--count=3 on the ports" 60
+[ "$(lines_in /tmp/three.csv)" = 4 ] || fail "not a header and three whole lines"
+guest "tail -n 1 /tmp/three.csv | cut -d, -f18"
+wait_for_match "^ports:0x378$" 10 || fail "the lines do not name the board ports:0x378"
+
+# stop_after_a_line FILE COMMAND...: starts COMMAND in the background, waits
+# for its first reading and sends SIGTERM while the next pass is measuring.
+stop_after_a_line() {
+    local file=$1
+    shift
+    guest "$* & pid=\$!; n=0; while [ \"\$(cat $file 2>/dev/null | wc -l)\" -lt 2 ] && [ \$n -lt 600 ]; do" \
+        "sleep 0.1; n=\$((n+1)); done; sleep 0.5; kill -TERM \$pid; wait \$pid"
+}
+
+# A 1 s gate: the reference's and the signal's gates take two seconds a pass.
+stop_after_a_line /tmp/stream.csv "LPTFREQ_BOARD=ports lptfreq --stream --gate=1 10000000 >/tmp/stream.csv"
+expect_guest_status 0 "SIGTERM" 90
+[ "$(lines_in /tmp/stream.csv)" -ge 2 ] 2>/dev/null || fail "after SIGTERM the stream's lines are not whole"
+guest vm_probe system-control
+control=$(guest_value system-control)
+[ $((control & 0x03)) -eq 0 ] || fail "port 0x61 is $control after SIGTERM: the gate or speaker bit is on"
+
+# The service's command line, as user 1000 with the unit's capabilities.
+exec_start=$(sed -n 's|^ExecStart=/usr/bin/lptfreq |lptfreq |p' "$UNIT")
+[ -n "$exec_start" ] || { fail "no ExecStart running /usr/bin/lptfreq in $UNIT"; finish; }
+grep -qx "AmbientCapabilities=CAP_SYS_RAWIO CAP_SYS_NICE CAP_IPC_LOCK" "$UNIT" ||
+    fail "the unit's capabilities are not the ones run here"
+log=$(grep -oE -- '--log=[^ ]+' <<<"$exec_start" | cut -d= -f2)
+guest "mkdir -p $(dirname "$log") && chown 1000:1000 $(dirname "$log")"
+expect_guest_status 0 "making the log directory"
+stop_after_a_line "$log" "vm_probe as-service 1000 1000 $exec_start >/dev/null"
+expect_guest_status 0 "the service's ExecStart stopped with SIGTERM" 90
+[ "$(lines_in "$log")" -ge 2 ] 2>/dev/null || fail "the service's log lines are not whole"
+guest "ls -ln $log | awk '{ print \"owner=\" \$3 }'"
+[ "$(guest_value owner)" = 1000 ] || fail "the log was not written by user 1000"
+guest vm_probe system-control
+control=$(guest_value system-control)
+[ $((control & 0x03)) -eq 0 ] || fail "port 0x61 is $control after the service stopped"
+finish
