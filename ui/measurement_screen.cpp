@@ -8,6 +8,7 @@
 #include "log/reading_log.h"
 #include "measure/calibration.h"
 #include "measure/measurement.h"
+#include "measure/pass_verdict.h"
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -50,10 +51,15 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns the value shown.
+// Measures the range and shows the reading; returns the value shown. A pass
+// whose program lost the CPU inside a gate is no reading: the screen keeps
+// the last one.
 float showReading()
 {
     const float f = measureShownValue();
+    const auto kind = static_cast<std::size_t>(counter::state.rangeIndex);
+    if (measure::passInterrupted(counter::state.measurements[kind], counter::state.measurements[measure::INPUT_REFERENCE]))
+        return f;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     formatReading(f, counter::state.textBuffer, RESULT_TEXT_SIZE);
     padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);

@@ -113,6 +113,21 @@ std::optional<std::string> setSignalStop(std::string_view key, std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> setStall(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    double seconds = 0;
+    if (auto error = readRange(key, text, 0, MAX_STALL_SECONDS, false, "seconds from 0 to 1000", seconds)) return error;
+    settings.stallSeconds = seconds;
+    return std::nullopt;
+}
+
+std::optional<std::string> setStallIn(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    if (text != "reference" && text != "signal") return badValue(key, text, "reference or signal");
+    settings.stallInSignal = text == "signal";
+    return std::nullopt;
+}
+
 std::optional<std::string> setSpeed(std::string_view key, std::string_view text, SimSettings& settings)
 {
     double speed = 0;
@@ -162,7 +177,7 @@ constexpr Key KEYS[] = {
     {"signal", setSignal},       {"reference", setReference},     {"clock-ppm", setClockPpm},
     {"io-ns", setIoNs},          {"jitter-ns", setJitterNs},      {"signal-stop", setSignalStop},
     {"speed", setSpeed},         {"lpt", setLpt},                 {"seed", setSeed},
-    {"io-jitter-ns", setIoJitterNs},
+    {"io-jitter-ns", setIoJitterNs}, {"stall-s", setStall},          {"stall-in", setStallIn},
 };
 
 std::optional<std::string> applyPair(std::string_view pair, SimSettings& settings)
