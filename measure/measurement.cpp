@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "measure/line_fit.h"
-#include "platform/ending_signal.h"
+#include "platform/noted_ending_signal.h"
 #include "platform/pc_hardware.h"
 
 namespace measure {

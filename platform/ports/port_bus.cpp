@@ -16,6 +16,7 @@
 
 #include <sys/io.h>
 
+#include "platform/ports/measuring_signals.h"
 #include "platform/ports/realtime_section.h"
 #include "platform/ports/sealed_writer.h"
 
@@ -32,6 +33,13 @@ void writeSystemControl(std::uint8_t value)
     systemControl.write([value] { outb(value, pc::PORT_SYSTEM_CONTROL); });
 }
 
+// Before a stop: gate and speaker off, unless the way out sealed them off already.
+void quietSystemControl()
+{
+    systemControl.write(
+        [] { outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL); });
+}
+
 // The hardware safety action: gate and speaker off for good.
 void sealSystemControl()
 {
@@ -46,6 +54,7 @@ struct PortBus::State {
     std::uint16_t lptBase = 0;
     std::optional<BiosDataArea> bios;  // as read while still root
     RealtimeSection section{RealtimeSection::MemoryLock::Lock};
+    MeasuringSignals signals;  // taken by the measuring thread inside the section
     bool lastProtected = true;  // SCHED_FIFO and locked memory in the last section
 };
 
@@ -53,12 +62,14 @@ PortBus::PortBus(std::unique_ptr<State> state) : state_(std::move(state))
 {
     systemControl.unseal();
     setHardwareSafetyAction(sealSystemControl);
+    setHardwarePauseAction(quietSystemControl);
 }
 
 PortBus::~PortBus()
 {
     state_->section.leave();
     setHardwareSafetyAction(nullptr);
+    setHardwarePauseAction(nullptr);
     writeSystemControl(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
     releasePortAccess(lptPorts(state_->lptBase));
     releasePortAccess(TIMER_PORTS);
@@ -82,11 +93,16 @@ std::uint16_t PortBus::readBiosWord(std::uint16_t segment, std::uint16_t offset)
 
 void PortBus::disableInterrupts()
 {
+    state_->signals.take();
     const RealtimeSection::Entered entered = state_->section.enter();
     state_->lastProtected = entered.realtime && entered.memoryLocked;
 }
 
-void PortBus::enableInterrupts() { state_->section.leave(); }
+void PortBus::enableInterrupts()
+{
+    state_->section.leave();
+    state_->signals.giveBack();
+}
 
 bool PortBus::lastSectionProtected() const { return state_->lastProtected; }
 

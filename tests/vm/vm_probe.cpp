@@ -1,5 +1,7 @@
 // Run inside the emulated PC. Two checks that need the real port backend:
 //   vm_probe system-control   prints port 0x61 as "system-control=0xNN"
+//   vm_probe alarm-after SECONDS PROGRAM ARGUMENTS...
+//                             runs PROGRAM with SIGALRM due after SECONDS
 //   vm_probe gate-timer       runs the counter's gate timer on the real ports
 //                             for each gate time and compares its tick count
 //                             with CLOCK_MONOTONIC; "gate-timer=pass" or "=fail"
@@ -11,6 +13,8 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/io.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -175,8 +180,27 @@ int runAsService(char** argv)
 
 }  // namespace
 
+// Runs PROGRAM with SIGALRM due after SECONDS: the kernel sends it from its
+// timer interrupt, which no thread's priority can hold up (an interval
+// timer outlives the exec).
+int execWithAlarm(char** argv)
+{
+    itimerval alarm{};
+    const double seconds = std::atof(argv[0]);
+    alarm.it_value.tv_sec = static_cast<time_t>(seconds);
+    alarm.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(alarm.it_value.tv_sec)) * 1e6);
+    if (setitimer(ITIMER_REAL, &alarm, nullptr) != 0) {
+        std::perror("setitimer");
+        return EXIT_FAILED;
+    }
+    execvp(argv[1], argv + 1);
+    std::perror("execvp");
+    return EXIT_FAILED;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "alarm-after") == 0) return execWithAlarm(argv + 2);
     if (argc >= 5 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
     if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();

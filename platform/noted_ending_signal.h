@@ -12,12 +12,12 @@ namespace platform {
 // From the measuring thread's own handler. Async-signal-safe.
 void noteEndingSignal(int signal);
 
-// Whether an ending signal was noted and not yet sent on. Cheap: one
-// relaxed atomic load, for the measurement's loops.
+// Whether an ending signal was noted. Cheap: one relaxed atomic load, for
+// the measurement's loops.
 bool endingSignalNoted();
 
-// Sends a noted signal on to the process (where the session's signal
-// channel takes it) and forgets it.
+// Sends a noted signal on to the process, once (where the session's signal
+// channel takes it and ends the program as it does any ending signal).
 void forwardEndingSignal();
 
 }  // namespace platform
