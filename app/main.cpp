@@ -9,6 +9,7 @@
 #include "app/stream_mode.h"
 #include "platform/setting_source.h"
 #include "platform/setup.h"
+#include "platform/stream_signals.h"
 #include "platform/version.h"
 
 namespace {
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
 {
     app::Options options;
     if (const int status = app::readOptions(argc, argv, options); status != app::OPTIONS_READ) {
-        if (status == app::OPTIONS_USAGE) app::printUsage();
+        if (status == app::OPTIONS_USAGE) app::printUsage(options.stream ? stderr : stdout);
         return status;
     }
     if (options.help) {
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         return app::EXIT_NORMAL;
     }
     if (const int status = chooseReading(options); status != 0) return status;
+    if (options.stream) platform::holdStreamSignals();
     const int platformStatus = platform::setUpPlatform({options.board, options.sim});
     if (platformStatus != 0) return platformStatus;
     const int operandCount = static_cast<int>(options.operands.size());

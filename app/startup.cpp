@@ -48,13 +48,13 @@ double expectedReference(int argc, const char* argument)
 
 }  // namespace
 
-void printUsage()
+void printUsage(std::FILE* out)
 {
-    std::printf("syntax: lptfreq reference frequency(Hz)\n\n");
-    std::fflush(stdout);
+    std::fputs("syntax: lptfreq reference frequency(Hz)\n\n", out);
+    std::fflush(out);
 }
 
-int startUp(int argc, const char* const* argv)
+int startUp(int argc, const char* const* argv, std::FILE* usageOut)
 {
     counter::resetCounterState();
     state.reading = chosenReading;
@@ -76,7 +76,7 @@ int startUp(int argc, const char* const* argv)
     state.expectedReferenceHz = expectedReference(argc, argument);
     if (state.expectedReferenceHz == 0.0) {
         platform::clearScreen();
-        printUsage();
+        printUsage(usageOut);
         return EXIT_USAGE;
     }
     return STARTUP_CONTINUE;
@@ -84,9 +84,9 @@ int startUp(int argc, const char* const* argv)
 
 int runCounter(int argc, const char* const* argv) { return runCounter(argc, argv, settingsFromEnvironment()); }
 
-int prepareRun(int argc, const char* const* argv, const RunSettings& settings)
+int prepareRun(int argc, const char* const* argv, const RunSettings& settings, std::FILE* usageOut)
 {
-    const int startStatus = startUp(argc, argv);
+    const int startStatus = startUp(argc, argv, usageOut);
     if (startStatus != STARTUP_CONTINUE) return startStatus;
     applyPresets(settings);
     // The reading log is opened once the argument is known good, before the
@@ -99,7 +99,7 @@ int prepareRun(int argc, const char* const* argv, const RunSettings& settings)
 
 int runCounter(int argc, const char* const* argv, const RunSettings& settings)
 {
-    const int prepared = prepareRun(argc, argv, settings);
+    const int prepared = prepareRun(argc, argv, settings, stdout);
     if (prepared != STARTUP_CONTINUE) return prepared;
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {

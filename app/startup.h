@@ -1,6 +1,8 @@
 // The program's start-up and end, apart from choosing the platform.
 #pragma once
 
+#include <cstdio>
+
 #include "app/run_settings.h"
 #include "platform/console.h"
 
@@ -11,18 +13,19 @@ inline constexpr int EXIT_NORMAL = 0;
 inline constexpr int EXIT_USAGE = 1;
 inline constexpr int EXIT_PLATFORM_ERROR = platform::EXIT_PLATFORM_ERROR;
 
-// The usage line and a blank line, on standard output.
-void printUsage();
+// The usage line and a blank line, on standard output (on standard error in
+// the stream mode, whose standard output is the log's CSV).
+void printUsage(std::FILE* out = stdout);
 
 // Sets up the state, finds LPT1, puts the divider board's data lines high and
 // checks the reference argument. Returns STARTUP_CONTINUE, or the exit
-// status after the usage line (or after a missing LPT1).
-int startUp(int argc, const char* const* argv);
+// status after the usage line on `usageOut` (or after a missing LPT1).
+int startUp(int argc, const char* const* argv, std::FILE* usageOut = stdout);
 
 // Start-up, then the presets, the reading log and the run's label: what
 // every run does before it measures. Returns STARTUP_CONTINUE or the exit
-// status.
-int prepareRun(int argc, const char* const* argv, const RunSettings& settings);
+// status (the usage line, if any, on `usageOut`).
+int prepareRun(int argc, const char* const* argv, const RunSettings& settings, std::FILE* usageOut);
 
 // The forms of a frequency the reference argument takes, for the messages.
 inline constexpr const char* FREQUENCY_FORMS = "a number with an optional Hz, kHz, MHz or GHz: 10MHz, 10e6, 10000000";

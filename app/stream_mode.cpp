@@ -1,5 +1,6 @@
 #include "app/stream_mode.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,17 +31,38 @@ enum class Written { Whole, ReaderGone, Failed };
 
 int outputError = 0;  // errno of the write that failed
 
+// The size of standard output when it is a regular file, else -1.
+off_t outputFileSize()
+{
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : -1;
+}
+
+// A file that filled up (or reached its size limit) part way through a line
+// is cut back to the line before, when nothing else has written to it
+// meanwhile, so that it ends with a whole line.
+void cutPartialOutput(off_t sizeBefore, std::size_t partWritten)
+{
+    if (partWritten == 0 || sizeBefore < 0) return;
+    if (outputFileSize() != sizeBefore + static_cast<off_t>(partWritten)) return;
+    if (ftruncate(STDOUT_FILENO, sizeBefore) != 0) {
+        // The part stays; the stream ends here all the same.
+    }
+}
+
 // One line with its line end in as few writes as the output takes; a pipe
 // takes a line of this size in one.
 Written writeOutput(const char* line)
 {
     const std::string whole = std::string(line) + '\n';
+    const off_t sizeBefore = outputFileSize();
     for (std::size_t done = 0; done < whole.size();) {
         const ssize_t n = write(STDOUT_FILENO, whole.data() + done, whole.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             outputError = errno;
-            return errno == EPIPE ? Written::ReaderGone : Written::Failed;
+            cutPartialOutput(sizeBefore, done);
+            return outputError == EPIPE ? Written::ReaderGone : Written::Failed;
         }
         done += static_cast<std::size_t>(n);
     }
@@ -57,13 +79,13 @@ Written emit(const char* line, bool toLog)
     return written;
 }
 
-// The line of the next pass: a calibration, then the range's input.
+// The line of the next pass: a calibration, then the range's input (in fit
+// mode one gate of both).
 void measurePass(std::uint32_t pass, char* line, std::size_t size)
 {
-    measure::calibrateReference();
-    const bool calibrationProtected = platform::bus().lastSectionProtected();
-    const float shown = ui::measureShownValue();
-    formatPassLine(pass, shown, calibrationProtected, line, size);
+    const bool calibrationProtected = ui::calibrateUnlessFitted();
+    const ui::ShownReading shown = ui::measureShownReading();
+    formatPassLine(pass, shown.hz, calibrationProtected, line, size);
 }
 
 // Writes the header and the passes; the status of the way it ended.
@@ -86,7 +108,7 @@ int streamPasses(std::optional<std::uint64_t> count)
 
 int runStream(int argc, const char* const* argv, const RunSettings& settings, std::optional<std::uint64_t> count)
 {
-    const int prepared = prepareRun(argc, argv, settings);
+    const int prepared = prepareRun(argc, argv, settings, stderr);
     if (prepared != STARTUP_CONTINUE) return prepared;
     std::string error;
     if (!platform::startStreamSignalWatch(error)) {

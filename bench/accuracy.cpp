@@ -66,13 +66,17 @@ int main(int argc, char** argv)
     }
     const auto start = std::chrono::steady_clock::now();
     const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs);
+    const std::vector<bench::AccuracyResult> hard =
+        bench::runCases(bench::randomFrequencyPlan(options.phaseScale), options.jobs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const bench::AccuracySummary summary = bench::summarise(results);
     std::fputs(bench::caseTable(results).c_str(), stdout);
     std::fputs(bench::gateTable(results).c_str(), stdout);
+    std::fputs(bench::hardCaseTable(hard).c_str(), stdout);
     std::printf("monte-carlo-seconds: %.1f (%u jobs)\n", seconds, options.jobs);
-    if (options.writeDir != nullptr && !bench::writeReport(options.writeDir, results)) return 2;
+    if (options.writeDir != nullptr && !bench::writeReport(options.writeDir, results, hard)) return 2;
     std::fputs(bench::summaryLines(summary).c_str(), stdout);
+    std::fputs(bench::hardCaseLines(bench::hardCaseSummary(hard)).c_str(), stdout);
     return summary.worstToBound <= 1.0 ? 0 : 1;
 }

@@ -66,8 +66,13 @@ GateFigures figuresOfGate(const std::vector<AccuracyResult>& results, int gate)
 AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 {
     AccuracySummary s;
-    s.rmsToTheoryLow = s.fitToTheoryLow = INFINITY;
+    s.rmsToTheoryLow = s.fitToTheoryLow = s.uncertaintyLow = s.coverageMin = INFINITY;
     for (const AccuracyResult& r : results) {
+        if (r.fittedTrials != 0) {
+            s.uncertaintyLow = std::min(s.uncertaintyLow, r.fittedZRms);
+            s.uncertaintyHigh = std::max(s.uncertaintyHigh, r.fittedZRms);
+            s.coverageMin = std::min(s.coverageMin, r.fittedCoverage);
+        }
         s.worstToBound = std::max(s.worstToBound, r.worstToBound);
         const double classic = ratio(r.timingRmsPpm, r.classicTheoryRmsPpm);
         const double fitted = ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm);
@@ -114,11 +119,103 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
 std::string summaryLines(const AccuracySummary& s)
 {
     std::string text = format("fit-rms-to-theory: %.3f-%.3f\n", s.fitToTheoryLow, s.fitToTheoryHigh);
+    text += format("uncertainty-calibration: %.3f-%.3f\n", s.uncertaintyLow, s.uncertaintyHigh);
+    text += format("coverage-2sigma-min: %.3f\n", s.coverageMin);
     text += format("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
     text += format("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
     text += format("worst-error-to-bound: %.3f\n", s.worstToBound);
     text += format("rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
     text += format("fit-gain-1s-1kHz: %.1f\n", s.fitGain1s1kHz);
+    return text;
+}
+
+namespace {
+
+struct Ratio {
+    double value;
+    const AccuracyResult* of;
+};
+
+// The ratios of one group of hard cases, sorted.
+std::vector<Ratio> groupRatios(const std::vector<AccuracyResult>& hard, int gate, double jitterNs)
+{
+    std::vector<Ratio> ratios;
+    for (const AccuracyResult& r : hard)
+        if (r.which.gate == gate && r.which.ioJitterNs == jitterNs && r.fittedTrials != 0)
+            ratios.push_back({ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), &r});
+    std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.value < b.value; });
+    return ratios;
+}
+
+// The value below which `fraction` of the sorted ratios lie (nearest rank).
+double percentile(const std::vector<Ratio>& sorted, double fraction)
+{
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1].value;
+}
+
+HardCaseFigures groupFigures(const std::vector<Ratio>& sorted)
+{
+    HardCaseFigures f;
+    if (sorted.empty()) return f;
+    f.median = percentile(sorted, 0.5);
+    f.p99 = percentile(sorted, 0.99);
+    f.worst = sorted.back().value;
+    f.worstHz = sorted.back().of->which.trueHz;
+    f.worstJitterNs = sorted.back().of->which.ioJitterNs;
+    f.worstGate = sorted.back().of->which.gate;
+    return f;
+}
+
+std::vector<double> jittersOf(const std::vector<AccuracyResult>& hard)
+{
+    std::vector<double> jitters;
+    for (const AccuracyResult& r : hard)
+        if (std::find(jitters.begin(), jitters.end(), r.which.ioJitterNs) == jitters.end()) jitters.push_back(r.which.ioJitterNs);
+    std::sort(jitters.begin(), jitters.end());
+    return jitters;
+}
+
+}  // namespace
+
+HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard)
+{
+    HardCaseFigures all;
+    for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
+        for (double jitter : jittersOf(hard)) {
+            const HardCaseFigures f = groupFigures(groupRatios(hard, gate, jitter));
+            all.median = std::max(all.median, f.median);
+            all.p99 = std::max(all.p99, f.p99);
+            if (f.worst > all.worst) {
+                all.worst = f.worst;
+                all.worstHz = f.worstHz;
+                all.worstJitterNs = f.worstJitterNs;
+                all.worstGate = f.worstGate;
+            }
+        }
+    return all;
+}
+
+std::string hardCaseTable(const std::vector<AccuracyResult>& hard)
+{
+    std::string text = "Fitted reading at random frequencies: error / theory per frequency\n";
+    text += format("%5s %9s %6s | %7s %7s %7s  %s\n", "gate", "io-jitter", "freqs", "median", "p99", "worst", "worst at");
+    for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
+        for (double jitter : jittersOf(hard)) {
+            const std::vector<Ratio> sorted = groupRatios(hard, gate, jitter);
+            const HardCaseFigures f = groupFigures(sorted);
+            text += format("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %.6f Hz\n",
+                           static_cast<double>(counter::gateTimes[gate]), jitter, sorted.size(), f.median, f.p99,
+                           f.worst, f.worstHz);
+        }
+    return text;
+}
+
+std::string hardCaseLines(const HardCaseFigures& f)
+{
+    std::string text = format("fit-worst-to-theory-p99: %.3f\n", f.p99);
+    text += format("fit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", f.worst, f.worstHz,
+                   static_cast<double>(counter::gateTimes[f.worstGate]), f.worstJitterNs);
     return text;
 }
 
@@ -153,7 +250,7 @@ bool replaceBoth(const std::string& readmePath, const std::string& chartPath)
     return !error;
 }
 
-std::string readmeSection(const std::vector<AccuracyResult>& results)
+std::string readmeSection(const std::vector<AccuracyResult>& results, const std::vector<AccuracyResult>& hard)
 {
     const AccuracySummary s = summarise(results);
     std::string text = std::string(SECTION_BEGIN) + "\n\n" + gateTable(results) + "\n";
@@ -164,13 +261,21 @@ std::string readmeSection(const std::vector<AccuracyResult>& results)
             format("%.1f", s.fitGain1s1kHz) + " times better than the classic reading at 1 s and " +
             format("%.1f", s.fitGain01s1kHz) + " times at 0.1 s, at 19.5 kHz " + format("%.1f", s.fitGain1s19k5Hz) +
             " times at 1 s (the smallest gain of the three ranges).\n\n";
-    text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + summaryLines(s) + "```\n</details>\n\n";
+    const HardCaseFigures h = hardCaseSummary(hard);
+    text += "Stated uncertainty of the fitted reading: error over it " + format("%.3f to %.3f", s.uncertaintyLow, s.uncertaintyHigh) +
+            " rms per case, at least " + format("%.1f", s.coverageMin * 100) +
+            " % of each case's errors within two of it. At random frequencies (exact port timing and 50 ns of jitter): "
+            "the fitted error over the theory has a 99th percentile of at most " + format("%.2f", h.p99) +
+            " at any gate time, and its worst case is " + format("%.2f", h.worst) + ".\n\n";
+    text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + "\n" + hardCaseTable(hard) +
+            summaryLines(s) + hardCaseLines(h) + "```\n</details>\n\n";
     return text + SECTION_END;
 }
 
 }  // namespace
 
-bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results)
+bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results,
+                 const std::vector<AccuracyResult>& hard)
 {
     const std::string readmePath = sourceDir + "/README.md";
     std::string readme;
@@ -184,7 +289,7 @@ bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>
         std::fprintf(stderr, "accuracy: %s has no accuracy section to replace\n", readmePath.c_str());
         return false;
     }
-    readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results));
+    readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results, hard));
     const std::string chartPath = sourceDir + "/docs/accuracy.svg";
     if (writeBeside(readmePath, readme) && writeBeside(chartPath, renderAccuracyChart(results)) &&
         replaceBoth(readmePath, chartPath))

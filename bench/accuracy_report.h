@@ -18,7 +18,25 @@ struct AccuracySummary {
     double fitGain1s1kHz = 0;       // classic rms / fitted rms, smallest over the ranges
     double fitGain1s19k5Hz = 0;
     double fitGain01s1kHz = 0;
+    double uncertaintyLow = 0;      // fitted: rms of error / stated uncertainty, smallest and largest case
+    double uncertaintyHigh = 0;
+    double coverageMin = 0;         // fitted: the smallest fraction of a case's errors within two stated uncertainties
 };
+
+// The hard cases' fitted error over the theory, per frequency (rms over its
+// phases over the theory's rms), across the frequencies of a gate time and a
+// port timing.
+struct HardCaseFigures {
+    double median = 0, p99 = 0, worst = 0;
+    double worstHz = 0;        // where the worst one was
+    double worstJitterNs = 0;
+    int worstGate = 0;
+};
+
+// Over all of them: the largest 99th percentile of any group, and the worst case.
+HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard);
+std::string hardCaseTable(const std::vector<AccuracyResult>& hard);   // one line per gate time and port timing
+std::string hardCaseLines(const HardCaseFigures& figures);            // "name: value" lines
 
 AccuracySummary summarise(const std::vector<AccuracyResult>& results);
 
@@ -28,6 +46,7 @@ std::string summaryLines(const AccuracySummary& summary);          // "name: val
 
 // Replaces the README's generated section and writes docs/accuracy.svg under
 // `sourceDir`. False after a message when a file cannot be written.
-bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results);
+bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results,
+                 const std::vector<AccuracyResult>& hard);
 
 }  // namespace bench

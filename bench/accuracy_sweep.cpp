@@ -37,6 +37,7 @@
 #include <thread>
 
 #include "measure/calibration.h"
+#include "measure/fitted_uncertainty.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/pc_hardware.h"
@@ -56,10 +57,18 @@ constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double TIMER_HZ = 105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6);
 constexpr double TICK = 1.0 / TIMER_HZ;
 constexpr double IO = SWEEP_IO_NS * 1e-9;
-constexpr double JITTER_RMS = SWEEP_IO_JITTER_NS * 1e-9;
-constexpr double JITTER_LIMIT = std::min(3.4641 * JITTER_RMS, IO);  // the near-normal draw's reach
-constexpr double ACCESS_BOUND = IO + 3 * JITTER_LIMIT;
-constexpr double END_VARIANCE = TICK * TICK / 12 + IO * IO / 12 + 1.5 * JITTER_RMS * JITTER_RMS;
+// The near-normal draw's reach, and the bound on an end's access.
+double accessBound(double jitterNs)
+{
+    const double jitterLimit = std::min(3.4641 * jitterNs * 1e-9, IO);
+    return IO + 3 * jitterLimit;
+}
+
+double endVariance(double jitterNs)
+{
+    const double jitter = jitterNs * 1e-9;
+    return TICK * TICK / 12 + IO * IO / 12 + 1.5 * jitter * jitter;
+}
 constexpr double PPM = 1e6;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
 constexpr std::uint64_t PHASE_SPAN_PS = 100'000'000'000ull;  // start phases: 0 to 100 ms
@@ -128,33 +137,35 @@ double fitPeriodVariance(const MeasurementRecord& record)
 }
 
 void fillTheory(AccuracyTrial& trial, const MeasurementRecord& ref, const MeasurementRecord& sig, double sigPeriod,
-                float correction)
+                float correction, double jitterNs)
 {
+    const double variance = endVariance(jitterNs);
+    const double access = accessBound(jitterNs);
     const double refPeriod = pc::REFERENCE_DIVIDER / REFERENCE_HZ;
     const double refSeconds = ref.periods * refPeriod;
     const double sigSeconds = sig.periods * sigPeriod;
     const Stores refStores = storesOf(ref, 1.0f);
     const Stores sigStores = storesOf(sig, correction);
-    trial.boundPpm = ((TICK + ACCESS_BOUND) * (1 / sigSeconds + 1 / refSeconds) +
+    trial.boundPpm = ((TICK + access) * (1 / sigSeconds + 1 / refSeconds) +
                       std::fabs(wrapBias(ref) - wrapBias(sig)) + storesHalfUlps(refStores) + storesHalfUlps(sigStores) +
                       halfUlp(correction)) *
                      PPM;
     trial.classicTheoryVar =
-        2 * END_VARIANCE * (1 / (sigSeconds * sigSeconds) + 1 / (refSeconds * refSeconds)) * PPM * PPM;
-    trial.fittedTheoryVar = END_VARIANCE *
+        2 * variance * (1 / (sigSeconds * sigSeconds) + 1 / (refSeconds * refSeconds)) * PPM * PPM;
+    trial.fittedTheoryVar = variance *
                             (fitPeriodVariance(sig) / (sigPeriod * sigPeriod) +
                              fitPeriodVariance(ref) / (refPeriod * refPeriod)) *
                             PPM * PPM;
 }
 
-platform::sim::SimSettings trialSettings(double trueHz, std::uint64_t seed)
+platform::sim::SimSettings trialSettings(double trueHz, double jitterNs, std::uint64_t seed)
 {
     platform::sim::SimSettings settings;
     settings.signalHz = trueHz;
     settings.referenceHz = REFERENCE_HZ;
     settings.clockPpm = SWEEP_CLOCK_PPM;
     settings.ioNs = SWEEP_IO_NS;
-    settings.ioJitterNs = SWEEP_IO_JITTER_NS;
+    settings.ioJitterNs = jitterNs;
     settings.seed = seed;
     settings.speed = 0.0;
     return settings;
@@ -182,6 +193,39 @@ std::vector<AccuracyCase> monteCarloPlan(double phaseScale)
     return plan;
 }
 
+namespace {
+
+constexpr int FREQUENCIES_PER_GROUP = 24;
+constexpr int RANDOM_PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {24, 24, 20, 16, 12, 8, 6, 6};
+constexpr double RANGE_LOW_HZ[counter::RANGE_COUNT] = {20.0, 2000.0, 100000.0};
+constexpr double RANGE_HIGH_HZ[counter::RANGE_COUNT] = {20000.0, 1000000.0, 80000000.0};
+constexpr double RANDOM_JITTERS_NS[] = {0.0, SWEEP_IO_JITTER_NS};
+constexpr std::uint64_t FREQUENCY_STREAM = 0x4652455155ull;  // "FREQU"
+
+// A frequency log-uniform over the range, in whole microhertz.
+double drawFrequency(int range, std::uint64_t draw)
+{
+    const double unit = static_cast<double>(platform::sim::mixBits(draw) >> 11) / 9007199254740992.0;  // [0, 1)
+    const double hz = RANGE_LOW_HZ[range] * std::pow(RANGE_HIGH_HZ[range] / RANGE_LOW_HZ[range], unit);
+    return std::round(hz * 1e6) / 1e6;
+}
+
+}  // namespace
+
+std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale)
+{
+    std::vector<AccuracyCase> plan;
+    std::uint64_t draw = FREQUENCY_STREAM;
+    for (int range = 0; range < counter::RANGE_COUNT; ++range)
+        for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
+            for (double jitter : RANDOM_JITTERS_NS)
+                for (int i = 0; i < FREQUENCIES_PER_GROUP; ++i) {
+                    const int phases = std::max(1, static_cast<int>(RANDOM_PHASES_BY_GATE[gate] * phaseScale));
+                    plan.push_back({range, drawFrequency(range, ++draw), gate, phases, jitter});
+                }
+    return plan;
+}
+
 std::uint64_t trialSeed(const AccuracyCase& which, int phase)
 {
     using platform::sim::mixBits;
@@ -191,7 +235,7 @@ std::uint64_t trialSeed(const AccuracyCase& which, int phase)
 
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
 {
-    platform::sim::SimulatedPc pc(trialSettings(which.trueHz, seed));
+    platform::sim::SimulatedPc pc(trialSettings(which.trueHz, which.ioJitterNs, seed));
     pc.advancePs(platform::sim::mixBits(platform::sim::noiseStream(seed, PHASE_STREAM)) % PHASE_SPAN_PS);
     const measure::MeasurementSetup setup{STATUS_PORT, RANGES[which.range].kind, counter::gateTimes[which.gate]};
     const measure::CalibratedPass pass = measure::measureCalibrated(pc, setup, REFERENCE_HZ / pc::REFERENCE_DIVIDER);
@@ -204,7 +248,9 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     trial.fittedErrorPpm = (sig.fittedHz - which.trueHz) / which.trueHz * PPM;
     trial.timingErrorPpm = (timingHz(ref, sig, prescaleOf(which.range)) - which.trueHz) / which.trueHz * PPM;
     trial.fitted = sig.fitted;
-    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, pass.calibration.correction);
+    const double stated = measure::fittedRelativeUncertainty(sig, ref) * PPM;
+    if (sig.fitted && stated > 0) trial.fittedZ = trial.fittedErrorPpm / stated;
+    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, pass.calibration.correction, which.ioJitterNs);
     return trial;
 }
 
@@ -215,6 +261,8 @@ AccuracyResult runCase(const AccuracyCase& which)
     result.gateSeconds = counter::gateTimes[which.gate];
     result.smallestBoundPpm = INFINITY;
     double classicSquares = 0, timingSquares = 0, fittedSquares = 0, classicTheory = 0, fittedTheory = 0;
+    double zSquares = 0;
+    int covered = 0;
     for (int phase = 0; phase < which.phases; ++phase) {
         const AccuracyTrial trial = runTrial(which, trialSeed(which, phase));
         classicSquares += trial.classicErrorPpm * trial.classicErrorPpm;
@@ -227,7 +275,14 @@ AccuracyResult runCase(const AccuracyCase& which)
         result.worstToBound = std::max(result.worstToBound, std::fabs(trial.classicErrorPpm) / trial.boundPpm);
         result.smallestBoundPpm = std::min(result.smallestBoundPpm, trial.boundPpm);
         result.largestBoundPpm = std::max(result.largestBoundPpm, trial.boundPpm);
-        if (trial.fitted) ++result.fittedTrials;
+        if (!trial.fitted) continue;
+        ++result.fittedTrials;
+        zSquares += trial.fittedZ * trial.fittedZ;
+        if (std::fabs(trial.fittedZ) <= 2) ++covered;
+    }
+    if (result.fittedTrials != 0) {
+        result.fittedZRms = std::sqrt(zSquares / result.fittedTrials);
+        result.fittedCoverage = static_cast<double>(covered) / result.fittedTrials;
     }
     const double count = which.phases;
     result.classicRmsPpm = std::sqrt(classicSquares / count);

@@ -20,6 +20,7 @@ struct AccuracyCase {
     double trueHz;      // the signal the simulated PC produces
     int gate;           // index into counter::gateTimes
     int phases;         // trials, each with its own seed and start phase
+    double ioJitterNs = SWEEP_IO_JITTER_NS;  // rms variation of each port access's time
 };
 
 // What one trial gives: both readings' errors and what the theory says of it.
@@ -32,6 +33,7 @@ struct AccuracyTrial {
     double classicTheoryVar = 0;   // the classic timing error's expected variance, ppm^2
     double fittedTheoryVar = 0;    // the fitted reading's, ppm^2
     bool fitted = false;           // the fitted reading came from a fit
+    double fittedZ = 0;            // its error over the standard uncertainty it stated (0 without a fit)
 };
 
 struct AccuracyResult {
@@ -48,6 +50,8 @@ struct AccuracyResult {
     double fittedWorstPpm = 0;
     double fittedTheoryRmsPpm = 0;
     int fittedTrials = 0;            // trials whose fitted reading came from a fit
+    double fittedZRms = 0;           // rms of error / stated uncertainty over those trials
+    double fittedCoverage = 0;       // the fraction of them within two stated uncertainties
 };
 
 // The frequency at the board's output that the case's range reads.
@@ -56,6 +60,11 @@ double portHz(const AccuracyCase& which);
 // The whole plan: 3 ranges x 5 frequencies x 8 gates; `phaseScale` scales
 // every case's number of phases (1 = the full Monte Carlo), at least one each.
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
+
+// The hard cases: in every range, gate time and port timing (exact, and 50
+// ns of jitter), frequencies drawn log-uniform over the range, in whole
+// microhertz (the simulated oscillator's resolution), with fewer phases each.
+std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale = 1.0);
 
 // The seed of one trial: the same case and phase always give the same run.
 std::uint64_t trialSeed(const AccuracyCase& which, int phase);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "log/reading_log_columns.h"
 #include "log/run_label.h"
 #include "measure/measurement.h"
+#include "measure/fitted_uncertainty.h"
 #include "measure/pass_verdict.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -138,10 +140,15 @@ std::string shortestNumber(double value)
     return error == std::errc{} ? std::string(text, end) : std::string("nan");
 }
 
-// The run's columns after the pass's own.
-void appendRunLabel(const PassReading& r, char* out, std::size_t size)
+// The run's columns, then the fitted reading's uncertainty, the input timed
+// and the dead time before the gate.
+void appendRunAndUncertainty(const PassReading& r, char* out, std::size_t size)
 {
-    std::snprintf(out, size, ",%s,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str());
+    const double uncertaintyHz = measure::fittedRelativeUncertainty(r.signal, r.reference) * std::fabs(r.signal.fittedHz);
+    char input[16] = "";
+    if (r.signal.inputDivider != 0) std::snprintf(input, sizeof input, "div%u", static_cast<unsigned>(r.signal.inputDivider));
+    std::snprintf(out, size, ",%s,%s,%s,%.3g,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
+                  uncertaintyHz, input, r.jointGate ? "none" : "calibration");
 }
 
 // The fields of a line: a line of this log's columns has one more than its
@@ -230,13 +237,15 @@ void formatLogLine(const PassReading& r, char* out, std::size_t size)
     platform::formatUtcMilliseconds(r.gateStartMs, start, sizeof start);
     platform::formatUtcMilliseconds(r.gateEndMs, end, sizeof end);
     formatFlags(r.flags, flags, sizeof flags);
-    const int used = std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.9g,%s", r.pass, start, end, r.rangeIndex,
+    // A float's value takes nine digits; the fitted reading in double fifteen.
+    const int shownDigits = r.shownFitted ? 15 : 9;
+    const int used = std::snprintf(out, size, "%u,%s,%s,%d,%g,%u,%u,%.9g,%u,%u,%.9g,%.15g,%.9g,%.*g,%s", r.pass, start, end, r.rangeIndex,
                   static_cast<double>(r.gateSeconds), r.reference.periods, r.reference.ticks,
                   static_cast<double>(r.correction), r.signal.periods, r.signal.ticks, r.signal.classicHz,
                   r.signal.fittedHz,
-                  static_cast<double>(r.offsetHz), static_cast<double>(r.shownHz), flags);
+                  static_cast<double>(r.offsetHz), shownDigits, r.shownHz, flags);
     if (used < 0 || static_cast<std::size_t>(used) >= size) return;
-    appendRunLabel(r, out + used, size - static_cast<std::size_t>(used));
+    appendRunAndUncertainty(r, out + used, size - static_cast<std::size_t>(used));
 }
 
 void formatLogHeader(char* out, std::size_t size)
@@ -279,7 +288,7 @@ int openReadingLog(const char* path, const char* setting)
     return platform::EXIT_PLATFORM_ERROR;
 }
 
-void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected, char* out, std::size_t size)
+void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtected, char* out, std::size_t size)
 {
     PassReading reading;
     reading.pass = pass;
@@ -290,6 +299,8 @@ void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected
     reading.correction = counter::state.correction;
     reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;
+    reading.shownFitted = counter::state.reading == counter::READING_FIT && reading.signal.fitted;
+    reading.jointGate = counter::state.reading == counter::READING_FIT;
     reading.flags = measure::passFlags(reading.signal, reading.reference,
                                        calibrationProtected && platform::bus().lastSectionProtected()) |
                     measure::shownValueFlags(shownHz);
@@ -305,7 +316,7 @@ void logLine(const char* line)
     if (readingLog.file != nullptr && writeLine(line)) ++readingLog.linesWritten;
 }
 
-void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected)
+void logPass(std::uint32_t pass, double shownHz, bool calibrationProtected)
 {
     if (readingLog.file == nullptr) return;
     char line[LINE_SIZE];

@@ -24,7 +24,9 @@ struct PassReading {
     counter::MeasurementRecord signal;     // the range's measurement
     float correction = 1.0f;
     float offsetHz = 0.0f;
-    float shownHz = 0.0f;                  // the magnitude after the offset, as on the screen
+    double shownHz = 0.0;                  // the magnitude after the offset, as on the screen
+    bool shownFitted = false;              // shownHz is the fitted reading's, in double (fit mode, a fit made)
+    bool jointGate = false;                // the reference was counted in the signal's gate (fit mode): no dead time
     unsigned flags = 0;                    // measure::PassFlag bits
     std::string run;                       // the run's label (run_label.h)
     double referenceHz = 0.0;
@@ -70,14 +72,14 @@ void formatLogHeader(char* out, std::size_t size);
 
 // The line of the pass just shown, from the state, the run's label and the
 // last measurements, into `out` (always terminated).
-void formatPassLine(std::uint32_t pass, float shownHz, bool calibrationProtected, char* out, std::size_t size);
+void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtected, char* out, std::size_t size);
 
 // Appends a line (without its line end) to the log; does nothing while
 // logging is off. Called between measurements only.
 void logLine(const char* line);
 
 // Appends the line of the pass just shown; does nothing while logging is off.
-void logPass(std::uint32_t pass, float shownHz, bool calibrationProtected);
+void logPass(std::uint32_t pass, double shownHz, bool calibrationProtected);
 
 // Closes the log at the end of the run. Returns 0, or 2 after saying on
 // standard error how many lines were written and why writing stopped.

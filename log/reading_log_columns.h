@@ -30,6 +30,9 @@ enum LogColumn : std::size_t {
     COLUMN_RUN,
     COLUMN_REFERENCE_HZ,
     COLUMN_BOARD,
+    COLUMN_FITTED_UNCERTAINTY,
+    COLUMN_INPUT,
+    COLUMN_DEAD_TIME,
     LOG_COLUMN_COUNT,
 };
 
@@ -52,6 +55,9 @@ inline constexpr std::array<std::string_view, LOG_COLUMN_COUNT> READING_LOG_COLU
     "run",                // the run of the program the line comes from: its start in UTC and process id
     "reference_hz",       // the reference argument, hertz
     "board",              // sim, or ports:ADDRESS
+    "fitted_uncertainty_hz",  // the fitted reading's standard uncertainty, hertz (0 where no fit was possible)
+    "input",              // the input timed: div1, div64 or div4096 (the signal undivided, / 64, / 4096)
+    "dead_time",          // calibration: a reference pass before the signal's, none: the reference in the same gate
 };
 
 // The words of the pass flags (measure/pass_verdict.h), in the order they

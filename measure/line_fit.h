@@ -11,25 +11,36 @@
 namespace measure {
 
 struct LineFit {
-    std::uint32_t points = 0;          // polls added
-    std::uint64_t sumPeriods = 0;      // sum of n
-    std::uint64_t sumTicks = 0;        // sum of t
-    platform::u128 sumPeriodsSquared = 0;  // sum of n * n
+    std::uint32_t points = 0;                 // polls added
+    std::uint64_t sumPeriods = 0;             // sum of n
+    std::uint64_t sumTicks = 0;               // sum of t
+    platform::u128 sumPeriodsSquared = 0;     // sum of n * n
     platform::u128 sumProducts = 0;        // sum of n * t
+    platform::u128 sumTicksSquared = 0;    // sum of t * t
+    // The steps between successive polls (one period apart): how fast the
+    // residuals change, which tells an error that drifts slowly through the
+    // gate from white noise.
+    std::uint32_t firstTicks = 0;
+    std::uint32_t lastTicks = 0;
+    platform::u128 sumStepsSquared = 0;    // sum of (t - previous t)^2
+    // The same steps in periods, for polls that skip periods: sum of
+    // (n - previous n)^2 and of (n - previous n)(t - previous t).
+    std::uint32_t lastPeriods = 0;
+    std::uint64_t sumPeriodStepsSquared = 0;
+    platform::u128 sumStepProducts = 0;
 };
 
 // A fit with fewer polls than this says nothing beyond the start and stop edges.
 inline constexpr std::uint32_t MIN_FIT_POINTS = 3;
 
-// One poll: `periods` counted so far, `ticks` elapsed at the poll.
-inline void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
-{
-    ++fit.points;
-    fit.sumPeriods += periods;
-    fit.sumTicks += ticks;
-    fit.sumPeriodsSquared += static_cast<std::uint64_t>(periods) * periods;
-    fit.sumProducts += static_cast<std::uint64_t>(periods) * ticks;
-}
+// One poll: `periods` counted so far, `ticks` elapsed at its latch. A poll
+// follows the last by one period or more.
+void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks);
+
+struct FittedSlope {
+    long double ticksPerPeriod = 0;  // the slope
+    long double standardError = 0;   // its standard uncertainty, ticks per period
+};
 
 // Ticks per period: the common slope of the polls and of the start and stop
 // edges, (0, -1) and (periods, stopTicks). The polls fall in the input's high
@@ -37,7 +48,16 @@ inline void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks
 // intercept and only the slope is shared. The start sits at -1 because the
 // timer's first clock after the gate opens reloads the count instead of
 // counting: every later reading is one tick short of the time since the
-// start, on average. Nothing when the polls are too few.
-std::optional<long double> fittedTicksPerPeriod(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks);
+// start, on average.
+// The standard error comes from the residuals. `ticksPerAccess`, the
+// stretch's mean port access in ticks, gives the noise a point is expected
+// to have (a tick's and an access's quantisation), which steadies the
+// estimate when the polls are few. Nothing when the polls are too few.
+std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
+                                    long double ticksPerAccess);
+
+// The slope of the polls alone, for an input whose start and stop are no
+// edges of its own (the reference counted beside the signal).
+std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess);
 
 }  // namespace measure

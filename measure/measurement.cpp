@@ -235,6 +235,26 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     return {};
 }
 
+// The least-squares reading beside the classic one; the classic one where
+// the fit has too few polls. Never through a float.
+void fillFittedReading(MeasurementRecord& record, const Run& run, const MeasurementSetup& setup)
+{
+    record.fittedHz = record.classicHz;
+    record.fitted = false;
+    if (record.end != counter::END_COMPLETE) return;
+    const std::uint64_t accessCount = record.statusReads + static_cast<std::uint64_t>(record.timerPolls) * ACCESSES_PER_POLL;
+    const std::uint32_t stopTicks = exactTicks(run.timer);
+    const long double ticksPerAccess = accessCount == 0 ? 0.0L : static_cast<long double>(stopTicks) / accessCount;
+    const auto slope = fitSlope(run.fit, record.periods, stopTicks, ticksPerAccess);
+    if (!slope) return;
+    const long double hz = 1.0L / (slope->ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
+    record.fittedHz = static_cast<double>(hz * setup.fitCorrection * inputTable[setup.input].prescale);
+    record.fittedUncertainty = static_cast<double>(slope->standardError / slope->ticksPerPeriod);
+    record.fitted = true;
+}
+
+}  // namespace
+
 // Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
 float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup)
 {
@@ -245,22 +265,6 @@ float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const Measu
     if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
     return frequency;
 }
-
-// The least-squares reading beside the classic one; the classic one where
-// the fit has too few polls. Never through a float.
-void fillFittedReading(MeasurementRecord& record, const Run& run, const MeasurementSetup& setup)
-{
-    record.fittedHz = record.classicHz;
-    record.fitted = false;
-    if (record.end != counter::END_COMPLETE) return;
-    const auto ticksPerPeriod = fittedTicksPerPeriod(run.fit, record.periods, exactTicks(run.timer));
-    if (!ticksPerPeriod) return;
-    const long double hz = 1.0L / (*ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
-    record.fittedHz = static_cast<double>(hz * setup.fitCorrection * inputTable[setup.input].prescale);
-    record.fitted = true;
-}
-
-}  // namespace
 
 MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup)
 {
@@ -277,6 +281,7 @@ MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup
     MeasurementRecord record{run.end, periods, ticks, stretch.statusReads, stretch.timerPolls,
                              stretch.startNs, stretch.stopNs, classic, 0.0, false};
     record.longestPollGapNs = run.longestPollGapNs;
+    record.inputDivider = inputTable[setup.input].prescale;
     fillFittedReading(record, run, setup);
     return record;
 }

@@ -52,7 +52,7 @@ int setUpPlatform(const PlatformOptions& options)
         // Under sudo the simulation needs none of root's powers: the log it
         // opens is the calling user's.
         std::string error;
-        if (!ports::dropSudoPrivileges(ports::KeptCapabilities::None, error)) return fail(error);
+        if (!ports::dropPrivileges(ports::KeptCapabilities::None, error)) return fail(error);
     }
     setBus(theBus.get());
     theConsole = std::make_unique<terminal::TerminalConsole>();

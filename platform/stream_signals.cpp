@@ -51,6 +51,12 @@ std::timed_mutex& streamLineLock()
     return lock;
 }
 
+void holdStreamSignals()
+{
+    const sigset_t set = watchedSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 bool startStreamSignalWatch(std::string& error)
 {
     const sigset_t set = watchedSignals();

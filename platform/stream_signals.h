@@ -16,7 +16,14 @@ namespace platform {
 int streamExitStatus(int signal);
 
 // Blocks the signals in the calling thread (and so in every thread it starts
-// later) and starts the watcher. Call once the bus is open, so that the
+// later) until the watcher takes them. Called before the platform is set up,
+// so that a signal during start-up (the timer check turns the gate bit on)
+// waits for the watcher instead of ending the process with the bit on.
+void holdStreamSignals();
+
+// Blocks the signals in the calling thread (and so in every thread it starts
+// later) and starts the watcher, which also takes any signal held since
+// holdStreamSignals. Call once the bus is open, so that the
 // watcher may use its ports. False with a message in `error` when it cannot.
 bool startStreamSignalWatch(std::string& error);
 

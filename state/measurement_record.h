@@ -30,6 +30,8 @@ struct MeasurementRecord {
     double classicHz = 0.0;         // the classic reading (a float's value): count over time, corrected, prescaled
     double fittedHz = 0.0;          // the least-squares reading; the classic one where no fit was possible
     bool fitted = false;            // fittedHz came from a fit (enough polls), not from the classic result
+    double fittedUncertainty = 0.0; // the fitted reading's standard uncertainty, relative (0 without a fit)
+    std::uint16_t inputDivider = 0; // the divider of the input counted: 1, 64 or 4096 (0 before any measurement)
     std::uint64_t longestPollGapNs = 0;  // the bus's clock: the longest stretch between polls while timing
 
     bool operator==(const MeasurementRecord&) const = default;

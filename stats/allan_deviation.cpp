@@ -29,6 +29,28 @@ struct Prefix {
     double mean(std::size_t from, std::size_t m) const { return (sum[from + m] - sum[from]) / static_cast<double>(m); }
 };
 
+constexpr std::size_t MIN_PAIRS = 2;
+constexpr double Z_975 = 1.959964;  // the normal distribution's 97.5 % point
+
+// The equivalent degrees of freedom of an overlapping Allan variance of n
+// values averaged by m, for white frequency noise (the counter's own noise):
+// (3 (n - 1) / (2 m) - 2 (n - 2) / n) 4 m^2 / (4 m^2 + 5).
+double degreesOfFreedom(std::size_t n, std::size_t m)
+{
+    const double values = static_cast<double>(n), factor = static_cast<double>(m);
+    const double freedom =
+        (3 * (values - 1) / (2 * factor) - 2 * (values - 2) / values) * 4 * factor * factor / (4 * factor * factor + 5);
+    return std::max(1.0, freedom);
+}
+
+// The chi-square distribution's point where the normal one has z (Wilson and Hilferty).
+double chiSquare(double freedom, double z)
+{
+    const double a = 2 / (9 * freedom);
+    const double cube = 1 - a + z * std::sqrt(a);
+    return freedom * std::max(1e-9, cube * cube * cube);
+}
+
 std::optional<AllanPoint> pointAt(const Prefix& prefix, std::size_t count, std::size_t m)
 {
     double squares = 0.0;
@@ -39,8 +61,11 @@ std::optional<AllanPoint> pointAt(const Prefix& prefix, std::size_t count, std::
         squares += difference * difference;
         ++pairs;
     }
-    if (pairs == 0) return std::nullopt;
-    return AllanPoint{m, pairs, std::sqrt(squares / (2.0 * static_cast<double>(pairs)))};
+    if (pairs < MIN_PAIRS) return std::nullopt;
+    const double deviation = std::sqrt(squares / (2.0 * static_cast<double>(pairs)));
+    const double freedom = degreesOfFreedom(pairs + 2 * m - 1, m);
+    return AllanPoint{m, pairs, deviation, deviation * std::sqrt(freedom / chiSquare(freedom, Z_975)),
+                      deviation * std::sqrt(freedom / chiSquare(freedom, -Z_975))};
 }
 
 }  // namespace

@@ -13,11 +13,13 @@ struct AllanPoint {
     std::size_t factor = 0;  // m: passes per average
     std::size_t pairs = 0;   // differences of adjacent averages the estimate rests on
     double deviation = 0.0;  // fractional, like the series
+    double lowest = 0.0;     // its 95 % confidence interval, taking the noise as white frequency noise
+    double highest = 0.0;
 };
 
 // `values[i]` is pass i's fractional frequency, or nothing when it is left
-// out. One point for m = 1, 2, 4, 8, ... as long as at least one pair of
-// adjacent averages exists.
+// out. One point for m = 1, 2, 4, 8, ... as long as at least two pairs of
+// adjacent averages exist: a single pair is one difference, no deviation.
 std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<std::optional<double>>& values);
 
 }  // namespace stats

@@ -22,6 +22,8 @@ constexpr std::array<std::string_view, NEEDED_COLUMNS> NEEDED_NAMES = {
     READING_LOG_COLUMNS[readinglog::COLUMN_SHOWN], READING_LOG_COLUMNS[readinglog::COLUMN_FLAGS]};
 constexpr std::string_view FIRST_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_PASS];
 
+#define COLUMN_NAME(column) READING_LOG_COLUMNS[readinglog::column]
+
 // The column that keeps runs of the program apart, in logs that have it.
 constexpr std::string_view RUN_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_RUN];
 // Far longer than any line the counter writes (about 200 bytes): a longer
@@ -51,6 +53,7 @@ struct Layout {
     std::size_t fieldCount = 0;
     std::array<std::size_t, NEEDED_COLUMNS> at{};
     std::optional<std::size_t> run;
+    std::optional<std::size_t> classic, fitted, offset, uncertainty;  // in logs that have them
 };
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -78,8 +81,13 @@ std::optional<std::string> readHeader(const std::vector<std::string_view>& field
         if (found == fields.size()) return "the header has no column \"" + std::string(NEEDED_NAMES[column]) + "\"";
         layout.at[column] = found;
     }
-    for (std::size_t found = 0; found < fields.size(); ++found)
+    for (std::size_t found = 0; found < fields.size(); ++found) {
         if (fields[found] == RUN_COLUMN) layout.run = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_CLASSIC)) layout.classic = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_FITTED)) layout.fitted = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_OFFSET)) layout.offset = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_FITTED_UNCERTAINTY)) layout.uncertainty = found;
+    }
     return std::nullopt;
 }
 
@@ -89,6 +97,30 @@ bool parseNumber(std::string_view text, T& value)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc{} && stop == end;
+}
+
+// A finite number from an optional column; nothing without the column or the number.
+std::optional<double> optionalNumber(const std::vector<std::string_view>& fields, std::optional<std::size_t> at)
+{
+    double value = 0.0;
+    if (!at || !parseNumber(fields[*at], value) || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The reading the run showed, in double: the fitted or the classic reading
+// plus the offset, whichever the shown float or double is; shown_hz itself
+// in a log without those columns.
+void takeShownReading(const std::vector<std::string_view>& fields, const Layout& layout, LogEntry& entry)
+{
+    const auto classic = optionalNumber(fields, layout.classic);
+    const auto fitted = optionalNumber(fields, layout.fitted);
+    const auto offset = optionalNumber(fields, layout.offset);
+    entry.uncertaintyHz = optionalNumber(fields, layout.uncertainty);
+    if (!classic || !fitted || !offset || !std::isfinite(entry.shownHz)) return;
+    const double classicShown = std::fabs(*classic + *offset);
+    const double fittedShown = std::fabs(*fitted + *offset);
+    entry.fittedReading = std::fabs(fittedShown - entry.shownHz) < std::fabs(classicShown - entry.shownHz);
+    entry.shownHz = entry.fittedReading ? fittedShown : classicShown;
 }
 
 std::optional<std::string> notA(std::string_view what, std::string_view column, std::string_view text)
@@ -111,6 +143,7 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
     // are left out of the statistics.
     if (!parseNumber(field(SHOWN), entry.shownHz) || (!std::isfinite(entry.shownHz) && entry.flags.empty()))
         return notA("a number", NEEDED_NAMES[SHOWN], field(SHOWN));
+    takeShownReading(fields, layout, entry);
     const auto start = platform::parseUtcMilliseconds(field(GATE_START));
     if (!start) return notA("a UTC time", NEEDED_NAMES[GATE_START], field(GATE_START));
     entry.gateStartMs = *start;

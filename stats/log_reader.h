@@ -18,7 +18,9 @@ struct LogEntry {
     std::int64_t gateStartMs = 0;  // UTC, ms since the epoch
     int rangeIndex = 0;
     double gateSeconds = 0.0;
-    double shownHz = 0.0;
+    double shownHz = 0.0;        // the reading the run showed, in double (readingHz below where the log has it)
+    bool fittedReading = false;  // shownHz is the fitted reading plus the offset, not the classic one
+    std::optional<double> uncertaintyHz;  // the fitted reading's stated standard uncertainty, in logs that have it
     std::string flags;  // the flag words; empty when the pass was sound
     std::string run;    // the program run the line came from; empty in a log without the column
 };

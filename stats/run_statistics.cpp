@@ -83,13 +83,31 @@ void fitDrift(RunStatistics& run, const std::vector<const LogEntry*>& sound)
     if (stt > 0.0) run.driftHzPerSecond = sty / stt;
 }
 
+// The pass interval from neighbouring passes without flags (a flagged pass
+// may have ended early and moved the next one's start); from the whole run
+// where no two such passes are neighbours.
+double passInterval(const RunStatistics& run)
+{
+    double seconds = 0.0;
+    std::size_t intervals = 0;
+    for (std::size_t i = 1; i < run.entries.size(); ++i) {
+        const LogEntry& before = run.entries[i - 1];
+        const LogEntry& after = run.entries[i];
+        if (!before.flags.empty() || !after.flags.empty() || after.pass != before.pass + 1) continue;
+        seconds += secondsSince(before, after);
+        ++intervals;
+    }
+    if (intervals != 0) return seconds / static_cast<double>(intervals);
+    const LogEntry& first = run.entries.front();
+    const LogEntry& last = run.entries.back();
+    return secondsSince(first, last) / static_cast<double>(last.pass - first.pass);
+}
+
 void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
 {
     run.fractionOf = nominalHz.value_or(run.meanHz);
     if (run.entries.size() < 2 || run.fractionOf == 0.0) return;
-    const LogEntry& first = run.entries.front();
-    const LogEntry& last = run.entries.back();
-    const double passSeconds = secondsSince(first, last) / static_cast<double>(last.pass - first.pass);
+    const double passSeconds = passInterval(run);
     // Times that do not increase (two counters appending to one log) give no tau.
     if (!(passSeconds > 0.0) || !std::isfinite(passSeconds)) {
         run.timesDoNotIncrease = true;
@@ -102,6 +120,21 @@ void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
         else fractions.push_back(std::nullopt);
     }
     run.allan = overlappingAllanDeviation(fractions);
+}
+
+// Which reading the passes showed, and the fitted readings' mean stated uncertainty.
+void describeUncertainty(RunStatistics& run, const std::vector<const LogEntry*>& sound)
+{
+    double sum = 0.0;
+    std::size_t stated = 0;
+    for (const LogEntry* entry : sound) {
+        if (!entry->fittedReading) continue;
+        run.fittedReading = true;
+        if (!entry->uncertaintyHz) continue;
+        sum += *entry->uncertaintyHz;
+        ++stated;
+    }
+    if (stated != 0) run.statedUncertaintyHz = sum / static_cast<double>(stated);
 }
 
 RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> nominalHz)
@@ -117,6 +150,7 @@ RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> n
     run.used = sound.size();
     if (sound.empty()) return run;
     describeReadings(run, sound);
+    describeUncertainty(run, sound);
     fitDrift(run, sound);
     computeAllan(run, nominalHz);
     return run;

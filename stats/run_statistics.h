@@ -27,10 +27,13 @@ struct RunStatistics {
     double minimumHz = 0.0;
     double maximumHz = 0.0;
     std::optional<double> driftHzPerSecond; // least-squares slope against time; two passes at least
-    std::optional<double> passSeconds;      // mean interval from one pass's gate start to the next
+    std::optional<double> passSeconds;      // mean interval from one pass's gate start to the next, between
+                                            // passes without flags where there are such neighbours
     bool timesDoNotIncrease = false;        // the gate starts stand still or go back: no tau, no Allan deviation
     double fractionOf = 0.0;                // the frequency the Allan deviation is a fraction of
     std::vector<AllanPoint> allan;
+    bool fittedReading = false;             // the passes showed the fitted reading (the classic one otherwise)
+    std::optional<double> statedUncertaintyHz;  // the mean stated uncertainty of the fitted readings used
 };
 
 // Splits the log into runs and works out each. `nominalHz` (when given) is

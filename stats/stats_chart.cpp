@@ -111,7 +111,14 @@ void appendAxes(std::string& svg, const Box& box, const Axis& x, const Axis& y, 
 
 struct Point {
     double x, y;
+    double low = 0.0, high = 0.0;  // an error bar from low to high, where high > low
 };
+
+// The vertical place of a value, held inside the box.
+double placeY(const Box& box, const Axis& y, double value)
+{
+    return std::clamp(box.bottom - y.fraction(value) * (box.bottom - box.top), box.top, box.bottom);
+}
 
 // A run's points as a thin line with a dot on each.
 void appendSeries(std::string& svg, const Box& box, const Axis& x, const Axis& y, const std::vector<Point>& points,
@@ -125,6 +132,8 @@ void appendSeries(std::string& svg, const Box& box, const Axis& x, const Axis& y
         if (!line.empty()) line += ' ';
         line += n(px) + ',' + n(py);
         dots += "<circle cx=\"" + n(px) + "\" cy=\"" + n(py) + "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";
+        if (point.high > point.low && point.low > 0.0)
+            dots += svgLine(px, placeY(box, y, point.low), px, placeY(box, y, point.high), colour);
     }
     svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-opacity=\"0.5\"/>\n";
     svg += dots;
@@ -155,7 +164,8 @@ std::vector<std::vector<Point>> allanPoints(const std::vector<RunStatistics>& ru
         if (!run.passSeconds) continue;
         for (const AllanPoint& point : run.allan)
             if (point.deviation > 0.0)
-                series.back().push_back({static_cast<double>(point.factor) * *run.passSeconds, point.deviation});
+                series.back().push_back({static_cast<double>(point.factor) * *run.passSeconds, point.deviation,
+                                         point.lowest, point.highest});
     }
     return series;
 }

@@ -61,12 +61,18 @@ void appendHeading(std::string& out, std::size_t number, const RunStatistics& ru
 
 void appendReadings(std::string& out, const RunStatistics& run, std::optional<double> nominalHz)
 {
+    appendf(out, "  reading     %s plus the offset, as shown, in double\n", run.fittedReading ? "fitted" : "classic");
     appendf(out, "  mean        %.4f Hz", run.meanHz);
     if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (run.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
     out += '\n';
     appendf(out, "  deviation   %.4f Hz", run.deviationHz);
     if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", run.deviationHz / run.fractionOf * PPM);
     out += '\n';
+    if (run.statedUncertaintyHz) {
+        appendf(out, "  stated      %.4f Hz", *run.statedUncertaintyHz);
+        if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", *run.statedUncertaintyHz / run.fractionOf * PPM);
+        out += ", the mean standard uncertainty the counter stated\n";
+    }
     appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", run.minimumHz, run.maximumHz);
     if (run.driftHzPerSecond) {
         appendf(out, "  trend       %+.6g Hz/s", *run.driftHzPerSecond);
@@ -88,10 +94,11 @@ void appendAllan(std::string& out, const RunStatistics& run)
             "  Each pass is followed by dead time while the reference is measured: these are\n"
             "  Allan deviations of a dead-time series.\n",
             run.fractionOf, *run.passSeconds);
-    appendf(out, "  %8s %10s %12s %7s\n", "m", "tau (s)", "adev", "pairs");
+    appendf(out, "  %8s %10s %12s %7s   %s\n", "m", "tau (s)", "adev", "pairs", "95 % interval (white FM)");
     for (const AllanPoint& point : run.allan)
-        appendf(out, "  %8zu %10.3f %12.4e %7zu\n", point.factor, static_cast<double>(point.factor) * *run.passSeconds,
-                point.deviation, point.pairs);
+        appendf(out, "  %8zu %10.3f %12.4e %7zu   %.3e - %.3e\n", point.factor,
+                static_cast<double>(point.factor) * *run.passSeconds, point.deviation, point.pairs, point.lowest,
+                point.highest);
 }
 
 }  // namespace

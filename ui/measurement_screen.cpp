@@ -1,17 +1,21 @@
 #include "ui/measurement_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "state/counter_state.h"
 #include "log/reading_log.h"
 #include "measure/calibration.h"
+#include "measure/fastest_input.h"
+#include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
 #include "measure/pass_verdict.h"
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
@@ -51,46 +55,67 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns the value shown. A pass
+// Measures the range and shows the reading; returns what was shown. A pass
 // whose program lost the CPU inside a gate is no reading: the screen keeps
 // the last one.
-float showReading()
+ShownReading showReading()
 {
-    const float f = measureShownValue();
+    const ShownReading shown = measureShownReading();
     const auto kind = static_cast<std::size_t>(counter::state.rangeIndex);
     if (measure::passInterrupted(counter::state.measurements[kind], counter::state.measurements[measure::INPUT_REFERENCE]))
-        return f;
+        return shown;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
-    formatReading(f, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    if (counter::state.reading == counter::READING_FIT)
+        formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    else
+        formatReading(static_cast<float>(shown.hz), counter::state.textBuffer, RESULT_TEXT_SIZE);
     padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
     platform::outputText(counter::state.textBuffer);
-    return f;
+    return shown;
+}
+
+// The fitted reading plus the offset, in double; the classic one through
+// its float where no fit was possible.
+ShownReading fittedShownReading(const counter::MeasurementRecord& signal)
+{
+    if (!signal.fitted) return {std::fabs(static_cast<float>(static_cast<float>(signal.fittedHz) + counter::state.offsetHz)), 0.0};
+    const double relative = measure::fittedRelativeUncertainty(signal, counter::state.measurements[measure::INPUT_REFERENCE]);
+    return {std::fabs(signal.fittedHz + static_cast<double>(counter::state.offsetHz)), relative * std::fabs(signal.fittedHz)};
 }
 
 }  // namespace
 
-float measureShownValue()
+bool calibrateUnlessFitted()
+{
+    if (counter::state.reading == counter::READING_FIT) return true;
+    measure::calibrateReference();
+    return platform::bus().lastSectionProtected();
+}
+
+ShownReading measureShownReading()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
+    if (counter::state.reading == counter::READING_FIT) {
+        measure::measureJointly(kind);
+        return fittedShownReading(counter::state.measurements[kind]);
+    }
     float f = measure::measureFrequency(kind);
-    if (counter::state.reading == counter::READING_FIT) f = static_cast<float>(counter::state.measurements[kind].fittedHz);
     f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
-    return f;
+    return {f, 0.0};
 }
 
 void runMeasurement()
 {
     counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
     for (std::uint32_t pass = 1;; ++pass) {
-        putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
-        measure::calibrateReference();
-        const bool calibrationProtected = platform::bus().lastSectionProtected();
+        if (counter::state.reading != counter::READING_FIT) putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
+        const bool calibrationProtected = calibrateUnlessFitted();
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        const float shown = showReading();
-        readinglog::logPass(pass, shown, calibrationProtected);
+        const ShownReading shown = showReading();
+        readinglog::logPass(pass, shown.hz, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
     }

@@ -6,9 +6,21 @@ namespace ui {
 
 void runMeasurement();
 
-// Measures the selected range (after a calibration) and returns the value
-// the screen shows: the chosen reading plus the offset, its magnitude. The
-// stream mode writes the same value.
-float measureShownValue();
+// What the screen shows of a reading: the chosen reading plus the offset,
+// its magnitude; in fit mode in double, with the fit's standard uncertainty
+// in hertz (0 where no fit was possible, and for the classic reading).
+struct ShownReading {
+    double hz = 0.0;
+    double uncertaintyHz = 0.0;
+};
+
+// The classic reading's calibration pass; in fit mode none, as the fitted
+// reading counts the reference in its own gate. False when the pass ran
+// without the real-time section.
+bool calibrateUnlessFitted();
+
+// Measures the selected range (after a calibration; in fit mode in one gate with the reference) and returns what the
+// screen shows. The stream mode writes the same value.
+ShownReading measureShownReading();
 
 }  // namespace ui

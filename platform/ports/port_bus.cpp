@@ -138,7 +138,7 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         error = TIMER_DOES_NOT_COUNT;
         return nullptr;
     }
-    if (!dropSudoPrivileges(KeptCapabilities::Measurement, error)) return nullptr;
+    if (!dropPrivileges(KeptCapabilities::Measurement, error)) return nullptr;
     return bus;
 }
 

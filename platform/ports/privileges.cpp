@@ -3,6 +3,7 @@
 #include <cap-ng.h>
 #include <linux/capability.h>
 #include <sys/auxv.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <bit>
@@ -34,24 +35,40 @@ std::optional<Id> parseId(const char* text)
     return static_cast<Id>(value);
 }
 
-constexpr int MEASUREMENT_CAPABILITIES[] = {CAP_SYS_NICE, CAP_IPC_LOCK};
-
-// The kept capabilities in both the effective and the permitted set, no
-// others, also none in the bounding set, so that no program started later
-// can regain any: SCHED_FIFO (CAP_SYS_NICE) and mlockall beyond the user's
-// RLIMIT_MEMLOCK (CAP_IPC_LOCK) for the real ports, nothing for the simulation.
-bool changeUserKeeping(const SudoUser& user, KeptCapabilities kept, std::string& error)
+bool failed(const char* call, std::string& error)
 {
-    capng_clear(CAPNG_SELECT_BOTH);
-    if (kept == KeptCapabilities::Measurement) {
-        for (int capability : MEASUREMENT_CAPABILITIES) {
-            if (capng_update(CAPNG_ADD, static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED),
-                             static_cast<unsigned>(capability)) != 0) {
-                error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
-                return false;
-            }
+    error = std::string(CANNOT_DROP) + call + ": " + std::system_category().message(errno);
+    return false;
+}
+
+// What the measurement needs: SCHED_FIFO (CAP_SYS_NICE) and mlockall beyond
+// the user's RLIMIT_MEMLOCK (CAP_IPC_LOCK). Everything else goes, also from
+// the bounding set, so no program started later can regain it.
+constexpr unsigned MEASUREMENT_CAPABILITIES[] = {CAP_SYS_NICE, CAP_IPC_LOCK};
+constexpr auto EFFECTIVE_AND_PERMITTED = static_cast<capng_type_t>(CAPNG_EFFECTIVE | CAPNG_PERMITTED);
+
+// The library's record of the process made to hold, effective and
+// permitted, the measurement's capabilities among `held` (all of them when
+// `held` is null), and nothing else in any set.
+bool recordOnlyMeasurementCapabilities(const bool* held, std::string& error)
+{
+    capng_clear(CAPNG_SELECT_ALL);
+    for (std::size_t i = 0; i < std::size(MEASUREMENT_CAPABILITIES); ++i) {
+        if (held != nullptr && !held[i]) continue;
+        if (capng_update(CAPNG_ADD, EFFECTIVE_AND_PERMITTED, MEASUREMENT_CAPABILITIES[i]) != 0) {
+            error = std::string(CANNOT_DROP) + "the capabilities to keep are not known";
+            return false;
         }
     }
+    return true;
+}
+
+// The simulated board keeps none of them.
+bool changeUserKeeping(const SudoUser& user, KeptCapabilities kept, std::string& error)
+{
+    constexpr bool NONE_HELD[std::size(MEASUREMENT_CAPABILITIES)] = {};
+    if (!recordOnlyMeasurementCapabilities(kept == KeptCapabilities::Measurement ? nullptr : NONE_HELD, error))
+        return false;
     const int status = capng_change_id(static_cast<int>(user.uid), static_cast<int>(user.gid),
                                        static_cast<capng_flags_t>(CAPNG_DROP_SUPP_GRP | CAPNG_CLEAR_BOUNDING));
     if (status != 0) {
@@ -61,42 +78,96 @@ bool changeUserKeeping(const SudoUser& user, KeptCapabilities kept, std::string&
     return true;
 }
 
-// The effective and permitted sets as the kernel now has them.
-bool currentCapabilities(std::uint64_t& effective, std::uint64_t& permitted)
+// Empties the bounding set; this takes CAP_SETPCAP, so it is done while
+// that is still held. The kernel says which capabilities it knows.
+bool clearBoundingSet(std::string& error)
 {
-    if (capng_get_caps_process() != 0) return false;
-    effective = permitted = 0;
+    for (int capability = 0; prctl(PR_CAPBSET_READ, capability, 0, 0, 0) >= 0; ++capability)
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return failed("emptying the bounding set", error);
+    return true;
+}
+
+// A user that is not root but was given capabilities (a service's ambient
+// ones) keeps the same two as after sudo. Ambient, inheritable and, where
+// CAP_SETPCAP allows it, bounding sets are emptied; no-new-privileges keeps
+// any capability the bounding set still names from coming back through an
+// exec.
+bool keepOnlyMeasurementCapabilitiesAsUser(std::string& error)
+{
+    capng_get_caps_process();
+    bool held[std::size(MEASUREMENT_CAPABILITIES)];
+    for (std::size_t i = 0; i < std::size(MEASUREMENT_CAPABILITIES); ++i)
+        held[i] = capng_have_capability(CAPNG_PERMITTED, MEASUREMENT_CAPABILITIES[i]) != 0;
+    const bool mayBound = capng_have_capability(CAPNG_EFFECTIVE, CAP_SETPCAP) != 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return failed("setting no-new-privileges", error);
+    if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
+        return failed("emptying the ambient set", error);
+    if (mayBound && !clearBoundingSet(error)) return false;
+    if (!recordOnlyMeasurementCapabilities(held, error)) return false;
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0) return failed("keeping the measurement's capabilities", error);
+    return true;
+}
+
+// Whether the process could still reach beyond the ports it was given: by
+// taking root back or through port access of its own.
+bool rootRecoverable()
+{
+    capng_get_caps_process();  // what the kernel now says, not what was asked for
+    if (capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID)) return true;
+    for (capng_type_t set : {CAPNG_EFFECTIVE, CAPNG_PERMITTED, CAPNG_INHERITABLE, CAPNG_AMBIENT})
+        if (capng_have_capability(set, CAP_SYS_RAWIO) || capng_have_capability(set, CAP_SETPCAP)) return true;
+    return false;
+}
+
+// A capability beyond the kept ones still effective or permitted (a
+// permitted one can be raised again), as the kernel now says.
+std::optional<std::string> capabilityLeft(KeptCapabilities kept)
+{
+    if (capng_get_caps_process() != 0) return "libcap-ng cannot read the capabilities after the change";
+    std::uint64_t effective = 0;
+    std::uint64_t permitted = 0;
     for (unsigned capability = 0; capability < 64; ++capability) {
         if (capng_have_capability(CAPNG_EFFECTIVE, capability)) effective |= std::uint64_t{1} << capability;
         if (capng_have_capability(CAPNG_PERMITTED, capability)) permitted |= std::uint64_t{1} << capability;
     }
-    return true;
-}
-
-// After the change: root cannot be had again, and no capability beyond the
-// kept ones is effective or permitted.
-bool checkDropped(KeptCapabilities kept, std::string& error)
-{
-    std::uint64_t effective = 0;
-    std::uint64_t permitted = 0;
-    if (!currentCapabilities(effective, permitted)) {
-        error = std::string(CANNOT_DROP) + "libcap-ng cannot read the capabilities after the change of user";
-        return false;
-    }
-    if (setuid(ROOT_UID) == 0) {
-        error = std::string(CANNOT_DROP) + "root could be taken back after the change of user";
-        return false;
-    }
-    if (const auto capability = unwantedCapability(effective, permitted, keptCapabilityMask(kept))) {
-        const char* name = capng_capability_to_name(static_cast<unsigned>(*capability));
-        error = std::string(CANNOT_DROP) + "capability " + (name != nullptr ? name : std::to_string(*capability)) +
-                " is still held after the change of user";
-        return false;
-    }
-    return true;
+    const auto capability = unwantedCapability(effective, permitted, keptCapabilityMask(kept));
+    if (!capability) return std::nullopt;
+    const char* name = capng_capability_to_name(static_cast<unsigned>(*capability));
+    return std::string("capability ") + (name != nullptr ? name : std::to_string(*capability)) +
+           " is still held after the change";
 }
 
 }  // namespace
+
+std::uint64_t keptCapabilityMask(KeptCapabilities kept)
+{
+    std::uint64_t mask = 0;
+    if (kept == KeptCapabilities::Measurement)
+        for (unsigned capability : MEASUREMENT_CAPABILITIES) mask |= std::uint64_t{1} << capability;
+    return mask;
+}
+
+std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t permitted, std::uint64_t keptMask)
+{
+    const std::uint64_t unwanted = (effective | permitted) & ~keptMask;
+    if (unwanted == 0) return std::nullopt;
+    return std::countr_zero(unwanted);
+}
+
+std::string changeIdFailure(int status)
+{
+    switch (status) {
+    case -1: return "libcap-ng was not initialised";
+    case -2: return "libcap-ng could not keep the capabilities across the change of user";
+    case -3: return "libcap-ng could not change the group id";
+    case -4: return "libcap-ng could not drop the supplementary groups";
+    case -5: return "libcap-ng could not change the user id";
+    case -6: return "libcap-ng could not stop keeping capabilities across user changes";
+    case -7: return "libcap-ng could not clear the bounding set";
+    case -8: return "libcap-ng could not drop the capabilities";
+    default: return "libcap-ng failed changing user with capabilities kept (" + std::to_string(status) + ")";
+    }
+}
 
 ProcessIds currentProcessIds() { return {getuid(), geteuid(), getgid(), getegid(), getauxval(AT_SECURE) != 0}; }
 
@@ -127,45 +198,32 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
     return std::nullopt;
 }
 
-std::uint64_t keptCapabilityMask(KeptCapabilities kept)
+bool dropPrivileges(KeptCapabilities kept, std::string& error)
 {
-    std::uint64_t mask = 0;
-    if (kept == KeptCapabilities::Measurement)
-        for (int capability : MEASUREMENT_CAPABILITIES) mask |= std::uint64_t{1} << capability;
-    return mask;
-}
-
-std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t permitted, std::uint64_t keptMask)
-{
-    const std::uint64_t unwanted = (effective | permitted) & ~keptMask;
-    if (unwanted == 0) return std::nullopt;
-    return std::countr_zero(unwanted);
-}
-
-std::string changeIdFailure(int status)
-{
-    switch (status) {
-    case -1: return "libcap-ng was not initialised";
-    case -2: return "libcap-ng could not keep the capabilities across the change of user";
-    case -3: return "libcap-ng could not change the group id";
-    case -4: return "libcap-ng could not drop the supplementary groups";
-    case -5: return "libcap-ng could not change the user id";
-    case -6: return "libcap-ng could not stop keeping capabilities across user changes";
-    case -7: return "libcap-ng could not clear the bounding set";
-    case -8: return "libcap-ng could not drop the capabilities";
-    default: return "libcap-ng failed changing user with capabilities kept (" + std::to_string(status) + ")";
-    }
-}
-
-bool dropSudoPrivileges(KeptCapabilities kept, std::string& error)
-{
+    const ProcessIds ids = currentProcessIds();
     std::optional<SudoUser> target;
-    if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), currentProcessIds(), target)) {
+    if (auto bad = planSudoDrop(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), ids, target)) {
         error = *bad;
         return false;
     }
-    if (!target) return true;
-    return changeUserKeeping(*target, kept, error) && checkDropped(kept, error);
+    if (target) {
+        if (!changeUserKeeping(*target, kept, error)) return false;
+    } else if (kept == KeptCapabilities::None) {
+        return true;  // the simulation not started through sudo: as it was started
+    } else if (ids.effectiveUid != ROOT_UID) {
+        if (!keepOnlyMeasurementCapabilitiesAsUser(error)) return false;
+    } else {
+        return true;  // root itself, unasked to become anyone else
+    }
+    if (setuid(ROOT_UID) == 0 || rootRecoverable()) {
+        error = std::string(CANNOT_DROP) + "root or port access could be taken back";
+        return false;
+    }
+    if (auto left = capabilityLeft(kept)) {
+        error = std::string(CANNOT_DROP) + *left;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::ports

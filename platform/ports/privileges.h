@@ -1,7 +1,9 @@
 // Who the program runs as. Started through sudo it gives up root once the
 // ports are open: the port permissions ioperm granted stay with the process
 // across the change of user, and of root's powers it keeps only the two a
-// measurement needs (real-time priority and locked memory). A copy installed
+// measurement needs (real-time priority and locked memory). A user given
+// capabilities instead (a service) keeps the same two once the ports are
+// open. A copy installed
 // setuid or setgid, or with file capabilities, is refused: it would trust its
 // caller's environment.
 #pragma once
@@ -59,10 +61,20 @@ std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t per
 // What a failure of libcap-ng's capng_change_id (its negative status) means.
 std::string changeIdFailure(int status);
 
-// Becomes the user who called sudo: no supplementary groups, their group,
-// their user id, of the capabilities only those `kept` names (the bounding
-// set cleared), and checks that root cannot be taken back. True when there
-// was nothing to drop or the drop succeeded; otherwise false with `error` set.
-bool dropSudoPrivileges(KeptCapabilities kept, std::string& error);
+// Called once the ports are open (`kept` Measurement), or once the simulated
+// board is made (None: under sudo it becomes the calling user with no
+// capability at all, before the reading log is opened; otherwise it changes
+// nothing). Started through sudo it becomes the user
+// who called sudo: no supplementary groups, their group, their user id. As
+// that user, or as one who was not root to begin with but was given
+// capabilities (a service's ambient ones), it keeps only CAP_SYS_NICE and
+// CAP_IPC_LOCK, with the ambient, inheritable and bounding sets emptied
+// (the bounding set only where CAP_SETPCAP was given, with no-new-privileges
+// set in any case), and checks that neither root nor CAP_SYS_RAWIO can be
+// taken back. Root not started through sudo keeps what it has. True when
+// there was nothing to drop or the drop succeeded; otherwise false with
+// `error` set. Afterwards no capability beyond the kept ones may be left
+// effective or permitted.
+bool dropPrivileges(KeptCapabilities kept, std::string& error);
 
 }  // namespace platform::ports

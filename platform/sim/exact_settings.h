@@ -14,6 +14,7 @@ struct ExactSettings {
     std::uint64_t signalMicroHz = 0;     // 0 = no signal
     std::uint64_t referenceMicroHz = 0;  // 0 = no reference
     std::int64_t clockMicroPpm = 0;      // timer clock deviation in 1e-6 ppm, |x| < MICRO_PPM_PER_UNIT
+    std::int64_t clockDriftMicroPpmPerSecond = 0;  // the timer clock's rate change, 1e-6 ppm per second
     std::uint64_t ioPs = 1;              // time of one port access, at least 1 ps
     std::uint64_t ioJitterPs = 0;        // rms variation of each access's time; 0 = every access takes ioPs
     std::uint64_t jitterPs = 0;          // rms jitter of each edge
@@ -32,6 +33,7 @@ ExactSettings exactSettings(const SimSettings& settings);
 // still give a machine that works.
 std::uint64_t toMicroHz(double hz);
 std::int64_t toMicroPpm(double ppm);
+std::int64_t toMicroPpmPerSecond(double ppmPerSecond);
 std::uint64_t toPicoseconds(double ns);
 std::uint64_t toSpeedMicro(double speed);
 

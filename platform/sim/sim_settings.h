@@ -13,6 +13,7 @@ namespace platform::sim {
 // clamps into them too.
 inline constexpr double MAX_FREQUENCY_HZ = 1e9;
 inline constexpr double MAX_CLOCK_PPM = 1e6;        // exclusive, either sign
+inline constexpr double MAX_CLOCK_DRIFT_PPM_PER_S = 1;  // either sign
 inline constexpr double MAX_IO_NS = 1e6;
 inline constexpr double MAX_IO_JITTER_NS = 1e6;
 inline constexpr double MAX_JITTER_NS = 1e9;
@@ -25,6 +26,7 @@ struct SimSettings {
     double signalHz = 4433619.0;        // signal under test; 0 = no signal
     double referenceHz = 10000000.0;    // reference oscillator; 0 = none
     double clockPpm = 40.0;             // timer clock against 105/88 MHz
+    double clockDriftPpmPerSecond = 0.0;  // the timer clock's rate change, ppm per second
     double ioNs = 1000.0;               // time of one port access (its mean, with io jitter)
     double ioJitterNs = 0.0;            // rms random variation of each port access's time
     double jitterNs = 0.0;              // rms random jitter of each edge

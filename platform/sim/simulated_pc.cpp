@@ -57,7 +57,7 @@ struct SimulatedPc::Impl {
           board(Oscillator(exact.signalMicroHz, exact.jitterPs, exact.seed, SIGNAL_STREAM),
                 Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs,
                 exact.ioPs),
-          timer(timerClock(exact.clockMicroPpm)),
+          timer(timerClock(exact.clockMicroPpm), ClockDrift{exact.clockDriftMicroPpmPerSecond}),
           pacer(exact.speedMicro, wallClock),
           lptBase(exact.lptBase),
           stall(exact.stallPs, exact.stallInSignal ? StallIn::Signal : StallIn::Reference)

@@ -21,8 +21,16 @@ rows_1_to_24_as() {
 # shows_as_at_25_rows WHAT: the screen at 80x24 is the first 24 rows of the
 # same screen at 80x25, whose last row is empty; the terminal ends at 80x24.
 shows_as_at_25_rows() {
-    local at24
+    local at24 again
+    # The screen as it settles: a capture taken while the presenter is still
+    # drawing the last key's change would be compared with the finished one.
     at24=$(screen_text | without_indicator)
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        sleep 0.1
+        again=$(screen_text | without_indicator)
+        [ "$again" = "$at24" ] && break
+        at24=$again
+    done
     printf '%s\n' "$at24" | grep -qF "$NOTICE" && fail "$1: the size notice at 80x24"
     resize 80 25
     screen_until 5 "$1: the same rows 1-24 and an empty row 25 at 80x25" rows_1_to_24_as "$at24" || return 1

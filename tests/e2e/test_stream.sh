@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 STATS=$(dirname "$LPTFREQ")/stats/lptfreq-stats
-COLUMNS_PER_LINE=18
+COLUMNS_PER_LINE=21
 FAST_SIM="signal=1000 speed=0"
 
 # every_line_whole FILE: each line ends with a line end and has the header's
@@ -24,7 +24,7 @@ LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --count=5 --range=0 --gate=0.1 1000000
 status=$?
 [ "$status" = 0 ] || fail "--count=5 ended with $status: $(cat "$E2E_DIR/err")"
 [ "$(wc -l <"$out")" = 6 ] || fail "not a header and five lines: $(cat "$out")"
-head -1 "$out" | grep -q "^pass,gate_start_utc,.*,flags,run,reference_hz,board$" || fail "no header: $(head -1 "$out")"
+head -1 "$out" | grep -q "^pass,gate_start_utc,.*,flags,run,reference_hz,board,fitted_uncertainty_hz,input,dead_time$" || fail "no header: $(head -1 "$out")"
 every_line_whole "$out" || fail "a line is not whole: $(cat "$out")"
 tail -n +2 "$out" | awk -F, '$4 != 0 || $5 != 0.1 || $15 != "" || $17 != 10000000 || $18 != "sim" { exit 1 }' ||
     fail "the lines do not say range 0, 0.1 s, no flag, the reference and the board: $(cat "$out")"
@@ -36,6 +36,17 @@ grep -qE "passes +5, 0 left out" <<<"$report" || fail "lptfreq-stats did not cou
 # --log=FILE gets the same lines.
 LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --count=3 --gate=0.1 --log="$E2E_DIR/log.csv" 10MHz >"$E2E_DIR/three.csv"
 cmp -s "$E2E_DIR/log.csv" "$E2E_DIR/three.csv" || fail "the log file differs from the stream"
+
+# An output file that reaches its size limit part way through a line: the
+# stream ends with status 2 and the file with its last whole line.
+(
+    ulimit -f 1
+    LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --count=20 --gate=0.1 10000000 >"$E2E_DIR/full.csv" 2>"$E2E_DIR/err"
+)
+status=$?
+[ "$status" = 2 ] || fail "a full output ended with $status, expected 2"
+grep -qF "cannot write to standard output" "$E2E_DIR/err" || fail "a full output is not said: $(cat "$E2E_DIR/err")"
+every_line_whole "$E2E_DIR/full.csv" || fail "a full output ends in a half line: $(tail -c 40 "$E2E_DIR/full.csv")"
 
 # A reader that goes away: status 0 after the last whole line.
 lines=$(LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --gate=0.1 10000000 2>"$E2E_DIR/err" | head -2)
@@ -79,6 +90,17 @@ for bad in --colour=red --log; do
     status=$?
     [ "$status" = 1 ] || fail "$bad ended with $status, expected 1"
     grep -qxF "syntax: lptfreq reference frequency(Hz)" <<<"$message" || fail "$bad: no usage line: $message"
+done
+
+# In the stream mode standard output is the CSV alone: the usage line of a
+# bad reference or an unknown option goes to standard error.
+for arguments in "10000000abc" "--colour=red 10000000" ""; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    "$LPTFREQ" --stream $arguments </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+    status=$?
+    [ "$status" = 1 ] || fail "--stream $arguments ended with $status, expected 1"
+    [ -s "$E2E_DIR/out" ] && fail "--stream $arguments wrote to standard output: $(cat "$E2E_DIR/out")"
+    grep -qxF "syntax: lptfreq reference frequency(Hz)" "$E2E_DIR/err" || fail "--stream $arguments: no usage line"
 done
 
 # The reference argument: a unit is understood, other trailing text is not.

@@ -131,10 +131,10 @@ TEST(LineFitTest, TooFewPollsGiveNoSlope)
     LineFit fit;
     addFitPoint(fit, 0, 100);
     addFitPoint(fit, 1, 1100);
-    EXPECT_FALSE(fittedTicksPerPeriod(fit, 2, 2000).has_value());
+    EXPECT_FALSE(fitSlope(fit, 2, 2000, 1.0L).has_value());
     addFitPoint(fit, 2, 2100);
-    ASSERT_TRUE(fittedTicksPerPeriod(fit, 3, 2999).has_value());
-    EXPECT_DOUBLE_EQ(static_cast<double>(*fittedTicksPerPeriod(fit, 3, 2999)), 1000.0);
+    ASSERT_TRUE(fitSlope(fit, 3, 2999, 1.0L).has_value());
+    EXPECT_DOUBLE_EQ(static_cast<double>(fitSlope(fit, 3, 2999, 1.0L)->ticksPerPeriod), 1000.0);
 }
 
 }  // namespace

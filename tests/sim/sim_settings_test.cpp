@@ -17,6 +17,7 @@ void expectSameSettings(const SimSettings& actual, const SimSettings& expected)
     EXPECT_EQ(actual.signalHz, expected.signalHz);
     EXPECT_EQ(actual.referenceHz, expected.referenceHz);
     EXPECT_EQ(actual.clockPpm, expected.clockPpm);
+    EXPECT_EQ(actual.clockDriftPpmPerSecond, expected.clockDriftPpmPerSecond);
     EXPECT_EQ(actual.ioNs, expected.ioNs);
     EXPECT_EQ(actual.ioJitterNs, expected.ioJitterNs);
     EXPECT_EQ(actual.jitterNs, expected.jitterNs);
@@ -100,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                      s.clockPpm = 10000;
                  }},
         GoodCase{"slowest_crystal", "clock-ppm=-10000", [](SimSettings& s) { s.clockPpm = -10000; }},
+        GoodCase{"clock_drift", "clock-drift-ppm-per-s=0.002", [](SimSettings& s) { s.clockDriftPpmPerSecond = 0.002; }},
+        GoodCase{"clock_drift_slowing", "clock-drift-ppm-per-s=-1", [](SimSettings& s) { s.clockDriftPpmPerSecond = -1; }},
+        GoodCase{"clock_drift_limit", "clock-drift-ppm-per-s=1", [](SimSettings& s) { s.clockDriftPpmPerSecond = 1; }},
         GoodCase{"lowest_lpt", "lpt=0x100", [](SimSettings& s) { s.lptBase = 0x100; }},
         GoodCase{"highest_lpt", "lpt=0xFFFD", [](SimSettings& s) { s.lptBase = 0xFFFD; }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -147,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ppm_beyond_any_crystal", "clock-ppm=10000.5", "bad value for clock-ppm: \"10000.5\""},
                       BadCase{"ppm_timer_nearly_stopped", "clock-ppm=-999999",
                               "bad value for clock-ppm: \"-999999\" (ppm from -10000 to 10000)"},
+                      BadCase{"drift_too_steep", "clock-drift-ppm-per-s=1.5",
+                              "bad value for clock-drift-ppm-per-s: \"1.5\" (ppm per second from -1 to 1)"},
+                      BadCase{"drift_too_steep_slowing", "clock-drift-ppm-per-s=-2", "bad value for clock-drift-ppm-per-s: \"-2\""},
+                      BadCase{"drift_not_a_number", "clock-drift-ppm-per-s=fast", "bad value for clock-drift-ppm-per-s"},
                       BadCase{"negative_jitter", "jitter-ns=-1", "bad value for jitter-ns: \"-1\""},
                       BadCase{"negative_io_jitter", "io-jitter-ns=-1", "bad value for io-jitter-ns: \"-1\""},
                       BadCase{"io_jitter_too_big", "io-jitter-ns=2e6", "bad value for io-jitter-ns: \"2e6\""},

@@ -50,6 +50,7 @@ TEST(StatsCommand, ReportsEachRunFromStandardInput)
               "run 1: range 2 (100 kHz - 80 MHz), gate 0.1 s, passes 1-5, 2026-01-01T00:00:00.000Z to "
               "2026-01-01T00:00:01.000Z\n"
               "  passes      5, 1 left out for their flags: no-signal 1\n"
+              "  reading     classic plus the offset, as shown, in double\n"
               "  mean        4433619.5000 Hz (+0.1128 ppm from 4433619 Hz)\n"
               "  deviation   0.8165 Hz (0.1842 ppm)\n"
               "  minimum     4433618.5000 Hz\n"
@@ -58,8 +59,8 @@ TEST(StatsCommand, ReportsEachRunFromStandardInput)
               "  Allan deviation (overlapping), fractional, of 4433619 Hz; tau = m passes of 0.2500 s.\n"
               "  Each pass is followed by dead time while the reference is measured: these are\n"
               "  Allan deviations of a dead-time series.\n"
-              "         m    tau (s)         adev   pairs\n"
-              "         1      0.250   1.5949e-07       2\n");
+              "         m    tau (s)         adev   pairs   95 % interval (white FM)\n"
+              "         1      0.250   1.5949e-07       2   7.240e-08 - 5.043e-03\n");
 }
 
 TEST(StatsCommand, LeavesOutAnOverflowedReading)
@@ -359,6 +360,33 @@ TEST(StatsCommand, AMissingLogFileIsAnError)
     const Result result = run({path.string()});
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.errors, "lptfreq-stats: " + path.string() + ": cannot open it: No such file or directory\n");
+}
+
+// A fit-mode log: the fitted reading in double is analysed, not the float
+// nor the classic reading, and the stated uncertainty is shown beside the
+// measured deviation.
+TEST(StatsCommand, AnalysesTheFittedReadingAndItsStatedUncertainty)
+{
+    const std::string header =
+        "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
+        "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,fitted_uncertainty_hz\n";
+    std::string log = header;
+    const double fitted[] = {4433619.001, 4433619.003, 4433618.999, 4433619.001};
+    for (int i = 0; i < 4; ++i) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%d,2026-01-01T00:00:0%d.000Z,2026-01-01T00:00:0%d.100Z,2,1,1,1,1,1,1,%.9g,%.15g,0,%.15g,,0.002\n",
+                      i + 1, i, i, 4433610.0 + 3 * i, fitted[i], fitted[i]);
+        log += line;
+    }
+    const Result result = run({"--nominal", "4433619"}, log);
+    EXPECT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_NE(result.output.find("  reading     fitted plus the offset"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("  mean        4433619.0010 Hz"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("  deviation   0.0016 Hz"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("  stated      0.0020 Hz"), std::string::npos) << result.output;
+    // Four passes leave one pair at m = 2: no point rests on it.
+    EXPECT_EQ(result.output.find("\n         2 "), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 # 0, whole lines only and port 0x61's gate and speaker bits off. Then the
 # example service's ExecStart as systemd would run it: as an ordinary user
 # with only the service's ambient capabilities, logging to its directory,
-# stopped with SIGTERM.
+# stopped with SIGTERM; while it runs, every thread holds only CAP_SYS_NICE
+# and CAP_IPC_LOCK, as after sudo.
 source "$(dirname "$0")/lib.sh"
 
 UNIT="$VM_SOURCE_DIR/../../packaging/examples/lptfreq-log.service"
-COLUMNS_PER_LINE=18
+COLUMNS_PER_LINE=21
 
 vm_boot -parallel null
 
@@ -26,12 +27,13 @@ guest "tail -n 1 /tmp/three.csv | cut -d, -f18"
 wait_for_match "^ports:0x378$" 10 || fail "the lines do not name the board ports:0x378"
 
 # stop_after_a_line FILE COMMAND...: starts COMMAND in the background, waits
-# for its first reading and sends SIGTERM while the next pass is measuring.
+# for its first reading, runs $WHILE_RUNNING (with the process id in $pid)
+# and sends SIGTERM while the next pass is measuring.
 stop_after_a_line() {
     local file=$1
     shift
     guest "$* & pid=\$!; n=0; while [ \"\$(cat $file 2>/dev/null | wc -l)\" -lt 2 ] && [ \$n -lt 600 ]; do" \
-        "sleep 0.1; n=\$((n+1)); done; sleep 0.5; kill -TERM \$pid; wait \$pid"
+        "sleep 0.1; n=\$((n+1)); done; ${WHILE_RUNNING:-true}; sleep 0.5; kill -TERM \$pid; wait \$pid"
 }
 
 # A 1 s gate: the reference's and the signal's gates take two seconds a pass.
@@ -45,13 +47,25 @@ control=$(guest_value system-control)
 # The service's command line, as user 1000 with the unit's capabilities.
 exec_start=$(sed -n 's|^ExecStart=/usr/bin/lptfreq |lptfreq |p' "$UNIT")
 [ -n "$exec_start" ] || { fail "no ExecStart running /usr/bin/lptfreq in $UNIT"; finish; }
-grep -qx "AmbientCapabilities=CAP_SYS_RAWIO CAP_SYS_NICE CAP_IPC_LOCK" "$UNIT" ||
-    fail "the unit's capabilities are not the ones run here"
+capabilities=$(sed -n 's/^AmbientCapabilities=//p' "$UNIT")
+[ "$(sed -n 's/^CapabilityBoundingSet=//p' "$UNIT")" = "$capabilities" ] ||
+    fail "the unit's bounding set is not its ambient capabilities, as run here"
+grep -qx "NoNewPrivileges=yes" "$UNIT" || fail "the unit does not set NoNewPrivileges=yes, as run here"
 log=$(grep -oE -- '--log=[^ ]+' <<<"$exec_start" | cut -d= -f2)
 guest "mkdir -p $(dirname "$log") && chown 1000:1000 $(dirname "$log")"
 expect_guest_status 0 "making the log directory"
-stop_after_a_line "$log" "vm_probe as-service 1000 1000 $exec_start >/dev/null"
+# Each thread's CapInh, CapPrm, CapEff, CapBnd and CapAmb (their low 40
+# bits), or "differ" when the threads do not agree.
+WHILE_RUNNING="for t in /proc/\$pid/task/*; do awk '/^Cap(Inh|Prm|Eff|Bnd|Amb):/ { printf \"%s \", substr(\$2, 7) }"
+WHILE_RUNNING+=" END { print \"\" }' \$t/status; done | sort -u |"
+WHILE_RUNNING+=" awk '{ n++; s = \$0 } END { print \"sets\" \"=\" (n == 1 ? s : \"differ\") }'"
+stop_after_a_line "$log" "vm_probe as-service 1000 1000 ${capabilities// /,} $exec_start >/dev/null"
+sets=$(guest_value sets 90)
 expect_guest_status 0 "the service's ExecStart stopped with SIGTERM" 90
+# Only CAP_IPC_LOCK (14) and CAP_SYS_NICE (23), permitted and effective;
+# nothing inheritable, bounding or ambient.
+[ "$(echo $sets)" = "0000000000 0000804000 0000804000 0000000000 0000000000" ] ||
+    fail "while the service measured its capability sets were '$sets'"
 [ "$(lines_in "$log")" -ge 2 ] 2>/dev/null || fail "the service's log lines are not whole"
 guest "ls -ln $log | awk '{ print \"owner=\" \$3 }'"
 [ "$(guest_value owner)" = 1000 ] || fail "the log was not written by user 1000"

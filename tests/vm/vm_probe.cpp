@@ -5,18 +5,15 @@
 //   vm_probe gate-timer       runs the counter's gate timer on the real ports
 //                             for each gate time and compares its tick count
 //                             with CLOCK_MONOTONIC; "gate-timer=pass" or "=fail"
-//   vm_probe as-service UID GID PROGRAM ARGS...
-//                             runs PROGRAM as a systemd service with User= and
-//                             AmbientCapabilities=CAP_SYS_RAWIO CAP_SYS_NICE
-//                             CAP_IPC_LOCK would: that user and group, no
-//                             supplementary groups, those capabilities alone
-#include <grp.h>
-#include <linux/capability.h>
+//   vm_probe as-service UID GID CAPABILITIES PROGRAM ARGS...
+//                             runs PROGRAM as a systemd service with User=,
+//                             AmbientCapabilities= and CapabilityBoundingSet=
+//                             CAPABILITIES (names separated by commas) and
+//                             NoNewPrivileges=yes would: that user and group,
+//                             no supplementary groups, those capabilities alone
+#include <cap-ng.h>
 #include <sys/io.h>
 #include <sys/time.h>
-#include <unistd.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,16 +21,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "state/counter_state.h"
 #include "measure/gate_timer.h"
 #include "platform/bus.h"
 #include "platform/pc_hardware.h"
 #include "platform/ports/port_bus.h"
+#include "tests/ports/service_user.h"
 
 namespace {
 
@@ -145,22 +143,21 @@ int checkGateTimer()
     return allOk ? 0 : EXIT_FAILED;
 }
 
-// The service's capabilities, permitted, effective, inheritable and ambient,
-// so that they pass the exec of an unprivileged program unchanged.
-constexpr int SERVICE_CAPABILITIES[] = {CAP_SYS_RAWIO, CAP_SYS_NICE, CAP_IPC_LOCK};
-
-bool keepServiceCapabilities()
+// "CAP_SYS_RAWIO,CAP_SYS_NICE" as capability numbers; false on a name the
+// library does not know.
+bool capabilityNumbers(const char* names, std::vector<int>& numbers)
 {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    for (int capability : SERVICE_CAPABILITIES) {
-        data[capability / 32].permitted |= 1u << (capability % 32);
-        data[capability / 32].effective |= 1u << (capability % 32);
-        data[capability / 32].inheritable |= 1u << (capability % 32);
+    std::string list = names;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        std::string name = list.substr(start, end - start);
+        if (name.starts_with("CAP_")) name.erase(0, 4);
+        const int number = capng_name_to_capability(name.c_str());
+        if (number < 0) return false;
+        numbers.push_back(number);
+        start = end + 1;
     }
-    if (syscall(SYS_capset, &header, data) != 0) return false;
-    for (int capability : SERVICE_CAPABILITIES)
-        if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, capability, 0, 0) != 0) return false;
     return true;
 }
 
@@ -168,12 +165,16 @@ int runAsService(char** argv)
 {
     const auto uid = static_cast<uid_t>(std::strtoul(argv[0], nullptr, 10));
     const auto gid = static_cast<gid_t>(std::strtoul(argv[1], nullptr, 10));
-    if (prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
-        setuid(uid) != 0 || !keepServiceCapabilities()) {
+    std::vector<int> capabilities;
+    if (!capabilityNumbers(argv[2], capabilities)) {
+        std::fprintf(stderr, "as-service: unknown capability in %s\n", argv[2]);
+        return EXIT_USAGE;
+    }
+    if (!testsupport::becomeServiceUser(uid, gid, capabilities)) {
         std::perror("as-service");
         return EXIT_FAILED;
     }
-    execvp(argv[2], argv + 2);
+    execvp(argv[3], argv + 3);
     std::perror("as-service: exec");
     return EXIT_FAILED;
 }
@@ -201,9 +202,11 @@ int execWithAlarm(char** argv)
 int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "alarm-after") == 0) return execWithAlarm(argv + 2);
-    if (argc >= 5 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
+    if (argc >= 6 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
     if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();
-    std::fprintf(stderr, "usage: vm_probe system-control | gate-timer | as-service UID GID PROGRAM ARGS...\n");
+    std::fprintf(stderr,
+                 "usage: vm_probe system-control | gate-timer | as-service UID GID CAPABILITIES PROGRAM ARGS... | "
+                  "alarm-after SECONDS PROGRAM ARGS...\n");
     return EXIT_USAGE;
 }
