@@ -67,7 +67,7 @@ struct FlagName {
     std::string_view word;
 };
 
-inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
+inline constexpr std::array<FlagName, 9> FLAG_NAMES = {{
     {measure::FLAG_NO_SIGNAL, "no-signal"},
     {measure::FLAG_STOPPED, "stopped"},
     {measure::FLAG_NO_TIMER, "no-timer"},
@@ -76,6 +76,7 @@ inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
     {measure::FLAG_NO_REFERENCE, "no-reference"},
     {measure::FLAG_NOT_REALTIME, "not-realtime"},
     {measure::FLAG_OVERFLOW, "overflow"},
+    {measure::FLAG_INTERRUPTED, "interrupted"},
 }};
 
 }  // namespace readinglog

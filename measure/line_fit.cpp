@@ -12,9 +12,9 @@ void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
     } else {
         const std::uint64_t step = ticks - fit.lastTicks;
         const std::uint64_t periodStep = periods - fit.lastPeriods;
-        fit.sumStepsSquared += static_cast<unsigned __int128>(step * step);
+        fit.sumStepsSquared += static_cast<platform::u128>(step * step);
         fit.sumPeriodStepsSquared += periodStep * periodStep;
-        fit.sumStepProducts += static_cast<unsigned __int128>(step * periodStep);
+        fit.sumStepProducts += static_cast<platform::u128>(step * periodStep);
     }
     fit.lastTicks = ticks;
     fit.lastPeriods = periods;
@@ -28,24 +28,28 @@ void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
 
 namespace {
 
-using Wide = __int128;
+using platform::u128;
 
 // The centred sums of the points, e.g. nt = sum (n - mean n)(t - mean t).
 struct Centred {
     long double nn = 0, nt = 0, tt = 0;
 };
 
-// A centred sum from its raw sums: k times it is exact, k S(xy) = k sum(xy) - sum(x) sum(y).
-long double centred(const LineFit& f, Wide sumXY, Wide sumX, Wide sumY)
+// A centred sum from its raw sums: k times it is exact, k S(xy) = k sum(xy) - sum(x) sum(y),
+// and may be negative.
+long double centred(const LineFit& f, u128 sumXY, std::uint64_t sumX, std::uint64_t sumY)
 {
-    return static_cast<long double>(static_cast<Wide>(f.points) * sumXY - sumX * sumY) / f.points;
+    const u128 whole = static_cast<u128>(f.points) * sumXY;
+    const u128 means = static_cast<u128>(sumX) * sumY;
+    const long double scaled =
+        whole >= means ? static_cast<long double>(whole - means) : -static_cast<long double>(means - whole);
+    return scaled / f.points;
 }
 
 Centred centredPolls(const LineFit& f)
 {
-    const Wide n = f.sumPeriods, t = f.sumTicks;
-    return {centred(f, static_cast<Wide>(f.sumPeriodsSquared), n, n), centred(f, static_cast<Wide>(f.sumProducts), n, t),
-            centred(f, static_cast<Wide>(f.sumTicksSquared), t, t)};
+    const std::uint64_t n = f.sumPeriods, t = f.sumTicks;
+    return {centred(f, f.sumPeriodsSquared, n, n), centred(f, f.sumProducts, n, t), centred(f, f.sumTicksSquared, t, t)};
 }
 
 // The polls, and the two edges centred on their own mean: S(nn) = N^2 / 2,

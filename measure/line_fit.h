@@ -6,26 +6,28 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/uint128.h"
+
 namespace measure {
 
 struct LineFit {
     std::uint32_t points = 0;                 // polls added
     std::uint64_t sumPeriods = 0;             // sum of n
     std::uint64_t sumTicks = 0;               // sum of t
-    unsigned __int128 sumPeriodsSquared = 0;  // sum of n * n
-    unsigned __int128 sumProducts = 0;        // sum of n * t
-    unsigned __int128 sumTicksSquared = 0;    // sum of t * t
+    platform::u128 sumPeriodsSquared = 0;     // sum of n * n
+    platform::u128 sumProducts = 0;        // sum of n * t
+    platform::u128 sumTicksSquared = 0;    // sum of t * t
     // The steps between successive polls (one period apart): how fast the
     // residuals change, which tells an error that drifts slowly through the
     // gate from white noise.
     std::uint32_t firstTicks = 0;
     std::uint32_t lastTicks = 0;
-    unsigned __int128 sumStepsSquared = 0;    // sum of (t - previous t)^2
+    platform::u128 sumStepsSquared = 0;    // sum of (t - previous t)^2
     // The same steps in periods, for polls that skip periods: sum of
     // (n - previous n)^2 and of (n - previous n)(t - previous t).
     std::uint32_t lastPeriods = 0;
     std::uint64_t sumPeriodStepsSquared = 0;
-    unsigned __int128 sumStepProducts = 0;
+    platform::u128 sumStepProducts = 0;
 };
 
 // A fit with fewer polls than this says nothing beyond the start and stop edges.

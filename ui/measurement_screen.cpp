@@ -11,6 +11,7 @@
 #include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
+#include "measure/pass_verdict.h"
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -54,10 +55,15 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns what was shown.
+// Measures the range and shows the reading; returns what was shown. A pass
+// whose program lost the CPU inside a gate is no reading: the screen keeps
+// the last one.
 ShownReading showReading()
 {
     const ShownReading shown = measureShownReading();
+    const auto kind = static_cast<std::size_t>(counter::state.rangeIndex);
+    if (measure::passInterrupted(counter::state.measurements[kind], counter::state.measurements[measure::INPUT_REFERENCE]))
+        return shown;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     if (counter::state.reading == counter::READING_FIT)
         formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);

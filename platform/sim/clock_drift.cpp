@@ -18,8 +18,9 @@ std::uint64_t ClockDrift::warpedPs(std::uint64_t ps) const
     if (microPpmPerSecond == 0) return ps;
     const u128 squareSeconds = static_cast<u128>(ps) * ps / PS_PER_SECOND_WIDE;
     const bool slowing = microPpmPerSecond < 0;
-    const u128 magnitude = slowing ? static_cast<u128>(-static_cast<__int128>(microPpmPerSecond))
-                                   : static_cast<u128>(microPpmPerSecond);
+    // The magnitude in unsigned arithmetic, right for the most negative value too.
+    const auto drift = static_cast<std::uint64_t>(microPpmPerSecond);
+    const u128 magnitude = slowing ? static_cast<u128>(std::uint64_t{0} - drift) : static_cast<u128>(drift);
     const auto shift = static_cast<std::uint64_t>(squareSeconds * magnitude / DRIFT_UNITS_TWICE);
     if (!slowing) return ps + shift;
     // A clock slowing down never runs backwards: from the time it would

@@ -63,6 +63,8 @@ ExactSettings exactSettings(const SimSettings& settings)
     exact.speedMicro = toSpeedMicro(settings.speed);
     exact.lptBase = settings.lptBase;
     exact.seed = settings.seed;
+    exact.stallPs = settings.stallSeconds ? toPicoseconds(std::min(*settings.stallSeconds, MAX_STALL_SECONDS) * 1e9) : 0;
+    exact.stallInSignal = settings.stallInSignal;
     return exact;
 }
 

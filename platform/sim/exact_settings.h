@@ -22,6 +22,8 @@ struct ExactSettings {
     std::uint64_t speedMicro = 0;        // simulated seconds per wall second x 1e6; 0 = no pacing
     std::uint16_t lptBase = 0;           // 0 = no LPT1
     std::uint64_t seed = 0;
+    std::uint64_t stallPs = 0;           // lost once inside a gate; 0 = never
+    bool stallInSignal = false;          // inside the first signal gate, not the reference's
 };
 
 ExactSettings exactSettings(const SimSettings& settings);

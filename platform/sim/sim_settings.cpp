@@ -122,6 +122,21 @@ std::optional<std::string> setSignalStop(std::string_view key, std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> setStall(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    double seconds = 0;
+    if (auto error = readRange(key, text, 0, MAX_STALL_SECONDS, false, "seconds from 0 to 1000", seconds)) return error;
+    settings.stallSeconds = seconds;
+    return std::nullopt;
+}
+
+std::optional<std::string> setStallIn(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    if (text != "reference" && text != "signal") return badValue(key, text, "reference or signal");
+    settings.stallInSignal = text == "signal";
+    return std::nullopt;
+}
+
 std::optional<std::string> setSpeed(std::string_view key, std::string_view text, SimSettings& settings)
 {
     double speed = 0;
@@ -172,6 +187,7 @@ constexpr Key KEYS[] = {
     {"io-ns", setIoNs},          {"jitter-ns", setJitterNs},      {"signal-stop", setSignalStop},
     {"speed", setSpeed},         {"lpt", setLpt},                 {"seed", setSeed},
     {"io-jitter-ns", setIoJitterNs}, {"clock-drift-ppm-per-s", setClockDrift},
+    {"stall-s", setStall},           {"stall-in", setStallIn},
 };
 
 std::optional<std::string> applyPair(std::string_view pair, SimSettings& settings)

@@ -18,6 +18,7 @@ inline constexpr double MAX_IO_NS = 1e6;
 inline constexpr double MAX_IO_JITTER_NS = 1e6;
 inline constexpr double MAX_JITTER_NS = 1e9;
 inline constexpr double MAX_SIGNAL_STOP_SECONDS = 1e6;
+inline constexpr double MAX_STALL_SECONDS = 1e3;
 inline constexpr double MIN_SPEED = 1e-6;           // below it only 0 (no pacing) is allowed
 inline constexpr double MAX_SPEED = 1e6;
 
@@ -33,6 +34,8 @@ struct SimSettings {
     std::optional<double> signalStopSeconds;  // the signal under test stops here
     double speed = 1.0;                 // simulated seconds per wall second; 0 = flat out
     std::uint16_t lptBase = 0x378;      // LPT1 base in the BIOS data area; 0 = none
+    std::optional<double> stallSeconds;  // the program loses the CPU this long, once, inside a gate
+    bool stallInSignal = false;          // inside the first signal gate, not the first reference gate
 };
 
 // The slowest port access io-ns accepts, ns. Counting one period takes five

@@ -25,6 +25,8 @@ void expectSameSettings(const SimSettings& actual, const SimSettings& expected)
     EXPECT_EQ(actual.signalStopSeconds, expected.signalStopSeconds);
     EXPECT_EQ(actual.speed, expected.speed);
     EXPECT_EQ(actual.lptBase, expected.lptBase);
+    EXPECT_EQ(actual.stallSeconds, expected.stallSeconds);
+    EXPECT_EQ(actual.stallInSignal, expected.stallInSignal);
 }
 
 struct GoodCase {
@@ -66,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"negative_ppm", "clock-ppm=-12.5", [](SimSettings& s) { s.clockPpm = -12.5; }},
         GoodCase{"plus_sign", "clock-ppm=+40", [](SimSettings& s) { s.clockPpm = 40; }},
         GoodCase{"signal_stop", "signal-stop=2.5", [](SimSettings& s) { s.signalStopSeconds = 2.5; }},
+        GoodCase{"stall_in_the_reference", "stall-s=2", [](SimSettings& s) { s.stallSeconds = 2.0; }},
+        GoodCase{"stall_in_the_signal", "stall-s=0.5 stall-in=signal",
+                 [](SimSettings& s) {
+                     s.stallSeconds = 0.5;
+                     s.stallInSignal = true;
+                 }},
         GoodCase{"no_signal_no_reference", "signal=0,reference=0",
                  [](SimSettings& s) {
                      s.signalHz = 0;
@@ -153,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"negative_speed", "speed=-1", "bad value for speed: \"-1\""},
                       BadCase{"speed_too_slow", "speed=1e-9", "bad value for speed: \"1e-9\""},
                       BadCase{"negative_stop", "signal-stop=-1", "bad value for signal-stop: \"-1\""},
+                      BadCase{"negative_stall", "stall-s=-1", "bad value for stall-s: \"-1\""},
+                      BadCase{"stall_too_long", "stall-s=1e4", "bad value for stall-s: \"1e4\""},
+                      BadCase{"stall_in_no_gate", "stall-in=calibration",
+                              "bad value for stall-in: \"calibration\" (reference or signal)"},
                       BadCase{"lpt_too_big", "lpt=0x10000", "bad value for lpt: \"0x10000\""},
                       BadCase{"lpt_registers_past_the_end", "lpt=0xFFFE", "bad value for lpt: \"0xFFFE\""},
                       BadCase{"lpt_status_on_timer_data", "lpt=0x41",
