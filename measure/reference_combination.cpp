@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "measure/pass_verdict.h"
+
 namespace measure {
 
 namespace {
@@ -58,6 +60,7 @@ WeightedSums weightedSums(const counter::ReferenceHistory& history, std::uint64_
 void addReferencePoint(counter::ReferenceHistory& history, const counter::MeasurementRecord& reference)
 {
     if (!reference.fitted || !(reference.fittedUncertainty > 0) || !(reference.fittedHz > 0)) return;
+    if (gateInterrupted(reference)) return;  // its count and time are not of the same stretch
     history.points[static_cast<std::size_t>(history.next)] = {middleNs(reference), reference.fittedHz,
                                                                reference.fittedUncertainty};
     history.next = (history.next + 1) % counter::REFERENCE_HISTORY_GATES;

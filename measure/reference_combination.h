@@ -20,7 +20,8 @@ struct CombinedReference {
     int gates = 0;             // the gates the line went through
 };
 
-// Keeps a reference that came from a fit, replacing the oldest point once
+// Keeps a reference that came from a fit in a gate that was not
+// interrupted, replacing the oldest point once
 // the history is full.
 void addReferencePoint(counter::ReferenceHistory& history, const counter::MeasurementRecord& reference);
 

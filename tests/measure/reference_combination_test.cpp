@@ -104,6 +104,21 @@ TEST(ReferenceCombination, AReferenceWithoutAFitChangesNothing)
     EXPECT_FALSE(measure::combineReference(history, GATE_NS));
 }
 
+// A reference whose gate lost the CPU (a stretch between polls longer than a
+// timer cycle) is no point of the line.
+TEST(ReferenceCombination, AnInterruptedGatesReferenceIsNotKept)
+{
+    ReferenceHistory history;
+    MeasurementRecord reference = referenceAt(GATE_NS, REFERENCE_HZ, 1e-8);
+    reference.timerPolls = 10000;
+    reference.longestPollGapNs = 100'000'000;
+    measure::addReferencePoint(history, reference);
+    EXPECT_EQ(history.count, 0);
+    reference.longestPollGapNs = 100'000;
+    measure::addReferencePoint(history, reference);
+    EXPECT_EQ(history.count, 1);
+}
+
 // The signal's reading follows the combined reference: its ratio to the
 // gate's own reference, and the corrections with it.
 TEST(ReferenceCombination, TheSignalIsCorrectedByTheCombinedReference)
