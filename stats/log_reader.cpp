@@ -25,6 +25,8 @@ constexpr std::string_view FIRST_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN
 #define COLUMN_NAME(column) READING_LOG_COLUMNS[readinglog::column]
 
 // The column that keeps runs of the program apart, in logs that have it.
+// The dead_time column's word for passes without dead time.
+constexpr std::string_view DEAD_TIME_NONE = "none";
 constexpr std::string_view RUN_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_RUN];
 // Far longer than any line the counter writes (about 200 bytes): a longer
 // one is not a log line, and is not read whole into memory to find that out.
@@ -53,7 +55,7 @@ struct Layout {
     std::size_t fieldCount = 0;
     std::array<std::size_t, NEEDED_COLUMNS> at{};
     std::optional<std::size_t> run;
-    std::optional<std::size_t> classic, fitted, offset, uncertainty;  // in logs that have them
+    std::optional<std::size_t> classic, fitted, offset, uncertainty, deadTime;  // in logs that have them
 };
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -87,6 +89,7 @@ std::optional<std::string> readHeader(const std::vector<std::string_view>& field
         if (fields[found] == COLUMN_NAME(COLUMN_FITTED)) layout.fitted = found;
         if (fields[found] == COLUMN_NAME(COLUMN_OFFSET)) layout.offset = found;
         if (fields[found] == COLUMN_NAME(COLUMN_FITTED_UNCERTAINTY)) layout.uncertainty = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_DEAD_TIME)) layout.deadTime = found;
     }
     return std::nullopt;
 }
@@ -139,6 +142,7 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
         return notA("a number", NEEDED_NAMES[GATE], field(GATE));
     entry.flags = std::string(field(FLAGS));
     if (layout.run) entry.run = std::string(fields[*layout.run]);
+    entry.deadTimeFree = layout.deadTime && fields[*layout.deadTime] == DEAD_TIME_NONE;
     // An overflowed reading is logged as inf with its flag; flagged lines
     // are left out of the statistics.
     if (!parseNumber(field(SHOWN), entry.shownHz) || (!std::isfinite(entry.shownHz) && entry.flags.empty()))

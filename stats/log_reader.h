@@ -23,6 +23,7 @@ struct LogEntry {
     std::optional<double> uncertaintyHz;  // the fitted reading's stated standard uncertainty, in logs that have it
     std::string flags;  // the flag words; empty when the pass was sound
     std::string run;    // the program run the line came from; empty in a log without the column
+    bool deadTimeFree = false;  // dead_time is none: the reference was counted in the signal's gate
 };
 
 // Every pass of the log in `entries`. Returns a message that begins with

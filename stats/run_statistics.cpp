@@ -151,6 +151,7 @@ RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> n
     if (sound.empty()) return run;
     describeReadings(run, sound);
     describeUncertainty(run, sound);
+    run.deadTimeFree = std::all_of(sound.begin(), sound.end(), [](const LogEntry* entry) { return entry->deadTimeFree; });
     fitDrift(run, sound);
     computeAllan(run, nominalHz);
     return run;

@@ -34,6 +34,8 @@ struct RunStatistics {
     std::vector<AllanPoint> allan;
     bool fittedReading = false;             // the passes showed the fitted reading (the classic one otherwise)
     std::optional<double> statedUncertaintyHz;  // the mean stated uncertainty of the fitted readings used
+    bool deadTimeFree = false;              // every pass used says dead_time none: the passes follow each other
+                                            // without dead time
 };
 
 // Splits the log into runs and works out each. `nominalHz` (when given) is

@@ -215,7 +215,11 @@ std::string renderStatsChart(const std::vector<RunStatistics>& runs, std::option
     appendAxes(svg, trendBox, trendX, trendY, "time since the first pass (s)", "reading (ppm)");
     for (std::size_t i = 0; i < trend.size(); ++i) appendSeries(svg, trendBox, trendX, trendY, trend[i], runColour(i));
 
-    svg += svgLabel(WIDTH / 2.0, ALLAN_TOP - 30, "middle", "Overlapping Allan deviation (passes with dead time), log-log");
+    const bool deadTimeFree =
+        std::all_of(runs.begin(), runs.end(), [](const RunStatistics& run) { return run.deadTimeFree; });
+    svg += svgLabel(WIDTH / 2.0, ALLAN_TOP - 30, "middle",
+                    deadTimeFree ? "Overlapping Allan deviation (passes without dead time), log-log"
+                                 : "Overlapping Allan deviation (passes with dead time), log-log");
     const auto allan = allanPoints(runs);
     const Box allanBox{PLOT_LEFT, PLOT_RIGHT, ALLAN_TOP, ALLAN_BOTTOM};
     const Axis allanX = fitAxis(allan, &Point::x, true), allanY = fitAxis(allan, &Point::y, true);

@@ -74,6 +74,7 @@ void appendReadings(std::string& out, const RunStatistics& run, std::optional<do
         out += ", the mean standard uncertainty the counter stated\n";
     }
     appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", run.minimumHz, run.maximumHz);
+    if (run.deadTimeFree) out += "  dead time   none, the reference counted in the signal's gate\n";
     if (run.driftHzPerSecond) {
         appendf(out, "  trend       %+.6g Hz/s", *run.driftHzPerSecond);
         if (run.fractionOf != 0.0)
@@ -89,11 +90,12 @@ void appendAllan(std::string& out, const RunStatistics& run)
         return;
     }
     if (!run.passSeconds || run.allan.empty()) return;
-    appendf(out,
-            "  Allan deviation (overlapping), fractional, of %.9g Hz; tau = m passes of %.4f s.\n"
-            "  Each pass is followed by dead time while the reference is measured: these are\n"
-            "  Allan deviations of a dead-time series.\n",
-            run.fractionOf, *run.passSeconds);
+    appendf(out, "  Allan deviation (overlapping), fractional, of %.9g Hz; tau = m passes of %.4f s.\n", run.fractionOf,
+            *run.passSeconds);
+    out += run.deadTimeFree ? "  The passes follow each other without dead time: these are Allan deviations of\n"
+                              "  a dead-time-free series.\n"
+                            : "  Each pass is followed by dead time while the reference is measured: these are\n"
+                              "  Allan deviations of a dead-time series.\n";
     appendf(out, "  %8s %10s %12s %7s   %s\n", "m", "tau (s)", "adev", "pairs", "95 % interval (white FM)");
     for (const AllanPoint& point : run.allan)
         appendf(out, "  %8zu %10.3f %12.4e %7zu   %.3e - %.3e\n", point.factor,

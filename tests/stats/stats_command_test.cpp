@@ -390,3 +390,50 @@ TEST(StatsCommand, AnalysesTheFittedReadingAndItsStatedUncertainty)
 }
 
 }  // namespace
+
+namespace {
+
+// The small log with the dead_time column, each pass's word from `words`.
+std::string withDeadTime(const std::vector<std::string>& words)
+{
+    std::istringstream lines(smallLog());
+    std::string text, line;
+    std::getline(lines, line);
+    text += line + ",dead_time\n";
+    for (std::size_t i = 0; std::getline(lines, line); ++i) text += line + "," + words[i % words.size()] + "\n";
+    return text;
+}
+
+struct DeadTimeCase {
+    const char* name;
+    std::vector<std::string> words;
+    bool free;  // the report calls the series dead-time free
+};
+
+class DeadTimeColumn : public ::testing::TestWithParam<DeadTimeCase> {};
+
+}  // namespace
+
+// Only a run whose every sound pass says dead_time none is reported as a
+// dead-time-free series; passes with a calibration before them, or a mix,
+// keep the dead-time wording.
+TEST_P(DeadTimeColumn, SaysWhetherTheSeriesHasDeadTime)
+{
+    const DeadTimeCase& c = GetParam();
+    const Result result = run({"--nominal", "4433619"}, withDeadTime(c.words));
+    ASSERT_EQ(result.status, STATS_OK) << result.errors;
+    const bool saysFree = result.output.find("dead time   none, the reference counted in the signal's gate\n") !=
+                          std::string::npos;
+    const bool allanFree = result.output.find("  The passes follow each other without dead time: these are Allan "
+                                              "deviations of\n  a dead-time-free series.\n") != std::string::npos;
+    const bool allanDead = result.output.find("  Allan deviations of a dead-time series.\n") != std::string::npos;
+    EXPECT_EQ(saysFree, c.free) << result.output;
+    EXPECT_EQ(allanFree, c.free) << result.output;
+    EXPECT_EQ(allanDead, !c.free) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeadTimeColumn,
+                         ::testing::Values(DeadTimeCase{"none", {"none"}, true},
+                                           DeadTimeCase{"calibration", {"calibration"}, false},
+                                           DeadTimeCase{"mixed", {"none", "calibration", "none", "none", "none"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
