@@ -79,11 +79,11 @@ Written emit(const char* line, bool toLog)
     return written;
 }
 
-// The line of the next pass: a calibration, then the range's input.
+// The line of the next pass: a calibration, then the range's input (in fit
+// mode one gate of both).
 void measurePass(std::uint32_t pass, char* line, std::size_t size)
 {
-    measure::calibrateReference();
-    const bool calibrationProtected = platform::bus().lastSectionProtected();
+    const bool calibrationProtected = ui::calibrateUnlessFitted();
     const ui::ShownReading shown = ui::measureShownReading();
     formatPassLine(pass, shown.hz, calibrationProtected, line, size);
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "state/counter_state.h"
+#include "log/bounded_write.h"
 #include "log/reading_log_columns.h"
 #include "log/run_label.h"
 #include "measure/measurement.h"
@@ -51,7 +52,10 @@ std::int64_t wallNowMs()
 
 void stopLogging(int error)
 {
-    readingLog.stopReason = error != 0 ? std::strerror(error) : "write error";
+    if (error == ETIMEDOUT)
+        readingLog.stopReason = "a line could not be written within a second (nothing reads the log)";
+    else
+        readingLog.stopReason = error != 0 ? std::strerror(error) : "write error";
     std::fclose(readingLog.file);
     readingLog.file = nullptr;
 }
@@ -76,19 +80,30 @@ void cutPartialLine(std::FILE* file, off_t sizeBefore, std::size_t partWritten)
     }
 }
 
-// One line with its line end in one write (the stream is unbuffered), so a
+// A file through its descriptor, bounded in time; a stream without one
+// (a memory stream) through the stream itself.
+BoundedWrite writeWhole(std::FILE* file, const std::string& whole)
+{
+    const int fd = fileno(file);
+    if (fd >= 0) return writeBounded(fd, whole.data(), whole.size(), LOG_WRITE_PATIENCE_MS);
+    errno = 0;
+    BoundedWrite done;
+    done.written = std::fwrite(whole.data(), 1, whole.size(), file);
+    if (done.written != whole.size() || std::fflush(file) != 0) done.error = errno != 0 ? errno : EIO;
+    return done;
+}
+
+// One line with its line end in one write, past the stream, so a
 // reader following the file sees it at once, a kill between passes loses
 // nothing, and a failed write leaves nothing behind to be flushed later.
 bool writeLine(const char* line)
 {
     const std::string whole = std::string(line) + '\n';
     const off_t sizeBefore = fileSize(readingLog.file);
-    errno = 0;
-    const std::size_t written = std::fwrite(whole.data(), 1, whole.size(), readingLog.file);
-    if (written == whole.size() && std::fflush(readingLog.file) == 0) return true;
-    const int failure = errno;
-    cutPartialLine(readingLog.file, sizeBefore, written);
-    stopLogging(failure);
+    const BoundedWrite done = writeWhole(readingLog.file, whole);
+    if (done.error == 0) return true;
+    cutPartialLine(readingLog.file, sizeBefore, done.written);
+    stopLogging(done.error);
     return false;
 }
 
@@ -125,13 +140,15 @@ std::string shortestNumber(double value)
     return error == std::errc{} ? std::string(text, end) : std::string("nan");
 }
 
-// The run's columns after the pass's own.
-// The run's columns, then the fitted reading's uncertainty.
+// The run's columns, then the fitted reading's uncertainty, the input timed
+// and the dead time before the gate.
 void appendRunAndUncertainty(const PassReading& r, char* out, std::size_t size)
 {
     const double uncertaintyHz = measure::fittedRelativeUncertainty(r.signal, r.reference) * std::fabs(r.signal.fittedHz);
-    std::snprintf(out, size, ",%s,%s,%s,%.3g", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
-                  uncertaintyHz);
+    char input[16] = "";
+    if (r.signal.inputDivider != 0) std::snprintf(input, sizeof input, "div%u", static_cast<unsigned>(r.signal.inputDivider));
+    std::snprintf(out, size, ",%s,%s,%s,%.3g,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
+                  uncertaintyHz, input, r.jointGate ? "none" : "calibration");
 }
 
 // The fields of a line: a line of this log's columns has one more than its
@@ -151,12 +168,14 @@ struct LastLine {
     bool ended = true;
 };
 
+// A regular file that cannot be read: its last line is taken as cut, so the
+// first new line starts on a line of its own (an empty line, if it was not).
 std::optional<LastLine> lastLine(std::FILE* file, const char* path)
 {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return std::nullopt;
-    const int reader = open(path, O_RDONLY | O_CLOEXEC);
-    if (reader < 0) return std::nullopt;
+    const int reader = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (reader < 0) return LastLine{"", false};
     const off_t length = std::min<off_t>(status.st_size, static_cast<off_t>(LINE_SIZE) + 1);
     std::string tail(static_cast<std::size_t>(length), '\n');
     const bool read = pread(reader, tail.data(), tail.size(), status.st_size - length) == length;
@@ -185,6 +204,19 @@ bool continueLog(std::FILE* file, const char* path)
     char header[LINE_SIZE];
     formatLogHeader(header, sizeof header);
     return writeLine(header);
+}
+
+// Appending, closed for any program started later, and without waiting: a
+// FIFO that no process reads is refused (ENXIO) instead of holding up the
+// start, and its writes wait only as long as writeBounded lets them.
+std::FILE* openForAppending(const char* path)
+{
+    constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as fopen makes it
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, NEW_FILE_MODE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "a");
+    if (file == nullptr) close(fd);
+    return file;
 }
 
 }  // namespace
@@ -244,11 +276,10 @@ int openReadingLog(const char* path, const char* setting)
     readingLog.wallStartMs = wallNowMs();
     readingLog.clockStartNs = platform::bus().clockNs();
     if (path == nullptr || *path == '\0') return 0;
-    // Appending, and closed for any program started later ("e": O_CLOEXEC).
-    std::FILE* file = std::fopen(path, "ae");
+    std::FILE* file = openForAppending(path);
     if (file == nullptr) {
         std::fprintf(stderr, "lptfreq: %s: cannot open %s: %s\n", setting, platform::quotedValue(path).c_str(),
-                     std::strerror(errno));
+                     errno == ENXIO ? "a FIFO that no process reads" : std::strerror(errno));
         return platform::EXIT_PLATFORM_ERROR;
     }
     if (beginReadingLog(file, path, readingLog.wallStartMs)) return 0;
@@ -269,6 +300,7 @@ void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtecte
     reading.offsetHz = counter::state.offsetHz;
     reading.shownHz = shownHz;
     reading.shownFitted = counter::state.reading == counter::READING_FIT && reading.signal.fitted;
+    reading.jointGate = counter::state.reading == counter::READING_FIT;
     reading.flags = measure::passFlags(reading.signal, reading.reference,
                                        calibrationProtected && platform::bus().lastSectionProtected()) |
                     measure::shownValueFlags(shownHz);

@@ -26,6 +26,7 @@ struct PassReading {
     float offsetHz = 0.0f;
     double shownHz = 0.0;                  // the magnitude after the offset, as on the screen
     bool shownFitted = false;              // shownHz is the fitted reading's, in double (fit mode, a fit made)
+    bool jointGate = false;                // the reference was counted in the signal's gate (fit mode): no dead time
     unsigned flags = 0;                    // measure::PassFlag bits
     std::string run;                       // the run's label (run_label.h)
     double referenceHz = 0.0;

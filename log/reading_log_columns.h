@@ -31,6 +31,8 @@ enum LogColumn : std::size_t {
     COLUMN_REFERENCE_HZ,
     COLUMN_BOARD,
     COLUMN_FITTED_UNCERTAINTY,
+    COLUMN_INPUT,
+    COLUMN_DEAD_TIME,
     LOG_COLUMN_COUNT,
 };
 
@@ -54,6 +56,8 @@ inline constexpr std::array<std::string_view, LOG_COLUMN_COUNT> READING_LOG_COLU
     "reference_hz",       // the reference argument, hertz
     "board",              // sim, or ports:ADDRESS
     "fitted_uncertainty_hz",  // the fitted reading's standard uncertainty, hertz (0 where no fit was possible)
+    "input",              // the input timed: div1, div64 or div4096 (the signal undivided, / 64, / 4096)
+    "dead_time",          // calibration: a reference pass before the signal's, none: the reference in the same gate
 };
 
 // The words of the pass flags (measure/pass_verdict.h), in the order they
@@ -63,7 +67,7 @@ struct FlagName {
     std::string_view word;
 };
 
-inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
+inline constexpr std::array<FlagName, 9> FLAG_NAMES = {{
     {measure::FLAG_NO_SIGNAL, "no-signal"},
     {measure::FLAG_STOPPED, "stopped"},
     {measure::FLAG_NO_TIMER, "no-timer"},
@@ -72,6 +76,7 @@ inline constexpr std::array<FlagName, 8> FLAG_NAMES = {{
     {measure::FLAG_NO_REFERENCE, "no-reference"},
     {measure::FLAG_NOT_REALTIME, "not-realtime"},
     {measure::FLAG_OVERFLOW, "overflow"},
+    {measure::FLAG_INTERRUPTED, "interrupted"},
 }};
 
 }  // namespace readinglog

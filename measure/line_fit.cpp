@@ -31,14 +31,14 @@ void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
     ++fit.points;
     fit.sumPeriods += periods;
     fit.sumTicks += ticks;
-    fit.sumPeriodsSquared += static_cast<std::uint64_t>(periods) * periods;
-    fit.sumProducts += static_cast<std::uint64_t>(periods) * ticks;
-    fit.sumTicksSquared += static_cast<std::uint64_t>(ticks) * ticks;
+    fit.sumPeriodsSquared += platform::u128{static_cast<std::uint64_t>(periods) * periods};
+    fit.sumProducts += platform::u128{static_cast<std::uint64_t>(periods) * ticks};
+    fit.sumTicksSquared += platform::u128{static_cast<std::uint64_t>(ticks) * ticks};
 }
 
 namespace {
 
-using Wide = __int128;
+using platform::u128;
 
 // The centred sums of the points, e.g. nt = sum (n - mean n)(t - mean t).
 struct Centred {
@@ -46,21 +46,32 @@ struct Centred {
     long double edgesNn = 0;  // the edges' part of nn
 };
 
-// A centred sum from its raw sums: k times it is exact, k S(xy) = k sum(xy) - sum(x) sum(y).
-long double centred(const LineFit& f, Wide sumXY, Wide sumX, Wide sumY)
+// A centred sum from its raw sums: k times it is exact, k S(xy) = k sum(xy) - sum(x) sum(y),
+// and may be negative.
+long double centred(const LineFit& f, u128 sumXY, std::uint64_t sumX, std::uint64_t sumY)
 {
-    return static_cast<long double>(static_cast<Wide>(f.points) * sumXY - sumX * sumY) / f.points;
+    const u128 whole = static_cast<u128>(f.points) * sumXY;
+    const u128 means = static_cast<u128>(sumX) * sumY;
+    const long double scaled =
+        whole >= means ? static_cast<long double>(whole - means) : -static_cast<long double>(means - whole);
+    return scaled / f.points;
+}
+
+Centred centredPolls(const LineFit& f)
+{
+    const std::uint64_t n = f.sumPeriods, t = f.sumTicks;
+    Centred c;
+    c.nn = centred(f, f.sumPeriodsSquared, n, n);
+    c.nt = centred(f, f.sumProducts, n, t);
+    c.tt = centred(f, f.sumTicksSquared, t, t);
+    return c;
 }
 
 // The polls, and the two edges centred on their own mean: S(nn) = N^2 / 2,
 // S(nt) = N (T + 1) / 2, S(tt) = (T + 1)^2 / 2.
 Centred centredPoints(const LineFit& f, std::uint32_t periods, std::uint32_t stopTicks)
 {
-    const Wide n = f.sumPeriods, t = f.sumTicks;
-    Centred c;
-    c.nn = centred(f, static_cast<Wide>(f.sumPeriodsSquared), n, n);
-    c.nt = centred(f, static_cast<Wide>(f.sumProducts), n, t);
-    c.tt = centred(f, static_cast<Wide>(f.sumTicksSquared), t, t);
+    Centred c = centredPolls(f);
     const long double edgeN = periods, edgeT = stopTicks + 1.0L;
     c.edgesNn = edgeN * edgeN / 2;
     c.nn += c.edgesNn;
@@ -128,13 +139,9 @@ BlockScatter blockScatter(const LineFit& f, long double slope, long double expec
     return scatter;
 }
 
-}  // namespace
-
-std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
-                                    long double ticksPerAccess)
+// The common slope of the centred points and its standard error.
+std::optional<FittedSlope> slopeWithError(const LineFit& polls, const Centred& c, long double ticksPerAccess)
 {
-    if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
-    const Centred c = centredPoints(polls, periods, stopTicks);
     if (!(c.nn > 0) || !(c.nt > 0)) return std::nullopt;
     const long double slope = c.nt / c.nn;
     const long double expected = (1 + ticksPerAccess * ticksPerAccess) / 12;
@@ -143,6 +150,21 @@ std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods,
     const long double spread = pollsNn * scatter.variance + c.edgesNn * expected;
     const long double drift = DRIFT_SLOPE_FACTOR * std::sqrt(scatter.slow) / polls.points;
     return FittedSlope{slope, std::sqrt(spread / (c.nn * c.nn) + drift * drift)};
+}
+
+}  // namespace
+
+std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
+                                    long double ticksPerAccess)
+{
+    if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
+    return slopeWithError(polls, centredPoints(polls, periods, stopTicks), ticksPerAccess);
+}
+
+std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess)
+{
+    if (polls.points < MIN_FIT_POINTS) return std::nullopt;
+    return slopeWithError(polls, centredPolls(polls), ticksPerAccess);
 }
 
 }  // namespace measure

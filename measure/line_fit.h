@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/uint128.h"
+
 namespace measure {
 
 // The polls of one stretch of the gate: the block sums that show how far
@@ -26,9 +28,9 @@ struct LineFit {
     std::uint32_t points = 0;                 // polls added
     std::uint64_t sumPeriods = 0;             // sum of n
     std::uint64_t sumTicks = 0;               // sum of t
-    unsigned __int128 sumPeriodsSquared = 0;  // sum of n * n
-    unsigned __int128 sumProducts = 0;        // sum of n * t
-    unsigned __int128 sumTicksSquared = 0;    // sum of t * t
+    platform::u128 sumPeriodsSquared = 0;     // sum of n * n
+    platform::u128 sumProducts = 0;           // sum of n * t
+    platform::u128 sumTicksSquared = 0;       // sum of t * t
     std::uint32_t blockShift = 0;             // log2 of the polls per block
     std::array<FitBlock, FIT_BLOCKS> blocks{};
 };
@@ -36,8 +38,8 @@ struct LineFit {
 // A fit with fewer polls than this says nothing beyond the start and stop edges.
 inline constexpr std::uint32_t MIN_FIT_POINTS = 3;
 
-// One poll: `periods` counted so far, `ticks` elapsed at its latch. Each poll
-// follows the last by one period.
+// One poll: `periods` counted so far, `ticks` elapsed at its latch. A poll
+// follows the last by one period or more.
 void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks);
 
 struct FittedSlope {
@@ -59,5 +61,9 @@ struct FittedSlope {
 // estimate when the polls are few. Nothing when the polls are too few.
 std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
                                     long double ticksPerAccess);
+
+// The slope of the polls alone, for an input whose start and stop are no
+// edges of its own (the reference counted beside the signal).
+std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess);
 
 }  // namespace measure

@@ -1,7 +1,10 @@
 #include "measure/measurement.h"
 
 #include "measure/gate_timer.h"
+#include <algorithm>
+
 #include "measure/line_fit.h"
+#include "platform/noted_ending_signal.h"
 #include "platform/pc_hardware.h"
 
 namespace measure {
@@ -44,6 +47,8 @@ struct Run {
     std::uint64_t accessesAtMark = 0;   // port accesses by then
     bool timing = false;                // the timer has started on an edge: polls are once per period
     std::uint64_t firstPollNs = 0;      // bus().clockNs() at the first poll of the timed stretch
+    std::uint64_t lastPollNs = 0;       // bus().clockNs() at the timer's start, then at the last poll
+    std::uint64_t longestPollGapNs = 0; // the longest stretch without a poll while timing
     LineFit fit{};                      // the polls inside the gate
 };
 
@@ -92,9 +97,13 @@ MeasurementEnd unseenWrapsEnd(const Run& run)
 }
 
 // Polls the gate timer. False when it has not wrapped for
-// MAX_ACCESSES_WITHOUT_WRAP port accesses.
+// MAX_ACCESSES_WITHOUT_WRAP port accesses, or when an ending signal came.
 bool pollTimer(Run& run)
 {
+    if (platform::endingSignalNoted()) {
+        run.end = counter::END_ENDING;
+        return false;
+    }
     pollGateTimer(run.bus, run.timer);
     ++run.timerPolls;
     if (run.timer.wrapCounter != run.wrapsAtMark) {
@@ -107,11 +116,23 @@ bool pollTimer(Run& run)
     return false;
 }
 
+// The machine's clock at a poll while timing, and the longest stretch
+// without one so far: the program that lost the CPU inside the gate
+// (stopped, or kept off it) missed periods and maybe wraps there.
+std::uint64_t notePollGap(Run& run)
+{
+    const std::uint64_t now = run.bus.clockNs();
+    run.longestPollGapNs = std::max(run.longestPollGapNs, now - run.lastPollNs);
+    run.lastPollNs = now;
+    return now;
+}
+
 // A poll inside the gate, which is also a point of the fit.
 bool pollCounting(Run& run, PeriodCount count)
 {
     if (!pollTimer(run)) return false;
-    if (run.fit.points == 0) run.firstPollNs = run.bus.clockNs();
+    const std::uint64_t now = notePollGap(run);
+    if (run.fit.points == 0) run.firstPollNs = now;
     addFitPoint(run.fit, total(count), exactTicks(run.timer));
     return true;
 }
@@ -170,9 +191,10 @@ struct TimedStretch {
     std::uint32_t timerPolls = 0;
 };
 
-void noteStop(const Run& run, TimedStretch& stretch)
+void noteStop(Run& run, TimedStretch& stretch)
 {
     stretch.stopNs = run.bus.clockNs();
+    run.longestPollGapNs = std::max(run.longestPollGapNs, stretch.stopNs - run.lastPollNs);
     stretch.statusReads = run.statusReads - stretch.statusReads;
     stretch.timerPolls = run.timerPolls - stretch.timerPolls;
 }
@@ -195,6 +217,7 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     if (!waitFor(run, HIGH) || !waitFor(run, LOW)) return {};  // the timer has not started yet
     bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOnValue);
     stretch.startNs = bus.clockNs();
+    run.lastPollNs = stretch.startNs;
     stretch.statusReads = run.statusReads;
     stretch.timerPolls = run.timerPolls;
     run.timing = true;
@@ -210,17 +233,6 @@ PeriodCount countPeriods(Run& run, TimedStretch& stretch)
     bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
     noteStop(run, stretch);
     return {};
-}
-
-// Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
-float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup)
-{
-    const float seconds = static_cast<float>(static_cast<long double>(ticks) * SECONDS_PER_TIMER_TICK);
-    const float perSecond = static_cast<float>(1.0L / seconds);
-    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * setup.correction);
-    const std::uint16_t prescale = inputTable[setup.input].prescale;
-    if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
-    return frequency;
 }
 
 // The least-squares reading beside the classic one; the classic one where
@@ -243,6 +255,17 @@ void fillFittedReading(MeasurementRecord& record, const Run& run, const Measurem
 
 }  // namespace
 
+// Intermediates in long double, each stored step rounded to float: the precision the classic reading is defined at.
+float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup)
+{
+    const float seconds = static_cast<float>(static_cast<long double>(ticks) * SECONDS_PER_TIMER_TICK);
+    const float perSecond = static_cast<float>(1.0L / seconds);
+    float frequency = static_cast<float>(static_cast<long double>(periods) * perSecond * setup.correction);
+    const std::uint16_t prescale = inputTable[setup.input].prescale;
+    if (prescale != 1) frequency = static_cast<float>(static_cast<long double>(frequency) * prescale);
+    return frequency;
+}
+
 MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup)
 {
     Run run{bus, setup.statusPort, inputTable[setup.input].statusMask};
@@ -257,6 +280,8 @@ MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup
     const float classic = periods != 0 ? frequencyFromCount(periods, ticks, setup) : 0.0f;
     MeasurementRecord record{run.end, periods, ticks, stretch.statusReads, stretch.timerPolls,
                              stretch.startNs, stretch.stopNs, classic, 0.0, false};
+    record.longestPollGapNs = run.longestPollGapNs;
+    record.inputDivider = inputTable[setup.input].prescale;
     fillFittedReading(record, run, setup);
     return record;
 }

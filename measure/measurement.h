@@ -50,6 +50,10 @@ struct MeasurementSetup {
     double fitCorrection = 1.0;        // the fitted reading's
 };
 
+// The classic reading of `periods` timed by `ticks` on the setup's input,
+// with its correction and prescale.
+float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const MeasurementSetup& setup);
+
 // Measures one input on `bus` for the setup's gate time, with interrupts
 // off, and returns what it saw: the classic reading (corrected and
 // prescaled; 0 when no signal was found or the signal or the timer stopped)

@@ -53,14 +53,32 @@ bool edgesOutran(const MeasurementRecord& signal)
 
 }  // namespace
 
+bool gateInterrupted(const MeasurementRecord& record)
+{
+    constexpr double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9;
+    if (record.end == counter::END_ENDING) return true;
+    if (!completed(record) || record.stopNs <= record.startNs) return false;
+    const double meanGapNs = static_cast<double>(record.stopNs - record.startNs) / (record.timerPolls + 1.0);
+    return static_cast<double>(record.longestPollGapNs) > NS_PER_TIMER_CYCLE && meanGapNs <= NS_PER_TIMER_CYCLE / 2;
+}
+
+bool passInterrupted(const MeasurementRecord& signal, const MeasurementRecord& reference)
+{
+    return gateInterrupted(signal) || gateInterrupted(reference);
+}
+
 unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& reference, bool sectionsProtected)
 {
     unsigned flags = 0;
     if (signal.end == counter::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
     if (signal.end == counter::END_STOPPED) flags |= FLAG_STOPPED;
     if (signal.end == counter::END_TIMER_DEAD || reference.end == counter::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    if (signal.end == counter::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference)))
+    // A lost CPU explains the lost wraps: the pass is interrupted, not under-range.
+    if (passInterrupted(signal, reference)) {
+        flags |= FLAG_INTERRUPTED;
+    } else if (signal.end == counter::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference))) {
         flags |= FLAG_UNDER_RANGE;
+    }
     if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
     if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
     if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;

@@ -17,7 +17,20 @@ enum PassFlag : unsigned {
     FLAG_NO_REFERENCE = 1u << 5,  // no reference reading: the correction stayed 1
     FLAG_NOT_REALTIME = 1u << 6,  // the machine refused the real-time section
     FLAG_OVERFLOW = 1u << 7,      // the value shown overflowed a float: the screen says overflow
+    FLAG_INTERRUPTED = 1u << 8,   // the program lost the CPU inside a gate: not a reading, not shown
 };
+
+// Whether the program lost the CPU inside this measurement's gate (stopped,
+// or kept off it), judged on the machine's clock: a stretch between two
+// polls longer than a timer cycle, where polls otherwise come at least twice
+// a cycle (an input below its range has such stretches throughout; that is
+// under-range). Periods and perhaps wraps went unseen, so the count and the
+// time are not of the same stretch. A measurement that an ending signal cut
+// short counts as interrupted too.
+bool gateInterrupted(const counter::MeasurementRecord& record);
+
+// Whether either gate of a pass was interrupted: the pass is then no reading.
+bool passInterrupted(const counter::MeasurementRecord& signal, const counter::MeasurementRecord& reference);
 
 // The flags of a pass from its signal's and its reference's measurements;
 // `sectionsProtected` is false when either ran without the real-time section.

@@ -6,6 +6,7 @@ namespace platform {
 
 namespace {
 std::atomic<HardwareSafetyAction> safetyAction{nullptr};
+std::atomic<HardwareSafetyAction> pauseAction{nullptr};
 static_assert(std::atomic<HardwareSafetyAction>::is_always_lock_free, "read from signal handlers");
 }  // namespace
 
@@ -14,6 +15,13 @@ void setHardwareSafetyAction(HardwareSafetyAction action) { safetyAction.store(a
 void makeHardwareSafe()
 {
     if (HardwareSafetyAction action = safetyAction.load()) action();
+}
+
+void setHardwarePauseAction(HardwareSafetyAction action) { pauseAction.store(action); }
+
+void pauseHardware()
+{
+    if (HardwareSafetyAction action = pauseAction.load()) action();
 }
 
 }  // namespace platform

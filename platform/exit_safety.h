@@ -16,4 +16,9 @@ void setHardwareSafetyAction(HardwareSafetyAction action);
 // Runs the action, if any. Async-signal-safe.
 void makeHardwareSafe();
 
+// The same for a stop (Ctrl-Z) that the process comes back from: the gate
+// and speaker go off, and later measurements may turn them on again.
+void setHardwarePauseAction(HardwareSafetyAction action);
+void pauseHardware();
+
 }  // namespace platform

@@ -49,6 +49,10 @@ int setUpPlatform(const PlatformOptions& options)
         sim::SimSettings settings;
         if (auto error = sim::parseSimSettings(simSource.text(), settings)) return fail(simSource.renamed(*error));
         theBus = std::make_unique<sim::SimulatedPc>(settings);
+        // Under sudo the simulation needs none of root's powers: the log it
+        // opens is the calling user's.
+        std::string error;
+        if (!ports::dropPrivileges(ports::KeptCapabilities::None, error)) return fail(error);
     }
     setBus(theBus.get());
     theConsole = std::make_unique<terminal::TerminalConsole>();

@@ -16,6 +16,7 @@ enum MeasurementEnd : std::uint8_t {
     END_TIMER_DEAD,  // the timer never closed the gate (it does not count): the reading is 0
     END_UNDER_RANGE, // polls inside the gate came more than a timer cycle apart, so its wraps went unseen
                      // and the gate could not close: the reading is 0
+    END_ENDING,      // an ending signal came (Ctrl-C, SIGTERM ...): the gate was ended, the program leaves
 };
 
 struct MeasurementRecord {
@@ -30,6 +31,8 @@ struct MeasurementRecord {
     double fittedHz = 0.0;          // the least-squares reading; the classic one where no fit was possible
     bool fitted = false;            // fittedHz came from a fit (enough polls), not from the classic result
     double fittedUncertainty = 0.0; // the fitted reading's standard uncertainty, relative (0 without a fit)
+    std::uint16_t inputDivider = 0; // the divider of the input counted: 1, 64 or 4096 (0 before any measurement)
+    std::uint64_t longestPollGapNs = 0;  // the bus's clock: the longest stretch between polls while timing
 
     bool operator==(const MeasurementRecord&) const = default;
 };

@@ -26,6 +26,28 @@ constexpr std::string_view FIRST_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN
 
 // The column that keeps runs of the program apart, in logs that have it.
 constexpr std::string_view RUN_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_RUN];
+// Far longer than any line the counter writes (about 200 bytes): a longer
+// one is not a log line, and is not read whole into memory to find that out.
+constexpr std::size_t LINE_LIMIT = 4096;
+
+enum class LineRead { Line, TooLong, End };
+
+// The next line without its line end, read at most LINE_LIMIT bytes far.
+LineRead readLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const auto next = buffer->sbumpc();
+        if (next == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (next == '\n') return LineRead::Line;
+        if (line.size() == LINE_LIMIT) return LineRead::TooLong;
+        line.push_back(static_cast<char>(next));
+    }
+}
 
 struct Layout {
     std::size_t fieldCount = 0;
@@ -134,8 +156,15 @@ std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entr
 {
     std::optional<Layout> layout;
     std::string line;
-    for (std::size_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
+    for (std::size_t lineNumber = 1;; ++lineNumber) {
+        const LineRead read = readLine(in, line);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong)
+            return atLine(lineNumber, "longer than " + std::to_string(LINE_LIMIT) + " bytes: not a log line");
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // An empty line is where the counter ended a line that something
+        // else had cut short: nothing to read.
+        if (line.empty()) continue;
         const std::vector<std::string_view> fields = splitFields(line);
         if (fields.front() == FIRST_COLUMN) {
             layout.emplace();

@@ -40,4 +40,9 @@ struct RunStatistics {
 // what the Allan deviation is relative to; otherwise each run's mean.
 std::vector<RunStatistics> runStatistics(const std::vector<LogEntry>& entries, std::optional<double> nominalHz);
 
+// The refusal of a log in which a pass starts before the one before it in
+// the same run ("line 7: ..."): its time axis is no series to take an Allan
+// deviation over. Nothing when every run's times go forward or stand still.
+std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries);
+
 }  // namespace stats

@@ -16,6 +16,15 @@ namespace stats {
 
 namespace {
 
+// Whether what went to `output` reached it (standard output may be a full
+// disk or /dev/full); says so when not.
+bool written(std::ostream& output, std::ostream& errors)
+{
+    if (output.flush()) return true;
+    errors << "lptfreq-stats: cannot write the report\n";
+    return false;
+}
+
 std::optional<std::string> readEntries(const StatsOptions& options, std::istream& standardInput, std::vector<LogEntry>& entries)
 {
     const bool fromFile = options.logPath && *options.logPath != "-";
@@ -29,6 +38,7 @@ std::optional<std::string> readEntries(const StatsOptions& options, std::istream
     if (auto error = readLog(in, entries)) return name + ": " + *error;
     if (in.bad()) return name + ": read error";
     if (entries.empty()) return name + ": no readings in the log";
+    if (auto error = timesGoingBack(entries)) return name + ": " + *error;
     return std::nullopt;
 }
 
@@ -55,7 +65,7 @@ int runStatsCommand(const std::vector<std::string>& arguments, std::istream& sta
     }
     if (options.help || options.version) {
         output << (options.help ? statsHelpText() : platform::versionText("lptfreq-stats"));
-        return STATS_OK;
+        return written(output, errors) ? STATS_OK : STATS_BAD_INPUT;
     }
     std::vector<LogEntry> entries;
     if (auto error = readEntries(options, standardInput, entries)) {
@@ -64,6 +74,7 @@ int runStatsCommand(const std::vector<std::string>& arguments, std::istream& sta
     }
     const std::vector<RunStatistics> runs = runStatistics(entries, options.nominalHz);
     output << renderReport(runs, options.nominalHz);
+    if (!written(output, errors)) return STATS_BAD_INPUT;
     if (options.svgPath) {
         if (auto error = writeSvg(*options.svgPath, renderStatsChart(runs, options.nominalHz))) {
             errors << "lptfreq-stats: cannot write " << *options.svgPath << ": " << *error << '\n';

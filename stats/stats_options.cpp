@@ -31,7 +31,8 @@ std::optional<double> positiveNumber(const std::string& text)
 {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0)
+    // Normal only: a subnormal frequency (5e-324) would make every fraction infinite.
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isnormal(value) || value <= 0.0)
         return std::nullopt;
     return value;
 }

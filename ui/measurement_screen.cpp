@@ -8,8 +8,10 @@
 #include "state/counter_state.h"
 #include "log/reading_log.h"
 #include "measure/calibration.h"
+#include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
+#include "measure/pass_verdict.h"
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
@@ -53,10 +55,15 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns what was shown.
+// Measures the range and shows the reading; returns what was shown. A pass
+// whose program lost the CPU inside a gate is no reading: the screen keeps
+// the last one.
 ShownReading showReading()
 {
     const ShownReading shown = measureShownReading();
+    const auto kind = static_cast<std::size_t>(counter::state.rangeIndex);
+    if (measure::passInterrupted(counter::state.measurements[kind], counter::state.measurements[measure::INPUT_REFERENCE]))
+        return shown;
     platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
     if (counter::state.reading == counter::READING_FIT)
         formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
@@ -78,11 +85,21 @@ ShownReading fittedShownReading(const counter::MeasurementRecord& signal)
 
 }  // namespace
 
+bool calibrateUnlessFitted()
+{
+    if (counter::state.reading == counter::READING_FIT) return true;
+    measure::calibrateReference();
+    return platform::bus().lastSectionProtected();
+}
+
 ShownReading measureShownReading()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
+    if (counter::state.reading == counter::READING_FIT) {
+        measure::measureJointly(kind);
+        return fittedShownReading(counter::state.measurements[kind]);
+    }
     float f = measure::measureFrequency(kind);
-    if (counter::state.reading == counter::READING_FIT) return fittedShownReading(counter::state.measurements[kind]);
     f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
     return {f, 0.0};
@@ -92,9 +109,8 @@ void runMeasurement()
 {
     counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
     for (std::uint32_t pass = 1;; ++pass) {
-        putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
-        measure::calibrateReference();
-        const bool calibrationProtected = platform::bus().lastSectionProtected();
+        if (counter::state.reading != counter::READING_FIT) putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
+        const bool calibrationProtected = calibrateUnlessFitted();
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");

@@ -14,7 +14,12 @@ struct ShownReading {
     double uncertaintyHz = 0.0;
 };
 
-// Measures the selected range (after a calibration) and returns what the
+// The classic reading's calibration pass; in fit mode none, as the fitted
+// reading counts the reference in its own gate. False when the pass ran
+// without the real-time section.
+bool calibrateUnlessFitted();
+
+// Measures the selected range (after a calibration; in fit mode in one gate with the reference) and returns what the
 // screen shows. The stream mode writes the same value.
 ShownReading measureShownReading();
 

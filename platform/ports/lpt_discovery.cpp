@@ -31,7 +31,6 @@ constexpr int HEX = 16;
 // there), whatever a stale or foreign BIOS data area holds.
 bool plausible(unsigned long base) { return isUsableLptBase(base) && base >= pc::LPT_LOWEST_PLAUSIBLE_BASE; }
 
-bool usable(std::optional<std::uint16_t> base) { return base && plausible(*base); }
 
 std::optional<std::string> readText(const std::string& path)
 {
@@ -80,6 +79,13 @@ std::string hexList(const std::vector<std::uint16_t>& ports)
     return list.empty() ? "none" : list;
 }
 
+std::string whatWasFound(const std::vector<std::uint16_t>& found)
+{
+    const auto& standard = pc::STANDARD_LPT_BASES;
+    const std::vector<std::uint16_t> standardList(std::begin(standard), std::end(standard));
+    return "found on this machine: " + hexList(found) + "; the standard bases are " + hexList(standardList);
+}
+
 }  // namespace
 
 PortSources machinePortSources()
@@ -118,9 +124,14 @@ std::vector<std::uint16_t> parsePciParallelBases(std::string_view classText, std
 }
 
 std::optional<std::uint16_t> chooseLptBase(std::optional<std::uint16_t> biosWord,
-                                           std::optional<std::string_view> parportText, std::string& error)
+                                           std::optional<std::string_view> parportText,
+                                           const std::vector<std::uint16_t>& found, std::string& error,
+                                           std::string& notice)
 {
-    if (usable(biosWord)) return biosWord;
+    if (biosWord && *biosWord != 0) {
+        if (!refuseImplausibleBase(*biosWord, found)) return biosWord;
+        notice = ignoredBiosWord(*biosWord, found);
+    }
     if (parportText) {
         if (auto base = parseParportBase(*parportText)) return base;
     }
@@ -131,10 +142,6 @@ std::optional<std::uint16_t> chooseLptBase(std::optional<std::uint16_t> biosWord
 std::vector<std::uint16_t> findParallelPorts(const PortSources& sources)
 {
     std::vector<std::uint16_t> ports;
-    if (const auto area = readBiosDataArea(sources.devMem)) {
-        for (std::uint16_t slot = 0; slot < pc::BIOS_LPT_BASE_COUNT; ++slot)
-            addOnce(ports, biosWord(*area, LPT1_BASE_ADDRESS + 2u * slot));
-    }
     for (const fs::path& port : entries(sources.parportDir)) {
         if (const auto text = readText((port / "base-addr").string())) {
             if (const auto base = parseParportBase(*text)) addOnce(ports, *base);
@@ -154,19 +161,28 @@ std::optional<std::string> refuseImplausibleBase(std::uint16_t base, const std::
     const auto& standard = pc::STANDARD_LPT_BASES;
     if (std::find(std::begin(standard), std::end(standard), base) != std::end(standard)) return std::nullopt;
     if (std::find(found.begin(), found.end(), base) != found.end()) return std::nullopt;
-    const std::vector<std::uint16_t> standardList(std::begin(standard), std::end(standard));
     char message[256];
+    std::snprintf(message, sizeof message, "0x%X is not a parallel port (%s)", static_cast<unsigned>(base),
+                  whatWasFound(found).c_str());
+    return std::string(message);
+}
+
+std::string ignoredBiosWord(std::uint16_t word, const std::vector<std::uint16_t>& found)
+{
+    char message[320];
     std::snprintf(message, sizeof message,
-                  "0x%X is not a parallel port (found on this machine: %s; the standard bases are %s)",
-                  static_cast<unsigned>(base), hexList(found).c_str(), hexList(standardList).c_str());
+                  "the BIOS data area names 0x%X as LPT1, which is not a parallel port (%s): ignored; give the "
+                  "port's address as LPTFREQ_BOARD=ports:ADDRESS",
+                  static_cast<unsigned>(word), whatWasFound(found).c_str());
     return std::string(message);
 }
 
 std::optional<std::uint16_t> discoverLptBase(std::optional<std::uint16_t> given, const PortSources& sources,
-                                             std::string& error)
+                                             std::string& error, std::string& notice)
 {
+    const std::vector<std::uint16_t> found = findParallelPorts(sources);
     if (given) {
-        if (auto refusal = refuseImplausibleBase(*given, findParallelPorts(sources))) {
+        if (auto refusal = refuseImplausibleBase(*given, found)) {
             error = *refusal;
             return std::nullopt;
         }
@@ -174,9 +190,8 @@ std::optional<std::uint16_t> discoverLptBase(std::optional<std::uint16_t> given,
     }
     // A kernel may show RAM in the first megabyte as zeros, and a machine
     // booted without a legacy BIOS leaves the word 0: then ask the driver.
-    const auto biosWord = readPhysicalWord(sources.devMem, LPT1_BASE_ADDRESS);
-    if (usable(biosWord)) return biosWord;
-    return chooseLptBase(biosWord, readText(sources.parport0Base), error);
+    return chooseLptBase(readPhysicalWord(sources.devMem, LPT1_BASE_ADDRESS), readText(sources.parport0Base), found,
+                         error, notice);
 }
 
 }  // namespace platform::ports

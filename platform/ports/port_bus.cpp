@@ -1,5 +1,6 @@
 #include "platform/ports/port_bus.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/exit_safety.h"
@@ -7,6 +8,7 @@
 #include "platform/ports/lpt_discovery.h"
 #include "platform/ports/physical_memory.h"
 #include "platform/ports/port_access.h"
+#include "platform/ports/port_lock.h"
 #include "platform/ports/privileges.h"
 #include "platform/ports/timer_check.h"
 
@@ -14,61 +16,60 @@
 
 #include <sys/io.h>
 
-#include <atomic>
-
+#include "platform/ports/measuring_signals.h"
 #include "platform/ports/realtime_section.h"
+#include "platform/ports/sealed_writer.h"
 
 namespace platform::ports {
 
 namespace {
 
-// Writes to port 0x61 are made one at a time, so that the way out (on any
-// thread, also from a signal handler) can turn the gate and speaker off
-// knowing no measurement turns them on again after it.
-std::atomic_flag systemControlBusy = ATOMIC_FLAG_INIT;
-std::atomic<bool> systemControlSealed{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "used from signal handlers");
-
-// How long the way out waits for a write in progress. It only waits in vain
-// when it interrupted that very write on the same thread.
-constexpr int SEAL_PATIENCE_SPINS = 1'000'000;
+// Writes to port 0x61 are made one at a time and end with the seal of the
+// way out.
+SealedWriter systemControl;
 
 void writeSystemControl(std::uint8_t value)
 {
-    while (systemControlBusy.test_and_set(std::memory_order_acquire)) {
-    }
-    if (!systemControlSealed.load(std::memory_order_relaxed)) outb(value, pc::PORT_SYSTEM_CONTROL);
-    systemControlBusy.clear(std::memory_order_release);
+    systemControl.write([value] { outb(value, pc::PORT_SYSTEM_CONTROL); });
+}
+
+// Before a stop: gate and speaker off, unless the way out sealed them off already.
+void quietSystemControl()
+{
+    systemControl.write(
+        [] { outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL); });
 }
 
 // The hardware safety action: gate and speaker off for good.
 void sealSystemControl()
 {
-    for (int spin = 0; spin < SEAL_PATIENCE_SPINS && systemControlBusy.test_and_set(std::memory_order_acquire); ++spin) {
-    }
-    systemControlSealed.store(true, std::memory_order_relaxed);
-    outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL);
+    systemControl.seal(
+        [] { outb(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF, pc::PORT_SYSTEM_CONTROL); });
 }
 
 }  // namespace
 
 struct PortBus::State {
-    std::uint16_t lptBase;
+    PortLock lock;  // held for as long as the bus exists
+    std::uint16_t lptBase = 0;
     std::optional<BiosDataArea> bios;  // as read while still root
     RealtimeSection section{RealtimeSection::MemoryLock::Lock};
+    MeasuringSignals signals;  // taken by the measuring thread inside the section
     bool lastProtected = true;  // SCHED_FIFO and locked memory in the last section
 };
 
 PortBus::PortBus(std::unique_ptr<State> state) : state_(std::move(state))
 {
-    systemControlSealed = false;
+    systemControl.unseal();
     setHardwareSafetyAction(sealSystemControl);
+    setHardwarePauseAction(quietSystemControl);
 }
 
 PortBus::~PortBus()
 {
     state_->section.leave();
     setHardwareSafetyAction(nullptr);
+    setHardwarePauseAction(nullptr);
     writeSystemControl(inb(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF);
     releasePortAccess(lptPorts(state_->lptBase));
     releasePortAccess(TIMER_PORTS);
@@ -92,23 +93,36 @@ std::uint16_t PortBus::readBiosWord(std::uint16_t segment, std::uint16_t offset)
 
 void PortBus::disableInterrupts()
 {
+    state_->signals.take();
     const RealtimeSection::Entered entered = state_->section.enter();
     state_->lastProtected = entered.realtime && entered.memoryLocked;
 }
 
-void PortBus::enableInterrupts() { state_->section.leave(); }
+void PortBus::enableInterrupts()
+{
+    state_->section.leave();
+    state_->signals.giveBack();
+}
 
 bool PortBus::lastSectionProtected() const { return state_->lastProtected; }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error)
 {
-    // The timer ports first: without them the base does not matter, and the
+    // Before anything else: another counter may be using the timer.
+    auto state = std::make_unique<PortBus::State>();
+    if (auto busy = state->lock.acquire(PORT_LOCK_PATH)) {
+        error = *busy;
+        return nullptr;
+    }
+    // The timer ports next: without them the base does not matter, and the
     // user learns about the missing permission rather than a missing port.
     if (auto denied = requestPortAccess(TIMER_PORTS)) {
         error = *denied;
         return nullptr;
     }
-    const auto lptBase = discoverLptBase(base, machinePortSources(), error);
+    std::string notice;
+    const auto lptBase = discoverLptBase(base, machinePortSources(), error, notice);
+    if (!notice.empty()) std::fprintf(stderr, "lptfreq: %s\n", notice.c_str());
     std::optional<std::string> denied;
     if (lptBase) denied = requestPortAccess(lptPorts(*lptBase));
     if (!lptBase || denied) {
@@ -116,7 +130,6 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         releasePortAccess(TIMER_PORTS);
         return nullptr;
     }
-    auto state = std::make_unique<PortBus::State>();
     state->lptBase = *lptBase;
     state->bios = readBiosDataArea(DEV_MEM_PATH);
     std::unique_ptr<PortBus> bus(new PortBus(std::move(state)));
@@ -125,7 +138,7 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
         error = TIMER_DOES_NOT_COUNT;
         return nullptr;
     }
-    if (!dropPrivileges(error)) return nullptr;
+    if (!dropPrivileges(KeptCapabilities::Measurement, error)) return nullptr;
     return bus;
 }
 

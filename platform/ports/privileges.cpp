@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -62,12 +63,18 @@ bool recordOnlyMeasurementCapabilities(const bool* held, std::string& error)
     return true;
 }
 
-bool keepOnlyMeasurementCapabilities(const SudoUser& user, std::string& error)
+// The simulated board keeps none of them.
+bool changeUserKeeping(const SudoUser& user, KeptCapabilities kept, std::string& error)
 {
-    if (!recordOnlyMeasurementCapabilities(nullptr, error)) return false;
+    constexpr bool NONE_HELD[std::size(MEASUREMENT_CAPABILITIES)] = {};
+    if (!recordOnlyMeasurementCapabilities(kept == KeptCapabilities::Measurement ? nullptr : NONE_HELD, error))
+        return false;
     const int status = capng_change_id(static_cast<int>(user.uid), static_cast<int>(user.gid),
                                        static_cast<capng_flags_t>(CAPNG_DROP_SUPP_GRP | CAPNG_CLEAR_BOUNDING));
-    if (status != 0) return failed("changing user with capabilities kept", error);
+    if (status != 0) {
+        error = std::string(CANNOT_DROP) + changeIdFailure(status) + ": " + std::system_category().message(errno);
+        return false;
+    }
     return true;
 }
 
@@ -112,7 +119,55 @@ bool rootRecoverable()
     return false;
 }
 
+// A capability beyond the kept ones still effective or permitted (a
+// permitted one can be raised again), as the kernel now says.
+std::optional<std::string> capabilityLeft(KeptCapabilities kept)
+{
+    if (capng_get_caps_process() != 0) return "libcap-ng cannot read the capabilities after the change";
+    std::uint64_t effective = 0;
+    std::uint64_t permitted = 0;
+    for (unsigned capability = 0; capability < 64; ++capability) {
+        if (capng_have_capability(CAPNG_EFFECTIVE, capability)) effective |= std::uint64_t{1} << capability;
+        if (capng_have_capability(CAPNG_PERMITTED, capability)) permitted |= std::uint64_t{1} << capability;
+    }
+    const auto capability = unwantedCapability(effective, permitted, keptCapabilityMask(kept));
+    if (!capability) return std::nullopt;
+    const char* name = capng_capability_to_name(static_cast<unsigned>(*capability));
+    return std::string("capability ") + (name != nullptr ? name : std::to_string(*capability)) +
+           " is still held after the change";
+}
+
 }  // namespace
+
+std::uint64_t keptCapabilityMask(KeptCapabilities kept)
+{
+    std::uint64_t mask = 0;
+    if (kept == KeptCapabilities::Measurement)
+        for (unsigned capability : MEASUREMENT_CAPABILITIES) mask |= std::uint64_t{1} << capability;
+    return mask;
+}
+
+std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t permitted, std::uint64_t keptMask)
+{
+    const std::uint64_t unwanted = (effective | permitted) & ~keptMask;
+    if (unwanted == 0) return std::nullopt;
+    return std::countr_zero(unwanted);
+}
+
+std::string changeIdFailure(int status)
+{
+    switch (status) {
+    case -1: return "libcap-ng was not initialised";
+    case -2: return "libcap-ng could not keep the capabilities across the change of user";
+    case -3: return "libcap-ng could not change the group id";
+    case -4: return "libcap-ng could not drop the supplementary groups";
+    case -5: return "libcap-ng could not change the user id";
+    case -6: return "libcap-ng could not stop keeping capabilities across user changes";
+    case -7: return "libcap-ng could not clear the bounding set";
+    case -8: return "libcap-ng could not drop the capabilities";
+    default: return "libcap-ng failed changing user with capabilities kept (" + std::to_string(status) + ")";
+    }
+}
 
 ProcessIds currentProcessIds() { return {getuid(), geteuid(), getgid(), getegid(), getauxval(AT_SECURE) != 0}; }
 
@@ -143,7 +198,7 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
     return std::nullopt;
 }
 
-bool dropPrivileges(std::string& error)
+bool dropPrivileges(KeptCapabilities kept, std::string& error)
 {
     const ProcessIds ids = currentProcessIds();
     std::optional<SudoUser> target;
@@ -152,7 +207,9 @@ bool dropPrivileges(std::string& error)
         return false;
     }
     if (target) {
-        if (!keepOnlyMeasurementCapabilities(*target, error)) return false;
+        if (!changeUserKeeping(*target, kept, error)) return false;
+    } else if (kept == KeptCapabilities::None) {
+        return true;  // the simulation not started through sudo: as it was started
     } else if (ids.effectiveUid != ROOT_UID) {
         if (!keepOnlyMeasurementCapabilitiesAsUser(error)) return false;
     } else {
@@ -160,6 +217,10 @@ bool dropPrivileges(std::string& error)
     }
     if (setuid(ROOT_UID) == 0 || rootRecoverable()) {
         error = std::string(CANNOT_DROP) + "root or port access could be taken back";
+        return false;
+    }
+    if (auto left = capabilityLeft(kept)) {
+        error = std::string(CANNOT_DROP) + *left;
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -46,7 +47,24 @@ std::optional<std::string> refuseSetId(const ProcessIds& ids);
 std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid, const ProcessIds& ids,
                                         std::optional<SudoUser>& target);
 
-// Called once the ports are open. Started through sudo it becomes the user
+// What a drop keeps of root's capabilities: the real-port board keeps the
+// two a measurement needs, the simulated one none.
+enum class KeptCapabilities { None, Measurement };
+
+// The capabilities `kept` stands for, as a mask of bits 1 << CAP_*.
+std::uint64_t keptCapabilityMask(KeptCapabilities kept);
+
+// The first capability in the effective or the permitted set (a permitted
+// one can be raised again) that is not in `keptMask`; nothing when none is.
+std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t permitted, std::uint64_t keptMask);
+
+// What a failure of libcap-ng's capng_change_id (its negative status) means.
+std::string changeIdFailure(int status);
+
+// Called once the ports are open (`kept` Measurement), or once the simulated
+// board is made (None: under sudo it becomes the calling user with no
+// capability at all, before the reading log is opened; otherwise it changes
+// nothing). Started through sudo it becomes the user
 // who called sudo: no supplementary groups, their group, their user id. As
 // that user, or as one who was not root to begin with but was given
 // capabilities (a service's ambient ones), it keeps only CAP_SYS_NICE and
@@ -55,7 +73,8 @@ std::optional<std::string> planSudoDrop(const char* sudoUid, const char* sudoGid
 // set in any case), and checks that neither root nor CAP_SYS_RAWIO can be
 // taken back. Root not started through sudo keeps what it has. True when
 // there was nothing to drop or the drop succeeded; otherwise false with
-// `error` set.
-bool dropPrivileges(std::string& error);
+// `error` set. Afterwards no capability beyond the kept ones may be left
+// effective or permitted.
+bool dropPrivileges(KeptCapabilities kept, std::string& error);
 
 }  // namespace platform::ports

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/uint128.h"
+
 namespace platform::sim {
 
-using u128 = unsigned __int128;
+using platform::u128;
 
 inline constexpr std::uint64_t PS_PER_NS = 1000;
 inline constexpr std::uint64_t PS_PER_MS = 1000000000ULL;

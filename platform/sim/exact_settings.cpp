@@ -31,6 +31,12 @@ std::int64_t toMicroPpm(double ppm)
     return static_cast<std::int64_t>(roundedWithin(ppm * 1e6, -limit, limit));
 }
 
+std::int64_t toMicroPpmPerSecond(double ppmPerSecond)
+{
+    return static_cast<std::int64_t>(roundedWithin(ppmPerSecond * 1e6, -MAX_CLOCK_DRIFT_PPM_PER_S * 1e6,
+                                                   MAX_CLOCK_DRIFT_PPM_PER_S * 1e6));
+}
+
 std::uint64_t toPicoseconds(double ns)
 {
     return static_cast<std::uint64_t>(roundedWithin(ns * static_cast<double>(PS_PER_NS), 0.0, MAX_PS));
@@ -47,6 +53,7 @@ ExactSettings exactSettings(const SimSettings& settings)
     exact.signalMicroHz = toMicroHz(settings.signalHz);
     exact.referenceMicroHz = toMicroHz(settings.referenceHz);
     exact.clockMicroPpm = toMicroPpm(settings.clockPpm);
+    exact.clockDriftMicroPpmPerSecond = toMicroPpmPerSecond(settings.clockDriftPpmPerSecond);
     exact.ioPs = std::max<std::uint64_t>(1, toPicoseconds(std::min(settings.ioNs, MAX_IO_NS)));
     exact.ioJitterPs = toPicoseconds(std::min(settings.ioJitterNs, MAX_IO_JITTER_NS));
     exact.jitterPs = toPicoseconds(std::min(settings.jitterNs, MAX_JITTER_NS));
@@ -56,6 +63,8 @@ ExactSettings exactSettings(const SimSettings& settings)
     exact.speedMicro = toSpeedMicro(settings.speed);
     exact.lptBase = settings.lptBase;
     exact.seed = settings.seed;
+    exact.stallPs = settings.stallSeconds ? toPicoseconds(std::min(*settings.stallSeconds, MAX_STALL_SECONDS) * 1e9) : 0;
+    exact.stallInSignal = settings.stallInSignal;
     return exact;
 }
 

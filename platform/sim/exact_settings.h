@@ -14,6 +14,7 @@ struct ExactSettings {
     std::uint64_t signalMicroHz = 0;     // 0 = no signal
     std::uint64_t referenceMicroHz = 0;  // 0 = no reference
     std::int64_t clockMicroPpm = 0;      // timer clock deviation in 1e-6 ppm, |x| < MICRO_PPM_PER_UNIT
+    std::int64_t clockDriftMicroPpmPerSecond = 0;  // the timer clock's rate change, 1e-6 ppm per second
     std::uint64_t ioPs = 1;              // time of one port access, at least 1 ps
     std::uint64_t ioJitterPs = 0;        // rms variation of each access's time; 0 = every access takes ioPs
     std::uint64_t jitterPs = 0;          // rms jitter of each edge
@@ -21,6 +22,8 @@ struct ExactSettings {
     std::uint64_t speedMicro = 0;        // simulated seconds per wall second x 1e6; 0 = no pacing
     std::uint16_t lptBase = 0;           // 0 = no LPT1
     std::uint64_t seed = 0;
+    std::uint64_t stallPs = 0;           // lost once inside a gate; 0 = never
+    bool stallInSignal = false;          // inside the first signal gate, not the reference's
 };
 
 ExactSettings exactSettings(const SimSettings& settings);
@@ -30,6 +33,7 @@ ExactSettings exactSettings(const SimSettings& settings);
 // still give a machine that works.
 std::uint64_t toMicroHz(double hz);
 std::int64_t toMicroPpm(double ppm);
+std::int64_t toMicroPpmPerSecond(double ppmPerSecond);
 std::uint64_t toPicoseconds(double ns);
 std::uint64_t toSpeedMicro(double speed);
 

@@ -83,6 +83,15 @@ std::optional<std::string> setClockPpm(std::string_view key, std::string_view te
                      settings.clockPpm);
 }
 
+// A crystal warming up after power-on changes by well under 0.01 ppm per
+// second; a ppm per second is far beyond any, and keeps the timer counting
+// forward for a million seconds when it slows.
+std::optional<std::string> setClockDrift(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    return readRange(key, text, -MAX_CLOCK_DRIFT_PPM_PER_S, MAX_CLOCK_DRIFT_PPM_PER_S, false, "ppm per second from -1 to 1",
+                     settings.clockDriftPpmPerSecond);
+}
+
 // The counter gives up a wait for an edge after a million status reads; at
 // 100 ns a read that is 0.1 s, longer than half a period of the slowest
 // signal it measures (25 ms at 20 Hz). Faster accesses would make slow
@@ -110,6 +119,21 @@ std::optional<std::string> setSignalStop(std::string_view key, std::string_view 
     if (auto error = readRange(key, text, 0, MAX_SIGNAL_STOP_SECONDS, false, "seconds from 0 to 1e6", seconds))
         return error;
     settings.signalStopSeconds = seconds;
+    return std::nullopt;
+}
+
+std::optional<std::string> setStall(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    double seconds = 0;
+    if (auto error = readRange(key, text, 0, MAX_STALL_SECONDS, false, "seconds from 0 to 1000", seconds)) return error;
+    settings.stallSeconds = seconds;
+    return std::nullopt;
+}
+
+std::optional<std::string> setStallIn(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    if (text != "reference" && text != "signal") return badValue(key, text, "reference or signal");
+    settings.stallInSignal = text == "signal";
     return std::nullopt;
 }
 
@@ -162,7 +186,8 @@ constexpr Key KEYS[] = {
     {"signal", setSignal},       {"reference", setReference},     {"clock-ppm", setClockPpm},
     {"io-ns", setIoNs},          {"jitter-ns", setJitterNs},      {"signal-stop", setSignalStop},
     {"speed", setSpeed},         {"lpt", setLpt},                 {"seed", setSeed},
-    {"io-jitter-ns", setIoJitterNs},
+    {"io-jitter-ns", setIoJitterNs}, {"clock-drift-ppm-per-s", setClockDrift},
+    {"stall-s", setStall},           {"stall-in", setStallIn},
 };
 
 std::optional<std::string> applyPair(std::string_view pair, SimSettings& settings)

@@ -13,10 +13,12 @@ namespace platform::sim {
 // clamps into them too.
 inline constexpr double MAX_FREQUENCY_HZ = 1e9;
 inline constexpr double MAX_CLOCK_PPM = 1e6;        // exclusive, either sign
+inline constexpr double MAX_CLOCK_DRIFT_PPM_PER_S = 1;  // either sign
 inline constexpr double MAX_IO_NS = 1e6;
 inline constexpr double MAX_IO_JITTER_NS = 1e6;
 inline constexpr double MAX_JITTER_NS = 1e9;
 inline constexpr double MAX_SIGNAL_STOP_SECONDS = 1e6;
+inline constexpr double MAX_STALL_SECONDS = 1e3;
 inline constexpr double MIN_SPEED = 1e-6;           // below it only 0 (no pacing) is allowed
 inline constexpr double MAX_SPEED = 1e6;
 
@@ -24,6 +26,7 @@ struct SimSettings {
     double signalHz = 4433619.0;        // signal under test; 0 = no signal
     double referenceHz = 10000000.0;    // reference oscillator; 0 = none
     double clockPpm = 40.0;             // timer clock against 105/88 MHz
+    double clockDriftPpmPerSecond = 0.0;  // the timer clock's rate change, ppm per second
     double ioNs = 1000.0;               // time of one port access (its mean, with io jitter)
     double ioJitterNs = 0.0;            // rms random variation of each port access's time
     double jitterNs = 0.0;              // rms random jitter of each edge
@@ -31,6 +34,8 @@ struct SimSettings {
     std::optional<double> signalStopSeconds;  // the signal under test stops here
     double speed = 1.0;                 // simulated seconds per wall second; 0 = flat out
     std::uint16_t lptBase = 0x378;      // LPT1 base in the BIOS data area; 0 = none
+    std::optional<double> stallSeconds;  // the program loses the CPU this long, once, inside a gate
+    bool stallInSignal = false;          // inside the first signal gate, not the first reference gate
 };
 
 // The slowest port access io-ns accepts, ns. Counting one period takes five

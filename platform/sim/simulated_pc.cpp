@@ -5,6 +5,7 @@
 #include "platform/pc_hardware.h"
 #include "platform/sim/divider_board.h"
 #include "platform/sim/exact_rate.h"
+#include "platform/sim/gate_stall.h"
 #include "platform/sim/exact_settings.h"
 #include "platform/sim/noise.h"
 #include "platform/sim/oscillator.h"
@@ -56,9 +57,10 @@ struct SimulatedPc::Impl {
           board(Oscillator(exact.signalMicroHz, exact.jitterPs, exact.seed, SIGNAL_STREAM),
                 Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs,
                 exact.ioPs),
-          timer(timerClock(exact.clockMicroPpm)),
+          timer(timerClock(exact.clockMicroPpm), ClockDrift{exact.clockDriftMicroPpmPerSecond}),
           pacer(exact.speedMicro, wallClock),
-          lptBase(exact.lptBase)
+          lptBase(exact.lptBase),
+          stall(exact.stallPs, exact.stallInSignal ? StallIn::Signal : StallIn::Reference)
     {
         nextPacePs = pacer.nextCheckPs();
         updateQuiet();
@@ -138,6 +140,7 @@ struct SimulatedPc::Impl {
     std::uint8_t lptData = 0;        // data register latch
     std::uint8_t lptControl = 0;     // control register latch
     bool interrupts = true;
+    GateStall stall;
 };
 
 std::uint8_t SimulatedPc::Impl::readOther(std::uint16_t port, std::uint64_t ps)
@@ -159,11 +162,13 @@ void SimulatedPc::Impl::write(std::uint16_t port, std::uint8_t value, std::uint6
 {
     if (port == pc::PORT_TIMER_CONTROL) {
         timer.writeControl(value, ps);
+        nowPs += stall.lostAt(ps);  // the program stalls after its latch command
     } else if (port == pc::PORT_TIMER_CHANNEL2) {
         timer.writeCount(value, ps);
     } else if (port == pc::PORT_SYSTEM_CONTROL) {
         systemControl = value & SYSTEM_CONTROL_WRITABLE;
         timer.setGate((value & pc::SYSTEM_TIMER2_GATE) != 0, ps);
+        stall.noteGate((value & pc::SYSTEM_TIMER2_GATE) != 0, ps);
     } else if (isLpt(port, pc::LPT_DATA_OFFSET)) {
         lptData = value;
     } else if (isLpt(port, pc::LPT_CONTROL_OFFSET)) {

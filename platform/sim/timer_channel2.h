@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "platform/sim/clock_drift.h"
 #include "platform/sim/exact_rate.h"
 
 namespace platform::sim {
@@ -32,10 +33,10 @@ inline constexpr std::uint32_t TIMER_COUNT_ZERO = 0x10000;
 
 class TimerChannel2 {
 public:
-    explicit TimerChannel2(ExactRate ticksPerPs) : ticksPerPs_(ticksPerPs) {}
+    explicit TimerChannel2(ExactRate ticksPerPs, ClockDrift drift = {}) : ticksPerPs_(ticksPerPs), drift_(drift) {}
 
     // Clock ticks since t = 0.
-    std::uint64_t ticksBy(std::uint64_t ps) const { return ticksPerPs_.countBy(ps); }
+    std::uint64_t ticksBy(std::uint64_t ps) const { return ticksPerPs_.countBy(drift_.warpedPs(ps)); }
 
     void writeControl(std::uint8_t word, std::uint64_t ps);  // port 0x43
     void writeCount(std::uint8_t byte, std::uint64_t ps);    // port 0x42
@@ -50,6 +51,7 @@ private:
     void latch(std::uint64_t tick);
 
     ExactRate ticksPerPs_;
+    ClockDrift drift_;
     std::uint8_t access_ = TIMER_ACCESS_LSB_MSB;
     bool armed_ = false;          // a count has been written since the last control word
     std::uint32_t countRegister_ = TIMER_COUNT_ZERO;  // the count last written

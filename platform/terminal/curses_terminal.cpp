@@ -16,6 +16,7 @@
 #include "platform/quoted_value.h"
 #include "platform/terminal/escape_delay.h"
 #include "platform/terminal/fatal_signals.h"
+#include "platform/terminal/screen_fit.h"
 
 namespace platform::terminal {
 
@@ -97,6 +98,7 @@ std::optional<std::string> CursesTerminal::open()
     int lookup = 0;
     if (setupterm(type, STDOUT_FILENO, &lookup) != OK) return terminalTypeProblem("is unknown (TERM)");
     del_curterm(cur_term);
+    if (auto problem = terminalSizeSettingProblem(std::getenv("LINES"), std::getenv("COLUMNS"))) return problem;
     termios shellModes{};
     const bool modesKnown = tcgetattr(STDIN_FILENO, &shellModes) == 0;
     {

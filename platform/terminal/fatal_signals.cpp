@@ -1,11 +1,13 @@
 #include "platform/terminal/fatal_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "platform/exit_safety.h"
 
@@ -34,6 +36,9 @@ void writeAll(int fd, const char* bytes, std::size_t size)
     }
 }
 
+// The handler has been reset to the default action (SA_RESETHAND), so the
+// signal raised again ends the process as that signal does: the parent sees
+// it killed by the signal, and a core is left where the user allows one.
 void onFatalSignal(int signal)
 {
     makeHardwareSafe();
@@ -41,8 +46,44 @@ void onFatalSignal(int signal)
         writeAll(STDOUT_FILENO, restoreSequence, restoreLength);
         tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
     }
-    _exit(SIGNAL_EXIT_BASE + signal);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(SIGNAL_EXIT_BASE + signal);  // a signal whose default action did not end the process
 }
+
+// A stack of its own for the handler, per thread, so that a stack overflow
+// (SIGSEGV on a stack with no room left) still restores the terminal.
+class AlternateStack {
+public:
+    AlternateStack() : memory_(new char[SIZE])
+    {
+        stack_t stack{};
+        stack.ss_sp = memory_.get();
+        stack.ss_size = SIZE;
+        installed_ = sigaltstack(&stack, nullptr) == 0;
+    }
+    ~AlternateStack()
+    {
+        if (!installed_) return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
+
+private:
+    static constexpr std::size_t SIZE = 64 * 1024;  // well above MINSIGSTKSZ, and the handler is small
+    std::unique_ptr<char[]> memory_;
+    bool installed_ = false;
+};
 
 // A terminfo padding marker, "$<" digits with '.', '*' or '/', ">": a delay
 // for tputs to make, which written as it is would show on the screen.
@@ -83,6 +124,11 @@ void prepareFatalRestore(const termios& shellModes, const char* const* sequences
 
 void forgetFatalRestore() { ready = false; }
 
+void useAlternateSignalStack()
+{
+    static thread_local AlternateStack stack;
+}
+
 void installFatalSignalHandlers()
 {
     if (installed.exchange(true)) return;
@@ -90,8 +136,10 @@ void installFatalSignalHandlers()
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
     // The handler ends the process; a second fault inside it takes the
-    // default action instead of looping.
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    // default action instead of looping. It runs on the thread's alternate
+    // stack where the thread has one.
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    useAlternateSignalStack();
     for (std::size_t i = 0; i < FATAL_SIGNALS.size(); ++i) sigaction(FATAL_SIGNALS[i], &action, &previous[i]);
 }
 

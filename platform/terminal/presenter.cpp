@@ -83,6 +83,7 @@ void Presenter::restoreForFatalError()
 
 void Presenter::run(std::promise<std::optional<std::string>>& opened)
 {
+    useAlternateSignalStack();
     if (std::optional<std::string> error = terminal_.open()) {
         opened.set_value(std::move(error));
         return;
@@ -155,6 +156,7 @@ void Presenter::drawIfDue(Clock::time_point now)
 // Ctrl-Z: the shell gets its screen back while the process is stopped.
 void Presenter::suspend()
 {
+    pauseHardware();  // no timer gate or speaker left on while stopped
     renderer_->resetCursorStyle();
     terminal_.suspend();
     std::fflush(stdout);

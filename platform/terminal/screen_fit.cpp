@@ -1,6 +1,10 @@
 #include "platform/terminal/screen_fit.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+
+#include "platform/quoted_value.h"
 
 namespace platform::terminal {
 
@@ -24,7 +28,27 @@ bool lastRowShowsSomething(const ScreenSnapshot& shot)
     return false;
 }
 
+// The largest size curses keeps (its sizes are short integers).
+constexpr unsigned long LARGEST_CURSES_SIZE = 32767;
+
+std::optional<std::string> sizeProblem(const char* name, const char* value)
+{
+    if (value == nullptr || *value < '0' || *value > '9') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long size = std::strtoul(value, &end, 10);
+    if (*end != '\0' || (errno == 0 && size <= LARGEST_CURSES_SIZE)) return std::nullopt;
+    return std::string(name) + " is " + quotedValue(value) + ", more than a terminal can have (" +
+           std::to_string(LARGEST_CURSES_SIZE) + " at most)";
+}
+
 }  // namespace
+
+std::optional<std::string> terminalSizeSettingProblem(const char* linesSetting, const char* columnsSetting)
+{
+    if (auto problem = sizeProblem("LINES", linesSetting)) return problem;
+    return sizeProblem("COLUMNS", columnsSetting);
+}
 
 int rowsInUse(const ScreenSnapshot& shot) { return lastRowShowsSomething(shot) ? SCREEN_ROWS : SCREEN_ROWS - 1; }
 

@@ -5,6 +5,9 @@
 // full height again. Pure, so tests need no terminal.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/text_screen.h"
 
 namespace platform::terminal {
@@ -15,5 +18,11 @@ int rowsInUse(const ScreenSnapshot& shot);
 
 // Whether a terminal of `terminalRows` by `terminalColumns` shows everything `shot` holds.
 bool fitsTerminal(const ScreenSnapshot& shot, int terminalRows, int terminalColumns);
+
+// The problem with a size set in the environment (LINES, COLUMNS) that
+// curses cannot take (more than 32767), which would otherwise fail as if the
+// terminal type were unknown; nothing when they are unset or usable. Other
+// text there is ignored by curses, and so here.
+std::optional<std::string> terminalSizeSettingProblem(const char* linesSetting, const char* columnsSetting);
 
 }  // namespace platform::terminal

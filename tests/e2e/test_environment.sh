@@ -26,6 +26,15 @@ start_counter TERM=bogus-terminal -- 10000000
 expect_one_message "bogus-terminal"
 stop_server
 
+# A size set in the environment beyond what curses can take is said as it
+# is, not as an unknown terminal type.
+start_counter LINES=99999999 -- 10000000
+expect_one_message 'LINES is "99999999", more than a terminal can have'
+stop_server
+start_counter COLUMNS=32768 -- 10000000
+expect_one_message 'COLUMNS is "32768", more than a terminal can have'
+stop_server
+
 # Standard input or standard output not the terminal.
 start_counter -- 10000000 "</dev/null"
 expect_one_message "terminal"

@@ -3,6 +3,8 @@
 // behind (lptfreq-stats would refuse the whole log), and the descriptor is
 // not handed on to programs started later.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -168,6 +170,42 @@ TEST_F(ReadingLogFileSafety, AnOlderLogGetsTheHeaderAgain)
         for (std::size_t i = before + 1; i < lines.size(); ++i)
             EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), std::ssize(readinglog::READING_LOG_COLUMNS) - 1);
     }
+}
+
+// A FIFO that no process reads: refused at once instead of blocking the
+// start until a reader comes.
+TEST_F(ReadingLogFileSafety, AFifoWithoutAReaderIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(openReadingLog(path.c_str()), 2);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": a FIFO that no process reads\n"), std::string::npos) << said;
+}
+
+// A log its writer may not read, already cut in the middle of a line: the
+// first new line starts on a line of its own, under the header again, as in
+// a log that can be read (after an empty line, were the log whole), not
+// glued to the cut one.
+TEST_F(ReadingLogFileSafety, AnUnreadableLogStartsItsFirstLineOnItsOwn)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a file its writer cannot read";
+    std::ofstream(path, std::ios::binary) << "pass,broken header\n1,2026-01-01T00:0";
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    EXPECT_EXIT(
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+            if (openReadingLog(path.c_str()) != 0) _exit(4);
+            logPass(1, 4433619.0f, true);
+            _exit(closeReadingLog());
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "1,2026-01-01T00:0");
+    EXPECT_EQ(lines[2].rfind("pass,gate_start_utc,", 0), 0u);
+    EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), std::ssize(readinglog::READING_LOG_COLUMNS) - 1);
 }
 
 TEST_F(ReadingLogFileSafety, TheDescriptorClosesOnExec)

@@ -28,7 +28,7 @@ using testing_support::scratchPath;
 constexpr const char* HEADER =
     "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
     "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,run,reference_hz,board,"
-    "fitted_uncertainty_hz";
+    "fitted_uncertainty_hz,input,dead_time";
 
 // A sound measurement of `periods` periods in `ticks` ticks, timed on the
 // machine's clock for exactly as long.
@@ -75,12 +75,13 @@ TEST(ReadingLogLine, HoldsEveryColumnInItsUnit)
     r.run = "20260101T000000Z-4242";
     r.referenceHz = 10000000.0;
     r.board = "ports:0x378";
+    r.signal.inputDivider = 4096;
     char line[512];
     formatLogLine(r, line, sizeof line);
     EXPECT_STREQ(line,
                  "7,2026-01-01T00:00:01.234Z,2026-01-01T00:00:02.275Z,2,1,10206,1245730,0.999960005,1130,1245712,"
                  "4433619.5,4433619.01234568,-12.5,4433607,no-reference not-realtime,20260101T000000Z-4242,10000000,"
-                 "ports:0x378,0");
+                 "ports:0x378,0,div4096,calibration");
 }
 
 // In fit mode the shown value is the fitted reading's double, and the last
@@ -98,11 +99,13 @@ TEST(ReadingLogLine, WritesTheFittedReadingInDoubleWithItsUncertainty)
     r.signal.fittedUncertainty = 4e-9;
     r.shownHz = 4433619.0123456789;
     r.shownFitted = true;
+    r.signal.inputDivider = 64;
+    r.jointGate = true;
     char line[512];
     formatLogLine(r, line, sizeof line);
     const std::string text = line;
     EXPECT_NE(text.find(",4433619.01234568,,"), std::string::npos) << text;  // shown_hz, then no flags
-    EXPECT_TRUE(text.ends_with(",0.0222")) << text;  // 5e-9 of 4433619 Hz
+    EXPECT_TRUE(text.ends_with(",0.0222,div64,none")) << text;  // 5e-9 of 4433619 Hz, the input, no dead time
 }
 
 // The reference argument as the user may give it: every digit it has, and
@@ -122,7 +125,7 @@ TEST(ReadingLogLine, WritesTheReferenceInShortestPlainDigits)
         r.board = "sim";
         char line[512];
         formatLogLine(r, line, sizeof line);
-        EXPECT_TRUE(std::string(line).ends_with(std::string(",R,") + c.written + ",sim,0")) << line;
+        EXPECT_TRUE(std::string(line).ends_with(std::string(",R,") + c.written + ",sim,0,,calibration")) << line;
     }
 }
 

@@ -61,7 +61,7 @@ std::map<std::string, std::string> parsedSets(const std::string& text)
     std::string report;
     std::string error;
     if (!testsupport::becomeServiceUser(SERVICE_UID, SERVICE_GID, c.given)) report = "error=becoming the user\n";
-    else if (!platform::ports::dropPrivileges(error)) report = "error=" + error + "\n";
+    else if (!platform::ports::dropPrivileges(platform::ports::KeptCapabilities::Measurement, error)) report = "error=" + error + "\n";
     else report = threadSets();
     if (write(out, report.data(), report.size()) < 0) _exit(EXIT_FAILURE);
     _exit(EXIT_SUCCESS);

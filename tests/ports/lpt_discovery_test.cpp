@@ -104,6 +104,7 @@ struct Choice {
     Base biosWord;
     std::optional<const char*> parportText;
     Base base;
+    bool wordIgnored = false;  // a notice says the BIOS word was ignored
 };
 
 class LptBaseChoice : public ::testing::TestWithParam<Choice> {};
@@ -114,8 +115,10 @@ TEST_P(LptBaseChoice, TakesTheFirstSourceWithABase)
     std::string error;
     std::optional<std::string_view> text;
     if (c.parportText) text = *c.parportText;
-    EXPECT_EQ(platform::ports::chooseLptBase(c.biosWord, text, error), c.base);
+    std::string notice;
+    EXPECT_EQ(platform::ports::chooseLptBase(c.biosWord, text, {0xD000}, error, notice), c.base);
     EXPECT_EQ(error, c.base ? "" : NO_PARALLEL_PORT);
+    EXPECT_EQ(!notice.empty(), c.wordIgnored) << notice;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Choice{"BiosWordWhenNonZero", 0x3BC, "888\n", 0x3BC},
                       Choice{"ParportWhenBiosWordZero", 0, "888\n", 0x378},
                       Choice{"ParportWhenNoBiosWord", std::nullopt, "632\n", 0x278},
-                      Choice{"ParportWhenBiosWordUnusable", 0xFFFF, "888\n", 0x378},
+                      Choice{"ParportWhenBiosWordUnusable", 0xFFFF, "888\n", 0x378, true},
+                      Choice{"BiosWordAPortIsFoundAt", 0xD000, "888\n", 0xD000},
+                      // The serial port COM1, the reset register, the timer: no parallel port.
+                      Choice{"ParportWhenBiosWordIsASerialPort", 0x3F8, "888\n", 0x378, true},
+                      Choice{"NothingWhenBiosWordIsTheResetRegister", 0xCF9, std::nullopt, std::nullopt, true},
+                      Choice{"NothingWhenBiosWordIsTheTimer", 0x40, std::nullopt, std::nullopt, true},
                       Choice{"NothingAnywhere", std::nullopt, std::nullopt, std::nullopt},
                       Choice{"ZeroAndGarbage", 0, "garbage\n", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -205,13 +213,14 @@ TEST_P(LptDiscovery, ReadsMemoryAndParportFiles)
     const platform::ports::PortSources sources{memoryPath, parportPath, missing, missing};
 
     std::string error;
-    EXPECT_EQ(platform::ports::discoverLptBase(c.override, sources, error), c.base);
+    std::string notice;
+    EXPECT_EQ(platform::ports::discoverLptBase(c.override, sources, error, notice), c.base);
     EXPECT_EQ(error, c.base ? "" : NO_PARALLEL_PORT);
 }
 
-// A base off the standard three is taken where the BIOS data area (LPT2 at
-// 0x40A here), the parport driver or a PCI card names it, and refused
-// otherwise, with what was found.
+// A base off the standard three is taken where the parport driver or a PCI
+// card names it, and refused otherwise, with what was found. A BIOS word
+// naming it (LPT2 at 0x40A here) does not make it a parallel port.
 TEST(LptDiscovery, TakesAGivenBaseOnlyWhereTheMachineNamesAPort)
 {
     TempFile memory(lowMemory(LOW_MEMORY_SIZE, {{LPT1_WORD, 0x378}, {LPT1_WORD + 2, 0x2BC}}));
@@ -221,34 +230,58 @@ TEST(LptDiscovery, TakesAGivenBaseOnlyWhereTheMachineNamesAPort)
     std::ofstream(parportDir + "/parport1/base-addr") << "53248\t53252\n";  // 0xD000
 
     std::string error;
-    EXPECT_EQ(platform::ports::discoverLptBase(0x2BC, {memory.path(), missing, missing, missing}, error), Base(0x2BC));
-    EXPECT_EQ(platform::ports::discoverLptBase(0xD000, {missing, missing, parportDir, missing}, error), Base(0xD000));
+    std::string notice;
+    EXPECT_EQ(platform::ports::discoverLptBase(0xD000, {missing, missing, parportDir, missing}, error, notice),
+              Base(0xD000));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(platform::ports::discoverLptBase(0x2BC, {missing, missing, parportDir, missing}, error), std::nullopt);
-    EXPECT_EQ(error, "0x2BC is not a parallel port (found on this machine: 0xD000; the standard bases are 0x3BC, "
-                     "0x378, 0x278)");
+    EXPECT_EQ(platform::ports::discoverLptBase(0x2BC, {memory.path(), missing, missing, missing}, error, notice),
+              std::nullopt);
+    EXPECT_EQ(error, REFUSED("0x2BC", "none"));
+    EXPECT_EQ(platform::ports::discoverLptBase(0x2BC, {missing, missing, parportDir, missing}, error, notice),
+              std::nullopt);
+    EXPECT_EQ(error, REFUSED("0x2BC", "0xD000"));
     std::filesystem::remove_all(parportDir);
 }
 
-// A BIOS data area or a parport driver naming a base among the PC's own
-// devices below 0x100 (here the timer and port B) does not make it one: the
-// start-up write of 0xFF would land on them.
+// A parport driver naming a base among the PC's own devices below 0x100
+// (here 0x5F, whose control register would be port B) does not make it one:
+// the start-up write of 0xFF would land on them.
 TEST(LptDiscovery, NoBaseAmongThePcsOwnDevicesCountsAsFound)
 {
     TempFile memory(lowMemory(LOW_MEMORY_SIZE, {{LPT1_WORD, 0x378}, {LPT1_WORD + 2, 0x40}, {LPT1_WORD + 4, 0}}));
     const std::string missing = ::testing::TempDir() + "lptfreq_no_such_file";
     const std::string parportDir = ::testing::TempDir() + "lptfreq_low_parport_dir";
+    std::filesystem::create_directories(parportDir + "/parport0");
     std::filesystem::create_directories(parportDir + "/parport1");
-    std::ofstream(parportDir + "/parport1/base-addr") << "95\t95\n";  // 0x5F: 0x61 is its control register
+    std::ofstream(parportDir + "/parport0/base-addr") << "888\t1912\n";
+    std::ofstream(parportDir + "/parport1/base-addr") << "95\t95\n";
 
     const platform::ports::PortSources sources{memory.path(), missing, parportDir, missing};
     EXPECT_EQ(platform::ports::findParallelPorts(sources), std::vector<std::uint16_t>{0x378});
     std::string error;
-    EXPECT_EQ(platform::ports::discoverLptBase(0x40, sources, error), std::nullopt);
+    std::string notice;
+    EXPECT_EQ(platform::ports::discoverLptBase(0x40, sources, error, notice), std::nullopt);
     EXPECT_EQ(error, REFUSED("0x40", "0x378"));
-    EXPECT_EQ(platform::ports::discoverLptBase(0x5F, sources, error), std::nullopt);
+    EXPECT_EQ(platform::ports::discoverLptBase(0x5F, sources, error, notice), std::nullopt);
     EXPECT_EQ(error, REFUSED("0x5F", "0x378"));
     std::filesystem::remove_all(parportDir);
+}
+
+// A BIOS word that no parallel port is at (COM1 here) is ignored with a
+// notice that says how to give the address, and the driver's port is used.
+TEST(LptDiscovery, IgnoresABiosWordThatIsNoParallelPort)
+{
+    TempFile memory(lowMemory(LOW_MEMORY_SIZE, {{LPT1_WORD, 0x3F8}}));
+    TempFile parport("632\t1656\n");
+    const std::string missing = ::testing::TempDir() + "lptfreq_no_such_file";
+    std::string error;
+    std::string notice;
+    EXPECT_EQ(platform::ports::discoverLptBase(std::nullopt, {memory.path(), parport.path(), missing, missing}, error,
+                                               notice),
+              Base(0x278));
+    EXPECT_EQ(notice, "the BIOS data area names 0x3F8 as LPT1, which is not a parallel port (found on this machine: "
+                      "none; the standard bases are 0x3BC, 0x378, 0x278): ignored; give the port's address as "
+                      "LPTFREQ_BOARD=ports:ADDRESS");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,8 @@
 #include "platform/ports/privileges.h"
 
+#include <linux/capability.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -78,6 +81,72 @@ INSTANTIATE_TEST_SUITE_P(
         Plan{"GidWithEscapes", "1000", "\x1b]0;x\x07", ROOT, KEEP,
              "cannot drop root privileges: bad SUDO_GID \"\\x1B]0;x\\x07\""},
         Plan{"GidNotANumber", "1000", "wheel", ROOT, KEEP, "cannot drop root privileges: bad SUDO_GID \"wheel\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using platform::ports::KeptCapabilities;
+
+constexpr std::uint64_t bit(int capability) { return std::uint64_t{1} << capability; }
+
+struct Sets {
+    const char* name;
+    KeptCapabilities kept;
+    std::uint64_t effective;
+    std::uint64_t permitted;
+    std::optional<int> unwanted;
+};
+
+class CapabilitiesAfterTheDrop : public ::testing::TestWithParam<Sets> {};
+
+// A capability left in the permitted set alone can be raised again at any
+// time, so it counts as much as an effective one.
+TEST_P(CapabilitiesAfterTheDrop, OnlyTheKeptOnesInEitherSet)
+{
+    const Sets& c = GetParam();
+    EXPECT_EQ(platform::ports::unwantedCapability(c.effective, c.permitted, platform::ports::keptCapabilityMask(c.kept)),
+              c.unwanted);
+}
+
+constexpr std::uint64_t MEASUREMENT = bit(CAP_SYS_NICE) | bit(CAP_IPC_LOCK);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CapabilitiesAfterTheDrop,
+    ::testing::Values(Sets{"MeasurementKept", KeptCapabilities::Measurement, MEASUREMENT, MEASUREMENT, std::nullopt},
+                      Sets{"NothingLeft", KeptCapabilities::None, 0, 0, std::nullopt},
+                      Sets{"PermittedSysAdmin", KeptCapabilities::Measurement, MEASUREMENT,
+                           MEASUREMENT | bit(CAP_SYS_ADMIN), CAP_SYS_ADMIN},
+                      Sets{"PermittedSetuidOnly", KeptCapabilities::Measurement, 0, bit(CAP_SETUID), CAP_SETUID},
+                      Sets{"EffectiveRawio", KeptCapabilities::Measurement, bit(CAP_SYS_RAWIO), 0, CAP_SYS_RAWIO},
+                      Sets{"SimulationKeepsNotEvenNice", KeptCapabilities::None, 0, bit(CAP_SYS_NICE), CAP_SYS_NICE},
+                      Sets{"TheLastCapability", KeptCapabilities::Measurement, 0, bit(63), 63}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChangeIdStatus {
+    const char* name;
+    int status;
+    const char* meaning;
+};
+
+class ChangeIdFailure : public ::testing::TestWithParam<ChangeIdStatus> {};
+
+// libcap-ng says which step of the change failed; errno alone may be 0 or
+// left from an earlier call.
+TEST_P(ChangeIdFailure, SaysWhichStepFailed)
+{
+    EXPECT_EQ(platform::ports::changeIdFailure(GetParam().status), GetParam().meaning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangeIdFailure,
+    ::testing::Values(ChangeIdStatus{"NotInitialised", -1, "libcap-ng was not initialised"},
+                      ChangeIdStatus{"Group", -3, "libcap-ng could not change the group id"},
+                      ChangeIdStatus{"User", -5, "libcap-ng could not change the user id"},
+                      ChangeIdStatus{"Bounding", -7, "libcap-ng could not clear the bounding set"},
+                      ChangeIdStatus{"Unknown", -42,
+                                     "libcap-ng failed changing user with capabilities kept (-42)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

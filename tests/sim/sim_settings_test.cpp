@@ -17,6 +17,7 @@ void expectSameSettings(const SimSettings& actual, const SimSettings& expected)
     EXPECT_EQ(actual.signalHz, expected.signalHz);
     EXPECT_EQ(actual.referenceHz, expected.referenceHz);
     EXPECT_EQ(actual.clockPpm, expected.clockPpm);
+    EXPECT_EQ(actual.clockDriftPpmPerSecond, expected.clockDriftPpmPerSecond);
     EXPECT_EQ(actual.ioNs, expected.ioNs);
     EXPECT_EQ(actual.ioJitterNs, expected.ioJitterNs);
     EXPECT_EQ(actual.jitterNs, expected.jitterNs);
@@ -24,6 +25,8 @@ void expectSameSettings(const SimSettings& actual, const SimSettings& expected)
     EXPECT_EQ(actual.signalStopSeconds, expected.signalStopSeconds);
     EXPECT_EQ(actual.speed, expected.speed);
     EXPECT_EQ(actual.lptBase, expected.lptBase);
+    EXPECT_EQ(actual.stallSeconds, expected.stallSeconds);
+    EXPECT_EQ(actual.stallInSignal, expected.stallInSignal);
 }
 
 struct GoodCase {
@@ -65,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"negative_ppm", "clock-ppm=-12.5", [](SimSettings& s) { s.clockPpm = -12.5; }},
         GoodCase{"plus_sign", "clock-ppm=+40", [](SimSettings& s) { s.clockPpm = 40; }},
         GoodCase{"signal_stop", "signal-stop=2.5", [](SimSettings& s) { s.signalStopSeconds = 2.5; }},
+        GoodCase{"stall_in_the_reference", "stall-s=2", [](SimSettings& s) { s.stallSeconds = 2.0; }},
+        GoodCase{"stall_in_the_signal", "stall-s=0.5 stall-in=signal",
+                 [](SimSettings& s) {
+                     s.stallSeconds = 0.5;
+                     s.stallInSignal = true;
+                 }},
         GoodCase{"no_signal_no_reference", "signal=0,reference=0",
                  [](SimSettings& s) {
                      s.signalHz = 0;
@@ -92,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                      s.clockPpm = 10000;
                  }},
         GoodCase{"slowest_crystal", "clock-ppm=-10000", [](SimSettings& s) { s.clockPpm = -10000; }},
+        GoodCase{"clock_drift", "clock-drift-ppm-per-s=0.002", [](SimSettings& s) { s.clockDriftPpmPerSecond = 0.002; }},
+        GoodCase{"clock_drift_slowing", "clock-drift-ppm-per-s=-1", [](SimSettings& s) { s.clockDriftPpmPerSecond = -1; }},
+        GoodCase{"clock_drift_limit", "clock-drift-ppm-per-s=1", [](SimSettings& s) { s.clockDriftPpmPerSecond = 1; }},
         GoodCase{"lowest_lpt", "lpt=0x100", [](SimSettings& s) { s.lptBase = 0x100; }},
         GoodCase{"highest_lpt", "lpt=0xFFFD", [](SimSettings& s) { s.lptBase = 0xFFFD; }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,12 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ppm_beyond_any_crystal", "clock-ppm=10000.5", "bad value for clock-ppm: \"10000.5\""},
                       BadCase{"ppm_timer_nearly_stopped", "clock-ppm=-999999",
                               "bad value for clock-ppm: \"-999999\" (ppm from -10000 to 10000)"},
+                      BadCase{"drift_too_steep", "clock-drift-ppm-per-s=1.5",
+                              "bad value for clock-drift-ppm-per-s: \"1.5\" (ppm per second from -1 to 1)"},
+                      BadCase{"drift_too_steep_slowing", "clock-drift-ppm-per-s=-2", "bad value for clock-drift-ppm-per-s: \"-2\""},
+                      BadCase{"drift_not_a_number", "clock-drift-ppm-per-s=fast", "bad value for clock-drift-ppm-per-s"},
                       BadCase{"negative_jitter", "jitter-ns=-1", "bad value for jitter-ns: \"-1\""},
                       BadCase{"negative_io_jitter", "io-jitter-ns=-1", "bad value for io-jitter-ns: \"-1\""},
                       BadCase{"io_jitter_too_big", "io-jitter-ns=2e6", "bad value for io-jitter-ns: \"2e6\""},
                       BadCase{"negative_speed", "speed=-1", "bad value for speed: \"-1\""},
                       BadCase{"speed_too_slow", "speed=1e-9", "bad value for speed: \"1e-9\""},
                       BadCase{"negative_stop", "signal-stop=-1", "bad value for signal-stop: \"-1\""},
+                      BadCase{"negative_stall", "stall-s=-1", "bad value for stall-s: \"-1\""},
+                      BadCase{"stall_too_long", "stall-s=1e4", "bad value for stall-s: \"1e4\""},
+                      BadCase{"stall_in_no_gate", "stall-in=calibration",
+                              "bad value for stall-in: \"calibration\" (reference or signal)"},
                       BadCase{"lpt_too_big", "lpt=0x10000", "bad value for lpt: \"0x10000\""},
                       BadCase{"lpt_registers_past_the_end", "lpt=0xFFFE", "bad value for lpt: \"0xFFFE\""},
                       BadCase{"lpt_status_on_timer_data", "lpt=0x41",

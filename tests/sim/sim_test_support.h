@@ -16,7 +16,7 @@ namespace simtest {
 namespace pc = platform::pc;
 using platform::sim::SimSettings;
 using platform::sim::SimulatedPc;
-using u128 = unsigned __int128;
+using u128 = platform::u128;
 
 using platform::sim::PS_PER_MS;
 using platform::sim::PS_PER_NS;

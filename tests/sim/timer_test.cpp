@@ -307,4 +307,48 @@ INSTANTIATE_TEST_SUITE_P(Table, TimerClockPpm,
                                            PpmCase{"veryFast", 250000000}, PpmCase{"veryslow", -500000000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct DriftCase {
+    const char* name;
+    double ppmPerSecond;
+    double startSeconds;  // the second timed starts here
+};
+
+class TimerClockDrift : public ::testing::TestWithParam<DriftCase> {};
+
+// A crystal drifting linearly: the ticks of one second from `start` are
+// those of the rate at its middle, (1 + drift (start + 0.5 s)) times the
+// clock's rate at t = 0.
+TEST_P(TimerClockDrift, TicksOverASecondFollowTheRateAtItsMiddle)
+{
+    const DriftCase& c = GetParam();
+    SimSettings settings = plainSettings();
+    settings.clockPpm = 0;
+    settings.clockDriftPpmPerSecond = c.ppmPerSecond;
+    TimerRig rig(settings);
+    rig.program(FULL);
+    rig.gateOn();
+    const auto start = static_cast<std::uint64_t>(c.startSeconds * static_cast<double>(PS_PER_SECOND));
+    std::uint16_t previous = rig.latchAndRead();
+    std::uint64_t ticks = 0;
+    bool counting = false;
+    for (std::uint64_t at = rig.machine.nowPs() + 20 * PS_PER_MS;; at += 20 * PS_PER_MS) {
+        const bool first = !counting && at >= start;
+        const bool last = counting && at >= start + PS_PER_SECOND;
+        advanceTo(rig.machine, first ? start : (last ? start + PS_PER_SECOND : at));
+        const std::uint16_t value = rig.latchAndRead();
+        if (counting) ticks += (previous + PERIOD - value) % PERIOD;
+        previous = value;
+        counting = counting || first;
+        if (last) break;
+    }
+    const double rate = 1.0 + c.ppmPerSecond * 1e-6 * (c.startSeconds + 0.5);
+    EXPECT_NEAR(static_cast<double>(ticks), 105e6 / 88.0 * rate, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimerClockDrift,
+                         ::testing::Values(DriftCase{"steady", 0.0, 30.0}, DriftCase{"speedingUp", 0.5, 30.0},
+                                           DriftCase{"slowingDown", -1.0, 20.0}, DriftCase{"gentle", 0.05, 100.0},
+                                           DriftCase{"fromTheStart", 1.0, 0.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

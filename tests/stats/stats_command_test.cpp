@@ -105,7 +105,7 @@ TEST(StatsCommand, AnUnwritableChartIsAnError)
 }
 
 // Logs that are sound line by line but odd as a whole: passes whose times
-// do not increase (two counters appending to one log), readings closer
+// stand still, readings closer
 // together than a double's step at their size. They give a report and a
 // chart with finite coordinates, and no Allan deviation without a tau.
 struct OddLogCase {
@@ -141,7 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OddLogs,
     ::testing::Values(
         OddLogCase{"times_standing_still", logHeader() + logLines(sound({4433619.0, 4433620.0, 4433618.0}), 0), {}, false},
-        OddLogCase{"times_going_back", logHeader() + logLines(sound({4433619.0, 4433620.0, 4433618.0}), -250), {}, false},
         OddLogCase{"readings_a_double_step_apart", logHeader() + logLines(sound({4433619.0, 4433619.000000001})),
                    {"--nominal", "1"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -173,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"nominal_not_a_number", {"--nominal", "4.4MHz"}, "--nominal: not a positive frequency: \"4.4MHz\""},
                       UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\""},
                       UsageCase{"nominal_negative", {"--nominal", "-5"}, "--nominal: not a positive frequency: \"-5\""},
+                      // Subnormal: every fraction of it would be infinite.
+                      UsageCase{"nominal_subnormal", {"--nominal", "5e-324"},
+                                "--nominal: not a positive frequency: \"5e-324\""},
+                      UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\""},
                       UsageCase{"two_logs", {"a.csv", "b.csv"}, "more than one log given"},
                       UsageCase{"two_logs_one_after_the_dashes", {"a.csv", "--", "-b"}, "more than one log given"},
                       UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz"},
@@ -300,7 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLogCase{"missing_column", "pass,gate_start_utc,range_index,gate_s,flags\n",
                    "line 1: the header has no column \"shown_hz\""},
         BadLogCase{"short_line", logHeader() + "1,2026-01-01T00:00:00.000Z,2\n", "line 2: 3 fields where the header names 15"},
-        BadLogCase{"empty_line", logHeader() + logLines(sound({1000.0})) + "\n", "line 3: 1 fields where the header names 15"},
+        BadLogCase{"only_empty_lines", logHeader() + "\n\n", "no readings in the log"},
+        // Read no further than the limit, not whole into memory.
+        BadLogCase{"line_too_long", logHeader() + std::string(5000, ','),
+                   "line 2: longer than 4096 bytes: not a log line"},
+        BadLogCase{"times_going_back", logHeader() + logLines(sound({4433619.0, 4433620.0, 4433618.0}), -250),
+                   "line 3: pass 2 starts before pass 1 of its run: the times go back (two counters writing one log?)"},
         BadLogCase{"extra_field", withLineChanged(",1001,", ",1001,7,"), "line 3: 16 fields where the header names 15"},
         BadLogCase{"shown_letters", withLineChanged(",0,1002,", ",0,abc,"), "line 4: shown_hz is not a number: \"abc\""},
         BadLogCase{"shown_two_points", withLineChanged(",0,1002,", ",0,10.0.2,"),
@@ -315,6 +323,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadLogCase{"time_no_such_day", withLineChanged("2026-01-01T00:00:00.000Z,2026", "2026-02-30T00:00:00.000Z,2026"),
                    "line 2: gate_start_utc is not a UTC time: \"2026-02-30T00:00:00.000Z\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty line is where the counter started its first line on a line of
+// its own: skipped, the report is the same as without it.
+TEST(StatsCommand, SkipsEmptyLines)
+{
+    std::string withBlanks = smallLog();
+    withBlanks.insert(withBlanks.find('\n') + 1, "\n");
+    withBlanks += "\r\n\n";
+    const Result plain = run({}, smallLog());
+    const Result blanks = run({}, withBlanks);
+    EXPECT_EQ(blanks.status, STATS_OK) << blanks.errors;
+    EXPECT_EQ(blanks.output, plain.output);
+}
+
+// A stream that takes nothing, like standard output on /dev/full.
+class FullDevice : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(StatsCommand, AReportThatCannotBeWrittenIsAnError)
+{
+    std::istringstream in(smallLog());
+    FullDevice full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(runStatsCommand({}, in, out, err), STATS_BAD_INPUT);
+    EXPECT_EQ(err.str(), "lptfreq-stats: cannot write the report\n");
+}
 
 TEST(StatsCommand, AMissingLogFileIsAnError)
 {

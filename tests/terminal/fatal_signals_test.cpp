@@ -1,10 +1,13 @@
 #include "platform/terminal/fatal_signals.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,8 +35,16 @@ void redirectTerminal()
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
 }
 
+// No core file of the tests' own faults in the working folder.
+void noCoreFile()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
 [[noreturn]] void dieOf(int signal)
 {
+    noCoreFile();
     redirectTerminal();
     platform::setHardwareSafetyAction(reportHardwareSafe);
     // Padding markers, as terminfo gives them (vt100's sgr0 is "\E[m\017$<2>"),
@@ -45,6 +56,11 @@ void redirectTerminal()
     _exit(0);  // not reached when the handler ends the process
 }
 
+// The death test's child is a fork: whatever this process still holds in
+// its standard output buffer would be written by the child too, into what
+// the test reads as the handler's output.
+void flushBeforeTheFork() { std::fflush(stdout); }
+
 struct Fault {
     const char* name;
     int signal;
@@ -52,11 +68,14 @@ struct Fault {
 
 class FatalSignal : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(FatalSignal, SafeHardwareTerminalAndStatus128PlusN)
+// After the terminal the process ends killed by the signal itself, as
+// without the handler (a shell then shows 128 + n), not by exit(128 + n).
+TEST_P(FatalSignal, SafeHardwareTerminalAndKilledByTheSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int signal = GetParam().signal;
-    EXPECT_EXIT(dieOf(signal), ::testing::ExitedWithCode(128 + signal),
+    flushBeforeTheFork();
+    EXPECT_EXIT(dieOf(signal), ::testing::KilledBySignal(signal),
                 "\\[hardware safe\\]\\[leave screen\\]\\[cursor on\\]\\$<");
 }
 
@@ -70,8 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FatalSignal,
 TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    flushBeforeTheFork();
     EXPECT_EXIT(
         {
+            noCoreFile();
             redirectTerminal();
             const char* sequences[] = {"[leave screen]"};
             platform::terminal::prepareFatalRestore(termios{}, sequences, 1);
@@ -79,7 +100,37 @@ TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
             platform::terminal::installFatalSignalHandlers();
             raise(SIGSEGV);
         },
-        ::testing::ExitedWithCode(128 + SIGSEGV), "^$");
+        ::testing::KilledBySignal(SIGSEGV), "^$");
+}
+
+// Deep enough to use up any stack; the volatile frame keeps every call, and
+// the depth never reached keeps the compiler from calling it endless.
+volatile int unreachedDepth = -1;
+
+int recurseForever(int depth)
+{
+    if (depth == unreachedDepth) return 0;
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return recurseForever(depth + 1) + frame[0];
+}
+
+// A stack overflow leaves no room on the stack for the handler: it runs on
+// the alternate stack and still gives the terminal back.
+TEST(FatalSignal, RestoresTheTerminalAfterAStackOverflow)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    flushBeforeTheFork();
+    EXPECT_EXIT(
+        {
+            noCoreFile();
+            redirectTerminal();
+            const char* sequences[] = {"[leave screen]"};
+            platform::terminal::prepareFatalRestore(termios{}, sequences, 1);
+            platform::terminal::installFatalSignalHandlers();
+            std::_Exit(recurseForever(0));
+        },
+        ::testing::KilledBySignal(SIGSEGV), "\\[leave screen\\]");
 }
 
 }  // namespace

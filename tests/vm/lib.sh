@@ -34,12 +34,20 @@ vm_require() {
 }
 
 # Copies an executable with the shared libraries ldd names into the tree.
+# The guest has no loader cache, so a 32-bit library from the multilib
+# folder (/lib32) goes where the 32-bit loader looks by itself.
 vm_copy_with_libraries() {
     local root=$1 program=$2 library
     cp "$program" "$root/bin/"
     for library in $(ldd "$program" | grep -oE '/[^ ]+'); do
         mkdir -p "$root$(dirname "$library")"
         cp -L "$library" "$root$library"
+        case $library in
+            /lib32/* | /usr/lib32/*)
+                mkdir -p "$root/lib/i386-linux-gnu"
+                cp -L "$library" "$root/lib/i386-linux-gnu/"
+                ;;
+        esac
     done
 }
 

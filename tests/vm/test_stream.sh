@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 UNIT="$VM_SOURCE_DIR/../../packaging/examples/lptfreq-log.service"
-COLUMNS_PER_LINE=19
+COLUMNS_PER_LINE=21
 
 vm_boot -parallel null
 

@@ -1,5 +1,7 @@
 // Run inside the emulated PC. Two checks that need the real port backend:
 //   vm_probe system-control   prints port 0x61 as "system-control=0xNN"
+//   vm_probe alarm-after SECONDS PROGRAM ARGUMENTS...
+//                             runs PROGRAM with SIGALRM due after SECONDS
 //   vm_probe gate-timer       runs the counter's gate timer on the real ports
 //                             for each gate time and compares its tick count
 //                             with CLOCK_MONOTONIC; "gate-timer=pass" or "=fail"
@@ -11,6 +13,7 @@
 //                             no supplementary groups, those capabilities alone
 #include <cap-ng.h>
 #include <sys/io.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -178,12 +181,32 @@ int runAsService(char** argv)
 
 }  // namespace
 
+// Runs PROGRAM with SIGALRM due after SECONDS: the kernel sends it from its
+// timer interrupt, which no thread's priority can hold up (an interval
+// timer outlives the exec).
+int execWithAlarm(char** argv)
+{
+    itimerval alarm{};
+    const double seconds = std::atof(argv[0]);
+    alarm.it_value.tv_sec = static_cast<time_t>(seconds);
+    alarm.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(alarm.it_value.tv_sec)) * 1e6);
+    if (setitimer(ITIMER_REAL, &alarm, nullptr) != 0) {
+        std::perror("setitimer");
+        return EXIT_FAILED;
+    }
+    execvp(argv[1], argv + 1);
+    std::perror("execvp");
+    return EXIT_FAILED;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "alarm-after") == 0) return execWithAlarm(argv + 2);
     if (argc >= 6 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
     if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();
     std::fprintf(stderr,
-                 "usage: vm_probe system-control | gate-timer | as-service UID GID CAPABILITIES PROGRAM ARGS...\n");
+                 "usage: vm_probe system-control | gate-timer | as-service UID GID CAPABILITIES PROGRAM ARGS... | "
+                  "alarm-after SECONDS PROGRAM ARGS...\n");
     return EXIT_USAGE;
 }

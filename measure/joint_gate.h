@@ -1,0 +1,39 @@
+// The signal and the reference counted in one gate: every status read sees
+// both inputs, the timer is polled on the rising edge of either, and each
+// input's polls make its own line against the same timer. The reading is
+// the expected reference times the ratio of the two slopes, so the timer's
+// clock cancels, whatever it does between gates, and no calibration pass is
+// needed: gates follow each other without dead time.
+#pragma once
+
+#include <cstdint>
+
+#include "measure/calibration.h"
+#include "measure/measurement.h"
+#include "platform/bus.h"
+#include "state/measurement_record.h"
+
+namespace measure {
+
+struct JointSetup {
+    std::uint16_t statusPort = 0;
+    InputKind range = INPUT_RANGE_HIGH;  // the range selected: its own input is counted beside, as a check
+    InputKind input = INPUT_RANGE_HIGH;  // the input timed: the range's own or a less divided one
+    float gateSeconds = 0.0f;
+    double expectedReferenceHz = 0.0;    // at the reference input
+};
+
+struct JointGate {
+    counter::MeasurementRecord signal;     // the input's, with both readings corrected by the reference below
+    counter::MeasurementRecord reference;  // the reference's polls in the same gate, the clock taken as exact
+    Calibration calibration;               // the corrections the reference gave
+    // The range's own input counted as many periods as the timed one, divided:
+    // the timed input lost no edge. Always true when the two are one.
+    bool inputsAgree = true;
+};
+
+// One gate of the signal's `input` with the reference beside it, with
+// interrupts off. Reads and writes nothing but the bus.
+JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup);
+
+}  // namespace measure

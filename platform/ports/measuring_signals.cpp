@@ -1,0 +1,54 @@
+#include "platform/ports/measuring_signals.h"
+
+#include <pthread.h>
+
+#include "platform/ending_signals.h"
+#include "platform/noted_ending_signal.h"
+
+namespace platform::ports {
+
+namespace {
+
+sigset_t endingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    addEndingSignals(set, false);
+    return set;
+}
+
+void onEndingSignal(int signal) { noteEndingSignal(signal); }
+
+// The signals of `set` below the size of `slots`.
+template <typename Visit>
+void forEachSignal(const sigset_t& set, std::size_t slots, Visit visit)
+{
+    for (int signal = 1; static_cast<std::size_t>(signal) < slots; ++signal)
+        if (sigismember(&set, signal) == 1) visit(signal);
+}
+
+}  // namespace
+
+void MeasuringSignals::take()
+{
+    if (taken_) return;
+    const sigset_t set = endingSignals();
+    struct sigaction noting {};
+    noting.sa_handler = onEndingSignal;
+    sigemptyset(&noting.sa_mask);
+    forEachSignal(set, previous_.size(), [&](int signal) { sigaction(signal, &noting, &previous_[signal]); });
+    pthread_sigmask(SIG_UNBLOCK, &set, &previousMask_);
+    taken_ = true;
+}
+
+void MeasuringSignals::giveBack()
+{
+    if (!taken_) return;
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+    forEachSignal(endingSignals(), previous_.size(),
+                  [&](int signal) { sigaction(signal, &previous_[signal], nullptr); });
+    taken_ = false;
+    forwardEndingSignal();
+}
+
+}  // namespace platform::ports

@@ -1,0 +1,124 @@
+// The fitted reading's gate with the reference counted beside the signal,
+// on the fastest input the loop can follow: at the edges of every range with
+// jittered accesses, with a drifting timer crystal, and the input's choice.
+#include "measure/fastest_input.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "measure/calibration.h"
+#include "platform/sim/simulated_pc.h"
+
+namespace {
+
+using measure::InputKind;
+using platform::sim::SimSettings;
+using platform::sim::SimulatedPc;
+
+constexpr std::uint16_t STATUS_PORT = 0x379;
+constexpr double EXPECTED_REFERENCE_HZ = 10000000.0 / 1024;
+
+struct EdgeCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    InputKind expectedInput;  // chosen once a reading is known, at 1 us per access
+};
+
+class JointGateAtRangeEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+double combinedHz(const measure::JointGate& gate)
+{
+    return std::hypot(gate.signal.fittedUncertainty, gate.reference.fittedUncertainty) * gate.signal.fittedHz;
+}
+
+// The first gate times the range's own input; the next the input chosen
+// from it. Both agree with the truth and with each other within their
+// stated uncertainties, and the chosen input lost no edge.
+TEST_P(JointGateAtRangeEdges, ChoosesAFollowableInputAndAgrees)
+{
+    const EdgeCase& c = GetParam();
+    SimSettings settings;
+    settings.signalHz = c.hz;
+    settings.ioJitterNs = 50;
+    settings.speed = 0;
+    SimulatedPc pc(settings);
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, 1.0f, EXPECTED_REFERENCE_HZ};
+    const measure::JointGate own = measure::measureFastestInput(pc, setup, {});
+    ASSERT_EQ(own.signal.end, counter::END_COMPLETE);
+    EXPECT_EQ(own.signal.inputDivider, measure::inputTable[c.range].prescale);
+    const measure::JointGate chosen = measure::measureFastestInput(pc, setup, own.signal);
+    ASSERT_EQ(chosen.signal.end, counter::END_COMPLETE);
+    EXPECT_TRUE(chosen.inputsAgree);
+    EXPECT_EQ(chosen.signal.inputDivider, measure::inputTable[c.expectedInput].prescale);
+    for (const measure::JointGate* gate : {&own, &chosen}) {
+        ASSERT_TRUE(gate->signal.fitted);
+        EXPECT_LT(std::fabs(gate->signal.fittedHz - c.hz), 4 * combinedHz(*gate)) << gate->signal.inputDivider;
+    }
+    EXPECT_LT(std::fabs(own.signal.fittedHz - chosen.signal.fittedHz), 4 * std::hypot(combinedHz(own), combinedHz(chosen)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGateAtRangeEdges,
+    ::testing::Values(EdgeCase{"low_bottom", measure::INPUT_RANGE_LOW, 20.0, measure::INPUT_RANGE_LOW},
+                      EdgeCase{"low_top", measure::INPUT_RANGE_LOW, 20000.0, measure::INPUT_RANGE_LOW},
+                      EdgeCase{"middle_bottom_undivided", measure::INPUT_RANGE_MIDDLE, 2000.0, measure::INPUT_RANGE_LOW},
+                      EdgeCase{"middle_last_undivided", measure::INPUT_RANGE_MIDDLE, 110000.0, measure::INPUT_RANGE_LOW},
+                      EdgeCase{"middle_first_own", measure::INPUT_RANGE_MIDDLE, 112000.0, measure::INPUT_RANGE_MIDDLE},
+                      EdgeCase{"middle_top", measure::INPUT_RANGE_MIDDLE, 1000000.0, measure::INPUT_RANGE_MIDDLE},
+                      EdgeCase{"high_bottom_undivided", measure::INPUT_RANGE_HIGH, 100000.0, measure::INPUT_RANGE_LOW},
+                      EdgeCase{"high_pal_on_div64", measure::INPUT_RANGE_HIGH, 4433619.0, measure::INPUT_RANGE_MIDDLE},
+                      EdgeCase{"high_last_div64", measure::INPUT_RANGE_HIGH, 7000000.0, measure::INPUT_RANGE_MIDDLE},
+                      EdgeCase{"high_first_own", measure::INPUT_RANGE_HIGH, 7200000.0, measure::INPUT_RANGE_HIGH},
+                      EdgeCase{"high_top", measure::INPUT_RANGE_HIGH, 80000000.0, measure::INPUT_RANGE_HIGH}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reading far below the signal (it changed since) picks an input the loop
+// cannot follow: the range's own input disagrees, and the gate is measured
+// again on it.
+TEST(JointGate, FallsBackToTheRangesOwnInputWhenTheChosenOneLosesEdges)
+{
+    SimSettings settings;
+    settings.signalHz = 4433619.0;
+    settings.speed = 0;
+    SimulatedPc pc(settings);
+    const measure::JointSetup setup{STATUS_PORT, measure::INPUT_RANGE_HIGH, measure::INPUT_RANGE_HIGH, 1.0f,
+                                    EXPECTED_REFERENCE_HZ};
+    counter::MeasurementRecord stale = measure::measureFastestInput(pc, setup, {}).signal;
+    stale.fittedHz = 20000.0;  // as if the signal had been 20 kHz
+    EXPECT_EQ(measure::fastestInputFor(measure::INPUT_RANGE_HIGH, stale.fittedHz, measure::accessNsOf(stale)),
+              measure::INPUT_RANGE_LOW);
+    const measure::JointGate gate = measure::measureFastestInput(pc, setup, stale);
+    ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+    EXPECT_EQ(gate.signal.inputDivider, 4096);
+    EXPECT_NEAR(gate.signal.fittedHz, 4433619.0, 1.0);
+}
+
+// A timer crystal changing its rate between the calibration and the signal's
+// gate moves the calibrated reading by the change; counted in one gate, the
+// reference and the signal see the same clock, and the reading stays within
+// its stated uncertainty.
+TEST(JointGate, ADriftingTimerCancelsInOneGate)
+{
+    SimSettings settings;
+    settings.signalHz = 1000000.0;
+    settings.clockDriftPpmPerSecond = 0.2;
+    settings.speed = 0;
+    SimulatedPc calibratedPc(settings);
+    const measure::MeasurementSetup classic{STATUS_PORT, measure::INPUT_RANGE_MIDDLE, 1.0f};
+    const auto pass = measure::measureCalibrated(calibratedPc, classic, EXPECTED_REFERENCE_HZ);
+    const double calibratedPpm = (pass.signal.fittedHz - settings.signalHz) / settings.signalHz * 1e6;
+    EXPECT_GT(std::fabs(calibratedPpm), 0.1) << "a second's drift between the passes, 0.2 ppm";
+
+    SimulatedPc jointPc(settings);
+    const measure::JointSetup setup{STATUS_PORT, measure::INPUT_RANGE_MIDDLE, measure::INPUT_RANGE_MIDDLE, 1.0f,
+                                    EXPECTED_REFERENCE_HZ};
+    const measure::JointGate gate = measure::measureJointGate(jointPc, setup);
+    ASSERT_TRUE(gate.signal.fitted);
+    EXPECT_LT(std::fabs(gate.signal.fittedHz - settings.signalHz), 3 * combinedHz(gate));
+    EXPECT_LT(std::fabs(gate.signal.fittedHz - settings.signalHz) / settings.signalHz * 1e6, 0.05);
+}
+
+}  // namespace
