@@ -1,9 +1,11 @@
 #include "measure/joint_gate.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
+#include "platform/noted_ending_signal.h"
 #include "platform/pc_hardware.h"
 
 namespace measure {
@@ -64,6 +66,8 @@ struct JointRun {
     std::uint64_t nsAtMark = 0;
     bool timing = false;
     bool polledLast = false;  // the last read was followed by a poll
+    std::uint64_t lastPollNs = 0;        // the bus's clock at the last poll while timing (its start before one)
+    std::uint64_t longestPollGapNs = 0;  // the longest stretch without a poll while timing
     Track signal{};
     Track reference{};
     Track own{};  // the range's own input, when it is not the one timed
@@ -82,11 +86,15 @@ void mark(JointRun& run)
     run.nsAtMark = run.bus.clockNs();
 }
 
-// Polls the timer; false when it has not wrapped for MAX_ACCESSES_WITHOUT_WRAP
-// accesses: dead, or (polls more than a cycle apart while timing) its wraps
-// went unseen.
+// Polls the timer; false when an ending signal came, or when it has not
+// wrapped for MAX_ACCESSES_WITHOUT_WRAP accesses: dead, or (polls more than
+// a cycle apart while timing) its wraps went unseen.
 bool pollTimer(JointRun& run)
 {
+    if (platform::endingSignalNoted()) {
+        run.end = counter::END_ENDING;
+        return false;
+    }
     pollGateTimer(run.bus, run.timer);
     ++run.timerPolls;
     if (run.timer.wrapCounter != run.wrapsAtMark) {
@@ -118,6 +126,14 @@ bool waitPolling(JointRun& run, bool high)
         }
         if (((readStatus(run) & run.signal.mask) != 0) == high) return true;
     }
+}
+
+// The longest stretch without a poll while timing, up to `ns`: a program
+// that lost the CPU inside the gate missed periods and maybe wraps there.
+void notePollGap(JointRun& run, std::uint64_t ns)
+{
+    run.longestPollGapNs = std::max(run.longestPollGapNs, ns - run.lastPollNs);
+    run.lastPollNs = ns;
 }
 
 // Waits for a level of the signal; the status byte that showed it.
@@ -156,6 +172,7 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std:
     run.polledLast = true;
     if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
+    notePollGap(run, ns);
     if (signalRose) run.signal.addPoll(run.timer, ns);
     if (referenceRose) run.reference.addPoll(run.timer, ns);
     closing = closing || run.timer.gateLimit == 0;
@@ -202,11 +219,13 @@ bool countJointly(JointRun& run, Stretch& stretch)
     bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOnValue);
     stretch = {bus.clockNs(), 0, run.statusReads, run.timerPolls};
     run.timing = true;
+    run.lastPollNs = stretch.startNs;
     for (Track* track : {&run.signal, &run.reference, &run.own}) track->high = (*edge & track->mask) != 0;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
     const bool whole = followUntilGateCloses(run, gateOffValue);
     if (!whole) bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
     stretch.stopNs = bus.clockNs();
+    notePollGap(run, stretch.stopNs);
     stretch.statusReads = run.statusReads - stretch.statusReads;
     stretch.timerPolls = run.timerPolls - stretch.timerPolls;
     if (whole) pollGateTimer(bus, run.timer);  // takes the stopped count
@@ -239,6 +258,7 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     record.timerPolls = stretch.timerPolls;
     record.startNs = track.firstNs;
     record.stopNs = track.lastNs;
+    record.longestPollGapNs = run.longestPollGapNs;
     const MeasurementSetup exact{0, INPUT_REFERENCE, 0.0f, 1.0f, 1.0};
     record.classicHz = record.periods != 0 ? frequencyFromCount(record.periods, record.ticks, exact) : 0.0f;
     record.fittedHz = record.classicHz;
@@ -257,6 +277,7 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     record.end = run.end;
     record.inputDivider = inputTable[setup.input].prescale;
     if (run.end != counter::END_COMPLETE) return record;
+    record.longestPollGapNs = run.longestPollGapNs;
     record.periods = run.signal.falls;
     record.ticks = elapsedTicks(run.timer);
     record.statusReads = stretch.statusReads;

@@ -23,6 +23,7 @@ struct StallCase {
     double stallSeconds;
     bool inSignal;
     int gateIndex;
+    counter::ReadingKind reading = counter::READING_CLASSIC;
 };
 
 void PrintTo(const StallCase& c, std::ostream* out) { *out << c.name; }
@@ -37,6 +38,7 @@ TEST_P(InterruptedGate, IsLoggedAndNotShown)
     bootPc();
     counter::state.rangeIndex = 2;
     counter::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
+    counter::state.reading = c.reading;
     startLog();
     std::vector<std::string> shown;
     measurePasses(2, [&] { shown.push_back(screenText(3, 28, 30)); });
@@ -56,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Just over a timer cycle (54.9 ms) lost in a 1 s gate.
                       StallCase{"reference_just_over_a_cycle", 0.06, false, 3},
                       StallCase{"signal_just_over_a_cycle", 0.06, true, 3},
-                      StallCase{"reference_20_s_gate", 1.0, false, 7}),
+                      StallCase{"reference_20_s_gate", 1.0, false, 7},
+                      // The fitted reading times signal and reference in one gate: the first pass's.
+                      StallCase{"fit_mode_0_1_s_gate", 2.0, false, 0, counter::READING_FIT},
+                      StallCase{"fit_mode_just_over_a_cycle", 0.06, false, 3, counter::READING_FIT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
