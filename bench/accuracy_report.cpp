@@ -91,15 +91,17 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 
 std::string caseTable(const std::vector<AccuracyResult>& results)
 {
-    std::string text = format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s | %9s %6s %6s\n",
-                              "range", "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst",
-                              "bound ppm", "w/bound", "fit rms", "theory", "ratio", "gain", "joint rms", "gain", "z rms");
+    std::string text =
+        format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %6s %6s\n", "range",
+               "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm", "w/bound",
+               "fit rms", "theory", "ratio", "gain", "z rms", "in 2u", "joint rms", "gain", "z rms");
     for (const AccuracyResult& r : results) {
-        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f",
+        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f %6.3f %6.3f",
                        r.which.range, r.gateSeconds, r.which.trueHz, r.which.phases, r.classicRmsPpm, r.timingRmsPpm,
                        r.classicTheoryRmsPpm, ratio(r.timingRmsPpm, r.classicTheoryRmsPpm), r.classicWorstPpm,
                        r.smallestBoundPpm, r.largestBoundPpm, r.worstToBound, r.fittedRmsPpm, r.fittedTheoryRmsPpm,
-                       ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), ratio(r.classicRmsPpm, r.fittedRmsPpm));
+                       ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), ratio(r.classicRmsPpm, r.fittedRmsPpm), r.fittedZRms,
+                       r.fittedCoverage);
         if (r.joint.readings != 0)
             text += format(" | %9.5f %6.2f %6.3f", r.joint.rmsPpm, ratio(r.fittedRmsPpm, r.joint.rmsPpm), r.joint.zRms);
         text += "\n";
@@ -161,10 +163,25 @@ double percentile(const std::vector<Ratio>& sorted, double fraction)
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1].value;
 }
 
+// The group's trials pooled: rms of error / stated and the 2-sigma coverage.
+void poolUncertainty(const std::vector<Ratio>& group, HardCaseFigures& f)
+{
+    double zSquares = 0, covered = 0, trials = 0;
+    for (const Ratio& r : group) {
+        const AccuracyResult& result = *r.of;
+        zSquares += result.fittedZRms * result.fittedZRms * result.fittedTrials;
+        covered += result.fittedCoverage * result.fittedTrials;
+        trials += result.fittedTrials;
+    }
+    f.zRmsLow = f.zRmsHigh = std::sqrt(zSquares / trials);
+    f.coverageMin = covered / trials;
+}
+
 HardCaseFigures groupFigures(const std::vector<Ratio>& sorted)
 {
     HardCaseFigures f;
     if (sorted.empty()) return f;
+    poolUncertainty(sorted, f);
     f.median = percentile(sorted, 0.5);
     f.p99 = percentile(sorted, 0.99);
     f.worst = sorted.back().value;
@@ -188,9 +205,15 @@ std::vector<double> jittersOf(const std::vector<AccuracyResult>& hard)
 HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard)
 {
     HardCaseFigures all;
+    all.zRmsLow = all.coverageMin = INFINITY;
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
         for (double jitter : jittersOf(hard)) {
-            const HardCaseFigures f = groupFigures(groupRatios(hard, gate, jitter));
+            const std::vector<Ratio> group = groupRatios(hard, gate, jitter);
+            if (group.empty()) continue;
+            const HardCaseFigures f = groupFigures(group);
+            all.zRmsLow = std::min(all.zRmsLow, f.zRmsLow);
+            all.zRmsHigh = std::max(all.zRmsHigh, f.zRmsHigh);
+            all.coverageMin = std::min(all.coverageMin, f.coverageMin);
             all.median = std::max(all.median, f.median);
             all.p99 = std::max(all.p99, f.p99);
             if (f.worst > all.worst) {
@@ -206,14 +229,15 @@ HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard)
 std::string hardCaseTable(const std::vector<AccuracyResult>& hard)
 {
     std::string text = "Fitted reading at random frequencies: error / theory per frequency\n";
-    text += format("%5s %9s %6s | %7s %7s %7s  %s\n", "gate", "io-jitter", "freqs", "median", "p99", "worst", "worst at");
+    text += format("%5s %9s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "freqs", "median", "p99",
+                   "worst", "worst at", "z rms", "in 2u");
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
         for (double jitter : jittersOf(hard)) {
             const std::vector<Ratio> sorted = groupRatios(hard, gate, jitter);
             const HardCaseFigures f = groupFigures(sorted);
-            text += format("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %.6f Hz\n",
+            text += format("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
                            static_cast<double>(counter::gateTimes[gate]), jitter, sorted.size(), f.median, f.p99,
-                           f.worst, f.worstHz);
+                           f.worst, f.worstHz, f.zRmsHigh, f.coverageMin);
         }
     return text;
 }
@@ -223,6 +247,8 @@ std::string hardCaseLines(const HardCaseFigures& f)
     std::string text = format("fit-worst-to-theory-p99: %.3f\n", f.p99);
     text += format("fit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", f.worst, f.worstHz,
                    static_cast<double>(counter::gateTimes[f.worstGate]), f.worstJitterNs);
+    text += format("random-uncertainty-calibration: %.3f-%.3f\n", f.zRmsLow, f.zRmsHigh);
+    text += format("random-coverage-2sigma-min: %.3f\n", f.coverageMin);
     return text;
 }
 

@@ -31,6 +31,10 @@ struct HardCaseFigures {
     double worstHz = 0;        // where the worst one was
     double worstJitterNs = 0;
     int worstGate = 0;
+    // The stated uncertainty over all trials of a group (too few per
+    // frequency to judge each one): rms of error / stated, and the fraction
+    // within two stated; across the groups, the extremes.
+    double zRmsLow = 0, zRmsHigh = 0, coverageMin = 0;
 };
 
 // Over all of them: the largest 99th percentile of any group, and the worst case.

@@ -5,25 +5,35 @@
 
 namespace measure {
 
+namespace {
+
+// Full blocks merge in pairs into the first half; the block length doubles.
+void mergeBlockPairs(LineFit& fit)
+{
+    for (std::uint32_t j = 0; j < FIT_BLOCKS / 2; ++j) {
+        const FitBlock& a = fit.blocks[2 * j];
+        const FitBlock& b = fit.blocks[2 * j + 1];
+        fit.blocks[j] = {a.points + b.points, a.sumPeriods + b.sumPeriods, a.sumTicks + b.sumTicks};
+    }
+    std::fill(fit.blocks.begin() + FIT_BLOCKS / 2, fit.blocks.end(), FitBlock{});
+    ++fit.blockShift;
+}
+
+}  // namespace
+
 void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
 {
-    if (fit.points == 0) {
-        fit.firstTicks = ticks;
-    } else {
-        const std::uint64_t step = ticks - fit.lastTicks;
-        const std::uint64_t periodStep = periods - fit.lastPeriods;
-        fit.sumStepsSquared += static_cast<platform::u128>(step * step);
-        fit.sumPeriodStepsSquared += periodStep * periodStep;
-        fit.sumStepProducts += static_cast<platform::u128>(step * periodStep);
-    }
-    fit.lastTicks = ticks;
-    fit.lastPeriods = periods;
+    if ((fit.points >> fit.blockShift) == FIT_BLOCKS) mergeBlockPairs(fit);
+    FitBlock& block = fit.blocks[fit.points >> fit.blockShift];
+    ++block.points;
+    block.sumPeriods += periods;
+    block.sumTicks += ticks;
     ++fit.points;
     fit.sumPeriods += periods;
     fit.sumTicks += ticks;
-    fit.sumPeriodsSquared += static_cast<std::uint64_t>(periods) * periods;
-    fit.sumProducts += static_cast<std::uint64_t>(periods) * ticks;
-    fit.sumTicksSquared += static_cast<std::uint64_t>(ticks) * ticks;
+    fit.sumPeriodsSquared += platform::u128{static_cast<std::uint64_t>(periods) * periods};
+    fit.sumProducts += platform::u128{static_cast<std::uint64_t>(periods) * ticks};
+    fit.sumTicksSquared += platform::u128{static_cast<std::uint64_t>(ticks) * ticks};
 }
 
 namespace {
@@ -33,6 +43,7 @@ using platform::u128;
 // The centred sums of the points, e.g. nt = sum (n - mean n)(t - mean t).
 struct Centred {
     long double nn = 0, nt = 0, tt = 0;
+    long double edgesNn = 0;  // the edges' part of nn
 };
 
 // A centred sum from its raw sums: k times it is exact, k S(xy) = k sum(xy) - sum(x) sum(y),
@@ -49,7 +60,11 @@ long double centred(const LineFit& f, u128 sumXY, std::uint64_t sumX, std::uint6
 Centred centredPolls(const LineFit& f)
 {
     const std::uint64_t n = f.sumPeriods, t = f.sumTicks;
-    return {centred(f, f.sumPeriodsSquared, n, n), centred(f, f.sumProducts, n, t), centred(f, f.sumTicksSquared, t, t)};
+    Centred c;
+    c.nn = centred(f, f.sumPeriodsSquared, n, n);
+    c.nt = centred(f, f.sumProducts, n, t);
+    c.tt = centred(f, f.sumTicksSquared, t, t);
+    return c;
 }
 
 // The polls, and the two edges centred on their own mean: S(nn) = N^2 / 2,
@@ -58,57 +73,83 @@ Centred centredPoints(const LineFit& f, std::uint32_t periods, std::uint32_t sto
 {
     Centred c = centredPolls(f);
     const long double edgeN = periods, edgeT = stopTicks + 1.0L;
-    c.nn += edgeN * edgeN / 2;
+    c.edgesNn = edgeN * edgeN / 2;
+    c.nn += c.edgesNn;
     c.nt += edgeN * edgeT / 2;
     c.tt += edgeT * edgeT / 2;
     return c;
 }
 
-// Half the mean square of the polls' residuals' changes from one poll to
-// the next: the variance of white noise, which changes as much as it scatters.
-long double whiteVariance(const LineFit& f, long double slope)
+// Weight, in blocks, of the noise a poll is expected to have.
+constexpr long double PRIOR_BLOCKS = 3;
+// Parameters the polls' residuals lose: the slope and their intercept.
+constexpr long double POLL_PARAMETERS = 2;
+// Fewer blocks than this say too little about their neighbours' likeness.
+constexpr std::uint32_t MIN_CORRELATED_BLOCKS = 16;
+// Beyond this the blocks' likeness is a drift through the whole gate.
+constexpr long double MAX_BLOCK_CORRELATION = 0.97L;
+// Neighbours this alike: an error that drifts once through the gate.
+constexpr long double DRIFT_LIKENESS = 0.3L;
+// Such an error, drifting across its range and jumping back once, moves the
+// slope by about this much of its rms over the polls' span (the regression
+// of a single jump, its rms over where it falls).
+constexpr long double DRIFT_SLOPE_FACTOR = 3.8L;
+
+// A block's residual sum over the root of its polls: white noise of
+// variance v gives each such value the variance v.
+long double scaledResidual(const FitBlock& b, long double intercept, long double slope)
 {
-    const long double steps = f.points - 1.0L;
-    const long double sum = static_cast<long double>(f.sumStepsSquared) -
-                            2 * slope * static_cast<long double>(f.sumStepProducts) +
-                            static_cast<long double>(f.sumPeriodStepsSquared) * slope * slope;
-    return std::max(0.0L, sum) / steps / 2;
+    const long double sum = static_cast<long double>(b.sumTicks) - intercept * b.points -
+                            slope * static_cast<long double>(b.sumPeriods);
+    return sum / std::sqrt(static_cast<long double>(b.points));
 }
 
-// Weight, in points, of the noise a poll is expected to have.
-constexpr long double PRIOR_POINTS = 3;
-// A slow part of the residuals counts once it stands this many of its
-// standard errors clear of nothing, as white noise would leave it.
-constexpr long double SLOW_SIGNIFICANCE = 4;
-// An error that drifts once across its range through the gate and jumps back
-// moves the slope by about this much of its rms over the polls' span (the
-// regression of a single jump, the rms over where it falls).
-constexpr long double SLOW_SLOPE_FACTOR = 3.8L;
-// Parameters: the slope and the two groups' intercepts.
-constexpr long double PARAMETERS = 3;
+// What the blocks' residual sums show of the polls' errors.
+struct BlockScatter {
+    long double variance = 0;  // per poll, as it acts on the slope
+    long double slow = 0;      // the variance of a part that drifts through the whole gate
+};
 
-// The slope and its standard error from the centred sums of `freedom`
-// degrees of freedom.
-std::optional<FittedSlope> slopeWithError(const LineFit& polls, const Centred& c, long double freedom,
-                                          long double ticksPerAccess)
+// The scatter of the blocks' residual sums (which grows with every
+// correlation within a block), times (1 + r) / (1 - r) for the likeness r of
+// neighbouring blocks. Where neighbours are nearly alike, the error drifts
+// through the whole gate and the blocks' means show its size.
+BlockScatter blockScatter(const LineFit& f, long double slope, long double expected)
 {
-    if (!(c.nn > 0) || !(c.nt > 0) || !(freedom > 0)) return std::nullopt;
-    const long double slope = c.nt / c.nn;
-    const long double residual = std::max(0.0L, c.tt - slope * c.nt);
-
-    const long double expected = (1 + ticksPerAccess * ticksPerAccess) / 12;
-    const long double variance = (residual + PRIOR_POINTS * expected) / (freedom + PRIOR_POINTS);
-    long double slopeVariance = variance / c.nn;
-    // An error that drifts slowly scatters without changing from poll to
-    // poll: the scatter beyond the white part is the slow part, which the fit
-    // reads as slope and which its scatter alone does not show.
-    const long double white = whiteVariance(polls, slope);
-    const long double slow = residual / freedom - white;
-    if (slow > SLOW_SIGNIFICANCE * variance / std::sqrt(static_cast<long double>(polls.points))) {
-        const long double drift = SLOW_SLOPE_FACTOR * std::sqrt(slow) / polls.points;
-        slopeVariance = white / c.nn + drift * drift;
+    const long double intercept =
+        (static_cast<long double>(f.sumTicks) - slope * static_cast<long double>(f.sumPeriods)) / f.points;
+    long double squares = 0, products = 0, previous = 0, meanSquares = 0;
+    std::uint32_t used = 0;
+    for (const FitBlock& block : f.blocks) {
+        if (block.points == 0) break;
+        const long double r = scaledResidual(block, intercept, slope);
+        squares += r * r;
+        products += r * previous;
+        meanSquares += r * r / block.points;
+        previous = r;
+        ++used;
     }
-    return FittedSlope{slope, std::sqrt(slopeVariance)};
+    BlockScatter scatter;
+    scatter.variance = (squares + PRIOR_BLOCKS * expected) / (used - POLL_PARAMETERS + PRIOR_BLOCKS);
+    if (used < MIN_CORRELATED_BLOCKS || !(squares > 0)) return scatter;
+    const long double likeness = std::clamp(products / squares, 0.0L, MAX_BLOCK_CORRELATION);
+    if (likeness > DRIFT_LIKENESS)
+        scatter.slow = std::max(0.0L, meanSquares / used - scatter.variance * used / f.points);
+    scatter.variance *= (1 + likeness) / (1 - likeness);
+    return scatter;
+}
+
+// The common slope of the centred points and its standard error.
+std::optional<FittedSlope> slopeWithError(const LineFit& polls, const Centred& c, long double ticksPerAccess)
+{
+    if (!(c.nn > 0) || !(c.nt > 0)) return std::nullopt;
+    const long double slope = c.nt / c.nn;
+    const long double expected = (1 + ticksPerAccess * ticksPerAccess) / 12;
+    const long double pollsNn = c.nn - c.edgesNn;
+    const BlockScatter scatter = blockScatter(polls, slope, expected);
+    const long double spread = pollsNn * scatter.variance + c.edgesNn * expected;
+    const long double drift = DRIFT_SLOPE_FACTOR * std::sqrt(scatter.slow) / polls.points;
+    return FittedSlope{slope, std::sqrt(spread / (c.nn * c.nn) + drift * drift)};
 }
 
 }  // namespace
@@ -117,15 +158,13 @@ std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods,
                                     long double ticksPerAccess)
 {
     if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
-    const long double freedom = polls.points + 2.0L - PARAMETERS;
-    return slopeWithError(polls, centredPoints(polls, periods, stopTicks), freedom, ticksPerAccess);
+    return slopeWithError(polls, centredPoints(polls, periods, stopTicks), ticksPerAccess);
 }
 
 std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess)
 {
     if (polls.points < MIN_FIT_POINTS) return std::nullopt;
-    // The polls alone: one intercept and the slope.
-    return slopeWithError(polls, centredPolls(polls), polls.points - 2.0L, ticksPerAccess);
+    return slopeWithError(polls, centredPolls(polls), ticksPerAccess);
 }
 
 }  // namespace measure

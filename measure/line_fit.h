@@ -3,6 +3,7 @@
 // so that adding a point costs a few integer operations and no allocation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -10,24 +11,28 @@
 
 namespace measure {
 
+// The polls of one stretch of the gate: the block sums that show how far
+// the polls' errors are correlated beyond a single poll.
+struct FitBlock {
+    std::uint32_t points = 0;
+    std::uint64_t sumPeriods = 0;
+    std::uint64_t sumTicks = 0;
+};
+
+// The gate's polls fall into at most this many blocks of equal length (a
+// power of two polls); when they are full, neighbours merge and the length
+// doubles, so a gate of 128 polls or more always has 65 to 128 blocks.
+inline constexpr std::uint32_t FIT_BLOCKS = 128;
+
 struct LineFit {
     std::uint32_t points = 0;                 // polls added
     std::uint64_t sumPeriods = 0;             // sum of n
     std::uint64_t sumTicks = 0;               // sum of t
     platform::u128 sumPeriodsSquared = 0;     // sum of n * n
-    platform::u128 sumProducts = 0;        // sum of n * t
-    platform::u128 sumTicksSquared = 0;    // sum of t * t
-    // The steps between successive polls (one period apart): how fast the
-    // residuals change, which tells an error that drifts slowly through the
-    // gate from white noise.
-    std::uint32_t firstTicks = 0;
-    std::uint32_t lastTicks = 0;
-    platform::u128 sumStepsSquared = 0;    // sum of (t - previous t)^2
-    // The same steps in periods, for polls that skip periods: sum of
-    // (n - previous n)^2 and of (n - previous n)(t - previous t).
-    std::uint32_t lastPeriods = 0;
-    std::uint64_t sumPeriodStepsSquared = 0;
-    platform::u128 sumStepProducts = 0;
+    platform::u128 sumProducts = 0;           // sum of n * t
+    platform::u128 sumTicksSquared = 0;       // sum of t * t
+    std::uint32_t blockShift = 0;             // log2 of the polls per block
+    std::array<FitBlock, FIT_BLOCKS> blocks{};
 };
 
 // A fit with fewer polls than this says nothing beyond the start and stop edges.
@@ -49,7 +54,8 @@ struct FittedSlope {
 // timer's first clock after the gate opens reloads the count instead of
 // counting: every later reading is one tick short of the time since the
 // start, on average.
-// The standard error comes from the residuals. `ticksPerAccess`, the
+// The standard error comes from the residuals of the polls' blocks, which
+// carry what successive polls' errors share. `ticksPerAccess`, the
 // stretch's mean port access in ticks, gives the noise a point is expected
 // to have (a tick's and an access's quantisation), which steadies the
 // estimate when the polls are few. Nothing when the polls are too few.

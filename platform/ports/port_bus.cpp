@@ -108,16 +108,18 @@ bool PortBus::lastSectionProtected() const { return state_->lastProtected; }
 
 std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::string& error)
 {
-    // Before anything else: another counter may be using the timer.
+    // The permission for the timer ports first (asking touches no port):
+    // without it nothing else matters, and the user learns about the
+    // missing permission rather than a missing port or another counter.
+    if (auto denied = requestPortAccess(TIMER_PORTS)) {
+        error = *denied;
+        return nullptr;
+    }
+    // Then, before any port is touched: another counter may be using the timer.
     auto state = std::make_unique<PortBus::State>();
     if (auto busy = state->lock.acquire(PORT_LOCK_PATH)) {
         error = *busy;
-        return nullptr;
-    }
-    // The timer ports next: without them the base does not matter, and the
-    // user learns about the missing permission rather than a missing port.
-    if (auto denied = requestPortAccess(TIMER_PORTS)) {
-        error = *denied;
+        releasePortAccess(TIMER_PORTS);
         return nullptr;
     }
     std::string notice;

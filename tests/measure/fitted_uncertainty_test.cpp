@@ -1,7 +1,9 @@
 // The fitted reading against the uncertainty it states, on inputs that make
 // the quantisation errors of successive polls alike: a period close to a
 // whole number of port accesses with exact port timing, or of timer ticks.
-// Every reading must lie within three stated uncertainties of the truth.
+// Every reading must lie within three stated uncertainties of the truth
+// (beyond one port access over the gate where an edge can drift unseen).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,6 +29,10 @@ struct LockCase {
     float gateSeconds;
     double ioJitterNs;
     double worstUncertaintyHz;  // the stated uncertainty must stay below this (the digits it leaves)
+    // With exact port timing the edge may drift through the gate without the
+    // one jump back that shows it: the polls then lie on a straight line and
+    // the error, at most one port access over the gate, looks like slope.
+    bool accessOverGateAllowed = false;
 };
 
 class FittedUncertainty : public testing_support::MeasurementTest, public ::testing::WithParamInterface<LockCase> {
@@ -48,7 +54,8 @@ protected:
         EXPECT_TRUE(signal.fitted);
         const double relative = fittedRelativeUncertainty(signal, counter::state.measurements[INPUT_REFERENCE]);
         uncertaintyHz = relative * signal.fittedHz;
-        return (signal.fittedHz - c.signalHz) / (relative * c.signalHz);
+        const double allowed = c.accessOverGateAllowed ? simSettings.ioNs * 1e-9 / c.gateSeconds : 0.0;
+        return std::max(0.0, std::fabs(signal.fittedHz - c.signalHz) / c.signalHz - allowed) / relative;
     }
 };
 
@@ -69,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 999.001 accesses per period: the edge drifts by one access through
         // a 1 s gate, and every poll sees it at the same access but one jump.
-        LockCase{"whole_accesses_exact_timing", 1001.0, INPUT_RANGE_LOW, 1.0f, 0.0, 1.0},
-        LockCase{"whole_accesses_exact_timing_short_gate", 1001.0, INPUT_RANGE_LOW, 0.1f, 0.0, 1.0},
+        LockCase{"whole_accesses_exact_timing", 1001.0, INPUT_RANGE_LOW, 1.0f, 0.0, 1.0, true},
+        LockCase{"whole_accesses_exact_timing_short_gate", 1001.0, INPUT_RANGE_LOW, 0.1f, 0.0, 1.0, true},
         // 1193 ticks per period, with the access time varying.
         LockCase{"whole_ticks_with_jitter", TIMER_HZ / 1193, INPUT_RANGE_LOW, 1.0f, 50.0, 0.001},
         LockCase{"whole_ticks_exact_timing", TIMER_HZ / 1193, INPUT_RANGE_LOW, 1.0f, 0.0, 0.001},

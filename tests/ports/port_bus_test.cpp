@@ -1,4 +1,5 @@
 #include "platform/ports/port_bus.h"
+#include "platform/ports/port_lock.h"
 
 #include <cerrno>
 #include <optional>
@@ -64,6 +65,18 @@ TEST_P(PortBusOnThisMachine, FailsWithTheReasonAndNoBus)
     EXPECT_EQ(bus, nullptr);
     EXPECT_EQ(error, *refusal_);
     EXPECT_NE(error.find("port access"), std::string::npos) << error;
+}
+
+// Another counter holding the lock (or another test of this suite) changes
+// nothing for a process without port access: it learns what it lacks.
+TEST_P(PortBusOnThisMachine, SaysWhatItLacksEvenWhileAnotherHoldsTheLock)
+{
+    platform::ports::PortLock other;
+    other.acquire(platform::ports::PORT_LOCK_PATH);
+    std::string error;
+    const auto bus = platform::ports::openPortBus(GetParam(), error);
+    EXPECT_EQ(bus, nullptr);
+    EXPECT_EQ(error, *refusal_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PortBusOnThisMachine,
