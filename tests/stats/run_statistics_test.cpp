@@ -213,9 +213,11 @@ TEST(RunStatistics, TheRunColumnKeepsInterleavedProgramRunsApart)
 // run's lines stand between its lines.
 TEST(RunStatistics, TimesGoingBackAreFoundInsideAnInterleavedRun)
 {
-    const std::string goingBack = withRunColumns(logHeader() + logLines(sound({1, 2, 3}), -250), "A");
-    const std::string soundRun = withRunColumns(
-        logHeader() + logLines(sound({6, 7, 8}), 250, 2, "0.1", testing_support::SYNTHETIC_START_MS + 100), "B");
+    // A's times fall from 1 s on, B's rise from 0: next to each other in the
+    // file every pair of lines looks in order.
+    const std::string goingBack = withRunColumns(
+        logHeader() + logLines(sound({1, 2, 3}), -250, 2, "0.1", testing_support::SYNTHETIC_START_MS + 1000), "A");
+    const std::string soundRun = withRunColumns(logHeader() + logLines(sound({6, 7, 8})), "B");
     std::istringstream in(interleaved(goingBack, soundRun));
     std::vector<LogEntry> entries;
     ASSERT_FALSE(readLog(in, entries));
