@@ -281,6 +281,7 @@ MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup
     MeasurementRecord record{run.end, periods, ticks, stretch.statusReads, stretch.timerPolls,
                              stretch.startNs, stretch.stopNs, classic, 0.0, false};
     record.longestPollGapNs = run.longestPollGapNs;
+    record.pollsEachPeriod = true;
     record.inputDivider = inputTable[setup.input].prescale;
     fillFittedReading(record, run, setup);
     return record;

@@ -51,6 +51,17 @@ bool edgesOutran(const MeasurementRecord& signal)
     return accesses < MIN_ACCESSES_PER_PERIOD * signal.periods;
 }
 
+// Polls once a period come a period apart, one and a half at most where a
+// poll came late in its high phase; an unseen period makes it two at least.
+constexpr double LOST_PERIOD_GAP = 1.75;
+
+bool periodsLost(const MeasurementRecord& record)
+{
+    if (!record.pollsEachPeriod || record.periods == 0 || edgesOutran(record)) return false;
+    const double periodNs = static_cast<double>(record.stopNs - record.startNs) / record.periods;
+    return static_cast<double>(record.longestPollGapNs) > LOST_PERIOD_GAP * periodNs;
+}
+
 }  // namespace
 
 bool gateInterrupted(const MeasurementRecord& record)
@@ -58,6 +69,7 @@ bool gateInterrupted(const MeasurementRecord& record)
     constexpr double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9;
     if (record.end == counter::END_ENDING) return true;
     if (!completed(record) || record.stopNs <= record.startNs) return false;
+    if (periodsLost(record)) return true;
     const double meanGapNs = static_cast<double>(record.stopNs - record.startNs) / (record.timerPolls + 1.0);
     return static_cast<double>(record.longestPollGapNs) > NS_PER_TIMER_CYCLE && meanGapNs <= NS_PER_TIMER_CYCLE / 2;
 }

@@ -27,6 +27,10 @@ enum PassFlag : unsigned {
 // under-range). Periods and perhaps wraps went unseen, so the count and the
 // time are not of the same stretch. A measurement that an ending signal cut
 // short counts as interrupted too.
+// Where the loop polls once in every period, a shorter loss shows as well: a
+// stretch between polls of more than LOST_PERIOD_GAP periods held a whole
+// period the loop never saw (a sound one is at most one and a half: a poll
+// late in its high phase), so the count fell short of the time.
 bool gateInterrupted(const counter::MeasurementRecord& record);
 
 // Whether either gate of a pass was interrupted: the pass is then no reading.

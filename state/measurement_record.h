@@ -33,6 +33,7 @@ struct MeasurementRecord {
     double fittedUncertainty = 0.0; // the fitted reading's standard uncertainty, relative (0 without a fit)
     std::uint16_t inputDivider = 0; // the divider of the input counted: 1, 64 or 4096 (0 before any measurement)
     std::uint64_t longestPollGapNs = 0;  // the bus's clock: the longest stretch between polls while timing
+    bool pollsEachPeriod = false;   // the loop polled once in every period counted (the edge-counting loop)
 
     bool operator==(const MeasurementRecord&) const = default;
 };

@@ -161,13 +161,17 @@ RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> n
 
 std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries)
 {
-    for (std::size_t i = 1; i < entries.size(); ++i) {
-        const LogEntry& previous = entries[i - 1];
-        const LogEntry& entry = entries[i];
-        if (continues(previous, entry) && entry.gateStartMs < previous.gateStartMs)
-            return "line " + std::to_string(entry.lineNumber) + ": pass " + std::to_string(entry.pass) +
-                   " starts before pass " + std::to_string(previous.pass) +
-                   " of its run: the times go back (two counters writing one log?)";
+    // Run by run, so that a run whose lines another counter's interleave is
+    // judged on its own lines.
+    for (const std::vector<LogEntry>& run : splitRuns(entries)) {
+        for (std::size_t i = 1; i < run.size(); ++i) {
+            const LogEntry& previous = run[i - 1];
+            const LogEntry& entry = run[i];
+            if (entry.gateStartMs < previous.gateStartMs)
+                return "line " + std::to_string(entry.lineNumber) + ": pass " + std::to_string(entry.pass) +
+                       " starts before pass " + std::to_string(previous.pass) +
+                       " of its run: the times go back (two counters writing one log?)";
+        }
     }
     return std::nullopt;
 }

@@ -36,8 +36,14 @@ void MeasuringSignals::take()
     struct sigaction noting {};
     noting.sa_handler = onEndingSignal;
     sigemptyset(&noting.sa_mask);
-    forEachSignal(set, previous_.size(), [&](int signal) { sigaction(signal, &noting, &previous_[signal]); });
-    pthread_sigmask(SIG_UNBLOCK, &set, &previousMask_);
+    // Only a signal whose handler is the noting one is unblocked: one left
+    // at its default action would end the process mid-gate with the bits on.
+    sigset_t handled;
+    sigemptyset(&handled);
+    forEachSignal(set, previous_.size(), [&](int signal) {
+        if (sigaction(signal, &noting, &previous_[signal]) == 0) sigaddset(&handled, signal);
+    });
+    pthread_sigmask(SIG_UNBLOCK, &handled, &previousMask_);
     taken_ = true;
 }
 

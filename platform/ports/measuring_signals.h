@@ -22,7 +22,7 @@ public:
 private:
     bool taken_ = false;
     sigset_t previousMask_{};
-    std::array<struct sigaction, 64> previous_{};
+    std::array<struct sigaction, _NSIG> previous_{};  // every signal number, SIGRTMAX included
 };
 
 }  // namespace platform::ports

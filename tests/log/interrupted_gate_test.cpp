@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"reference_just_over_a_cycle", 0.06, false, 3},
                       StallCase{"signal_just_over_a_cycle", 0.06, true, 3},
                       StallCase{"reference_20_s_gate", 1.0, false, 7},
+                      // Shorter than a timer cycle: no wrap goes unseen, but periods do
+                      // (the kernel's real-time throttling takes 50 ms of every second).
+                      StallCase{"reference_under_a_cycle_0_1_s_gate", 0.05, false, 0},
+                      StallCase{"signal_under_a_cycle_0_1_s_gate", 0.05, true, 0},
+                      StallCase{"reference_under_a_cycle_1_s_gate", 0.05, false, 3},
+                      StallCase{"signal_a_millisecond_1_s_gate", 0.001, true, 3},
                       // The fitted reading times signal and reference in one gate: the first pass's.
                       StallCase{"fit_mode_0_1_s_gate", 2.0, false, 0, counter::READING_FIT},
                       StallCase{"fit_mode_just_over_a_cycle", 0.06, false, 3, counter::READING_FIT}),

@@ -175,6 +175,18 @@ std::string withRunColumns(const std::string& log, const std::string& run)
     return out;
 }
 
+// Two logs' lines taken in turn, under the first one's header.
+std::string interleaved(const std::string& first, const std::string& second)
+{
+    std::istringstream a(first), b(second);
+    std::string log, lineA, lineB;
+    std::getline(a, lineA);
+    std::getline(b, lineB);
+    log = lineA + "\n";
+    while (std::getline(a, lineA) && std::getline(b, lineB)) log += lineA + "\n" + lineB + "\n";
+    return log;
+}
+
 // Two counters appending to one log, their lines interleaved: each naming
 // its program run, they are two runs with rising times, not ten runs of one
 // pass or one run whose times go back.
@@ -185,13 +197,7 @@ TEST(RunStatistics, TheRunColumnKeepsInterleavedProgramRunsApart)
         withRunColumns(logHeader() + logLines(sound({6, 7, 8, 9, 10}), 250, 2, "0.1",
                                               testing_support::SYNTHETIC_START_MS + 100),
                        "B");
-    std::istringstream a(first), b(second);
-    std::string log, lineA, lineB;
-    std::getline(a, lineA);
-    std::getline(b, lineB);
-    log = lineA + "\n";
-    while (std::getline(a, lineA) && std::getline(b, lineB)) log += lineA + "\n" + lineB + "\n";
-    const auto runs = statisticsOf(log);
+    const auto runs = statisticsOf(interleaved(first, second));
     ASSERT_EQ(runs.size(), 2u);
     for (const RunStatistics& run : runs) {
         EXPECT_EQ(run.entries.size(), 5u);
@@ -201,6 +207,27 @@ TEST(RunStatistics, TheRunColumnKeepsInterleavedProgramRunsApart)
     EXPECT_DOUBLE_EQ(runs[0].meanHz, 3.0);
     EXPECT_EQ(runs[1].entries.front().run, "B");
     EXPECT_DOUBLE_EQ(runs[1].meanHz, 8.0);
+}
+
+// A run whose own times go back is refused even where another program
+// run's lines stand between its lines.
+TEST(RunStatistics, TimesGoingBackAreFoundInsideAnInterleavedRun)
+{
+    // A's times fall from 1 s on, B's rise from 0: next to each other in the
+    // file every pair of lines looks in order.
+    const std::string goingBack = withRunColumns(
+        logHeader() + logLines(sound({1, 2, 3}), -250, 2, "0.1", testing_support::SYNTHETIC_START_MS + 1000), "A");
+    const std::string soundRun = withRunColumns(logHeader() + logLines(sound({6, 7, 8})), "B");
+    std::istringstream in(interleaved(goingBack, soundRun));
+    std::vector<LogEntry> entries;
+    ASSERT_FALSE(readLog(in, entries));
+    const auto error = timesGoingBack(entries);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("the times go back"), std::string::npos) << *error;
+    std::istringstream rising(interleaved(soundRun, withRunColumns(logHeader() + logLines(sound({1, 2, 3})), "A")));
+    entries.clear();
+    ASSERT_FALSE(readLog(rising, entries));
+    EXPECT_FALSE(timesGoingBack(entries));
 }
 
 TEST(RunStatistics, ARunOfOnlyFlaggedPassesHasNoFigures)
