@@ -10,6 +10,7 @@
 #include <string>
 
 #include "state/counter_state.h"
+#include "log/bounded_write.h"
 #include "log/reading_log.h"
 #include "app/startup.h"
 #include "measure/calibration.h"
@@ -31,37 +32,19 @@ enum class Written { Whole, ReaderGone, Failed };
 
 int outputError = 0;  // errno of the write that failed
 
-// The size of standard output when it is a regular file, else -1.
-off_t outputFileSize()
-{
-    struct stat status {};
-    return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : -1;
-}
-
-// A file that filled up (or reached its size limit) part way through a line
-// is cut back to the line before, when nothing else has written to it
-// meanwhile, so that it ends with a whole line.
-void cutPartialOutput(off_t sizeBefore, std::size_t partWritten)
-{
-    if (partWritten == 0 || sizeBefore < 0) return;
-    if (outputFileSize() != sizeBefore + static_cast<off_t>(partWritten)) return;
-    if (ftruncate(STDOUT_FILENO, sizeBefore) != 0) {
-        // The part stays; the stream ends here all the same.
-    }
-}
 
 // One line with its line end in as few writes as the output takes; a pipe
 // takes a line of this size in one.
 Written writeOutput(const char* line)
 {
     const std::string whole = std::string(line) + '\n';
-    const off_t sizeBefore = outputFileSize();
+    const off_t sizeBefore = readinglog::regularFileSize(STDOUT_FILENO);
     for (std::size_t done = 0; done < whole.size();) {
         const ssize_t n = write(STDOUT_FILENO, whole.data() + done, whole.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             outputError = errno;
-            cutPartialOutput(sizeBefore, done);
+            readinglog::cutPartialLine(STDOUT_FILENO, sizeBefore, done);
             return outputError == EPIPE ? Written::ReaderGone : Written::Failed;
         }
         done += static_cast<std::size_t>(n);

@@ -1,6 +1,7 @@
 #include "log/bounded_write.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
@@ -87,6 +88,21 @@ BoundedWrite writeBounded(int fd, const char* bytes, std::size_t size, int patie
         return result;
     }
     return result;
+}
+
+off_t regularFileSize(int fd)
+{
+    struct stat status {};
+    return fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : -1;
+}
+
+void cutPartialLine(int fd, off_t sizeBefore, std::size_t partWritten)
+{
+    if (partWritten == 0 || sizeBefore < 0) return;
+    if (regularFileSize(fd) != sizeBefore + static_cast<off_t>(partWritten)) return;
+    if (ftruncate(fd, sizeBefore) != 0) {
+        // The part stays; the writer stops here all the same.
+    }
 }
 
 }  // namespace readinglog

@@ -60,26 +60,6 @@ void stopLogging(int error)
     readingLog.file = nullptr;
 }
 
-// The size of the log's file, or -1 for a stream without one.
-off_t fileSize(std::FILE* file)
-{
-    struct stat status {};
-    const int fd = fileno(file);
-    return fd >= 0 && fstat(fd, &status) == 0 ? status.st_size : -1;
-}
-
-// Takes back the first part of a line the disk took before it filled, so the
-// file ends with the last whole line. Only when the file has grown by exactly
-// that part: anything else appended meanwhile is not ours to cut.
-void cutPartialLine(std::FILE* file, off_t sizeBefore, std::size_t partWritten)
-{
-    if (partWritten == 0 || sizeBefore < 0) return;
-    if (fileSize(file) != sizeBefore + static_cast<off_t>(partWritten)) return;
-    if (ftruncate(fileno(file), sizeBefore) != 0) {
-        // The part stays; the log stops here all the same.
-    }
-}
-
 // A file through its descriptor, bounded in time; a stream without one
 // (a memory stream) through the stream itself.
 BoundedWrite writeWhole(std::FILE* file, const std::string& whole)
@@ -99,10 +79,10 @@ BoundedWrite writeWhole(std::FILE* file, const std::string& whole)
 bool writeLine(const char* line)
 {
     const std::string whole = std::string(line) + '\n';
-    const off_t sizeBefore = fileSize(readingLog.file);
+    const off_t sizeBefore = regularFileSize(fileno(readingLog.file));
     const BoundedWrite done = writeWhole(readingLog.file, whole);
     if (done.error == 0) return true;
-    cutPartialLine(readingLog.file, sizeBefore, done.written);
+    cutPartialLine(fileno(readingLog.file), sizeBefore, done.written);
     stopLogging(done.error);
     return false;
 }
