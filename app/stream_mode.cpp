@@ -1,6 +1,5 @@
 #include "app/stream_mode.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
