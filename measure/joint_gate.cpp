@@ -25,7 +25,8 @@ struct Track {
     bool high = false;
     std::uint32_t falls = 0;
     LineFit fit{};
-    std::uint32_t firstFalls = 0;  // falls at the first poll
+    std::uint32_t firstFalls = 0;  // falls at the first poll and at the last
+    std::uint32_t lastFalls = 0;
     std::uint64_t firstNs = 0;     // the clock at the first poll and at the last
     std::uint64_t lastNs = 0;
     std::uint32_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last
@@ -47,6 +48,7 @@ struct Track {
             firstNs = ns;
             firstElapsed = elapsedTicks(timer);
         }
+        lastFalls = falls;
         lastNs = ns;
         lastElapsed = elapsedTicks(timer);
         addFitPoint(fit, falls, exactTicks(timer));
@@ -243,8 +245,9 @@ long double hertzOf(const FittedSlope& slope)
     return 1.0L / (slope.ticksPerPeriod * static_cast<long double>(SECONDS_PER_TIMER_TICK));
 }
 
-// The reference's record: its periods and ticks from its first poll to its
-// last, and its fitted reading, the clock taken as exact.
+// The reference's record: its whole periods and ticks from its first poll to
+// its last (a fall after the last poll belongs to no timed period), and its
+// fitted reading, the clock taken as exact.
 MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, long double perAccess)
 {
     MeasurementRecord record;
@@ -252,7 +255,7 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     const Track& track = run.reference;
     if (track.fit.points < 2) return record;
     record.end = counter::END_COMPLETE;
-    record.periods = track.falls - track.firstFalls;
+    record.periods = track.lastFalls - track.firstFalls;
     record.ticks = track.lastElapsed - track.firstElapsed;
     record.statusReads = stretch.statusReads;
     record.timerPolls = stretch.timerPolls;

@@ -121,4 +121,54 @@ TEST(JointGate, ADriftingTimerCancelsInOneGate)
     EXPECT_LT(std::fabs(gate.signal.fittedHz - settings.signalHz) / settings.signalHz * 1e6, 0.05);
 }
 
+struct ClassicCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    float gateSeconds;
+    double boundPpm;  // the classic mode's worst error at this gate over the Monte Carlo (23 ppm at 0.1 s, 2.6 at 1 s), with room
+    bool expectsClassicShown;  // some gate has too few polls for a fit and shows the classic reading
+};
+
+class JointGateClassicReading : public ::testing::TestWithParam<ClassicCase> {};
+
+// The classic reading of a joint gate counts the same whole periods over the
+// timer's ticks as the classic mode does, for the reference as for the
+// signal: gate after gate, its error stays within the classic mode's, and so
+// does the reading shown where a gate has too few polls for a fit.
+TEST_P(JointGateClassicReading, IsAsGoodAsTheClassicModes)
+{
+    constexpr int GATES = 24;
+    const ClassicCase& c = GetParam();
+    SimSettings settings;
+    settings.signalHz = c.hz;
+    settings.ioJitterNs = 50;
+    settings.speed = 0;
+    SimulatedPc pc(settings);
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
+    counter::MeasurementRecord last;
+    int classicShown = 0;
+    for (int i = 0; i < GATES; ++i) {
+        SCOPED_TRACE(i);
+        const measure::JointGate gate = measure::measureFastestInput(pc, setup, last);
+        last = gate.signal;
+        ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+        if (!gate.signal.fitted) ++classicShown;
+        EXPECT_LT(std::fabs(gate.signal.classicHz - c.hz) / c.hz * 1e6, c.boundPpm) << "classic_hz";
+        EXPECT_LT(std::fabs(gate.signal.fittedHz - c.hz) / c.hz * 1e6, c.boundPpm) << "shown";
+    }
+    if (c.expectsClassicShown) {
+        EXPECT_GT(classicShown, 0) << "no gate fell back to the classic reading";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGateClassicReading,
+    ::testing::Values(ClassicCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, 25.0, true},
+                      ClassicCase{"low_top_shortest_gate", measure::INPUT_RANGE_LOW, 20000.0, 0.1f, 25.0, false},
+                      ClassicCase{"high_pal_shortest_gate", measure::INPUT_RANGE_HIGH, 4433619.0, 0.1f, 25.0, false},
+                      ClassicCase{"high_pal_1s", measure::INPUT_RANGE_HIGH, 4433619.0, 1.0f, 3.0, false},
+                      ClassicCase{"middle_top_1s", measure::INPUT_RANGE_MIDDLE, 1000000.0, 1.0f, 3.0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
