@@ -21,24 +21,30 @@ void mergeBlockPairs(LineFit& fit)
 
 }  // namespace
 
-void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
+void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks) { addFitPointLess(fit, periods, ticks, 0); }
+
+void addFitPointLess(LineFit& fit, std::uint32_t periods, std::uint32_t ticks, std::uint64_t subTicksLess)
 {
+    const std::uint64_t whole = static_cast<std::uint64_t>(ticks) << FIT_SUB_TICK_BITS;
+    const std::uint64_t subTicks = whole - std::min(subTicksLess, whole);
     if ((fit.points >> fit.blockShift) == FIT_BLOCKS) mergeBlockPairs(fit);
     FitBlock& block = fit.blocks[fit.points >> fit.blockShift];
     ++block.points;
     block.sumPeriods += periods;
-    block.sumTicks += ticks;
+    block.sumTicks += subTicks;
     ++fit.points;
     fit.sumPeriods += periods;
-    fit.sumTicks += ticks;
+    fit.sumTicks += subTicks;
     fit.sumPeriodsSquared += platform::u128{static_cast<std::uint64_t>(periods) * periods};
-    fit.sumProducts += platform::u128{static_cast<std::uint64_t>(periods) * ticks};
-    fit.sumTicksSquared += platform::u128{static_cast<std::uint64_t>(ticks) * ticks};
+    fit.sumProducts += platform::u128{periods} * platform::u128{subTicks};
+    fit.sumTicksSquared += platform::u128{subTicks} * platform::u128{subTicks};
 }
 
 namespace {
 
 using platform::u128;
+
+constexpr long double SUB_TICKS = FIT_SUB_TICKS_PER_TICK;
 
 // The centred sums of the points, e.g. nt = sum (n - mean n)(t - mean t).
 struct Centred {
@@ -72,7 +78,7 @@ Centred centredPolls(const LineFit& f)
 Centred centredPoints(const LineFit& f, std::uint32_t periods, std::uint32_t stopTicks)
 {
     Centred c = centredPolls(f);
-    const long double edgeN = periods, edgeT = stopTicks + 1.0L;
+    const long double edgeN = periods, edgeT = (stopTicks + 1.0L) * SUB_TICKS;
     c.edgesNn = edgeN * edgeN / 2;
     c.nn += c.edgesNn;
     c.nt += edgeN * edgeT / 2;
@@ -139,17 +145,19 @@ BlockScatter blockScatter(const LineFit& f, long double slope, long double expec
     return scatter;
 }
 
-// The common slope of the centred points and its standard error.
+// The common slope of the centred points and its standard error, in sub-ticks
+// per period, and so `ticksPerAccess` and the noise expected.
 std::optional<FittedSlope> slopeWithError(const LineFit& polls, const Centred& c, long double ticksPerAccess)
 {
     if (!(c.nn > 0) || !(c.nt > 0)) return std::nullopt;
     const long double slope = c.nt / c.nn;
-    const long double expected = (1 + ticksPerAccess * ticksPerAccess) / 12;
+    const long double subTicksPerAccess = ticksPerAccess * SUB_TICKS;
+    const long double expected = (SUB_TICKS * SUB_TICKS + subTicksPerAccess * subTicksPerAccess) / 12;
     const long double pollsNn = c.nn - c.edgesNn;
     const BlockScatter scatter = blockScatter(polls, slope, expected);
     const long double spread = pollsNn * scatter.variance + c.edgesNn * expected;
     const long double drift = DRIFT_SLOPE_FACTOR * std::sqrt(scatter.slow) / polls.points;
-    return FittedSlope{slope, std::sqrt(spread / (c.nn * c.nn) + drift * drift)};
+    return FittedSlope{slope / SUB_TICKS, std::sqrt(spread / (c.nn * c.nn) + drift * drift) / SUB_TICKS};
 }
 
 }  // namespace
