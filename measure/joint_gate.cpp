@@ -1,8 +1,10 @@
 #include "measure/joint_gate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "measure/fastest_input.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
 #include "platform/noted_ending_signal.h"
@@ -28,6 +30,16 @@ constexpr long double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9L;
 // taken as longer than MAX_PAUSE_SPAN_NS.
 constexpr double DEFAULT_PAUSE_SPAN_NS = 1000.0;
 constexpr double MAX_PAUSE_SPAN_NS = 5000.0;
+
+// The wait before each poll while timing lasts a pseudo-random part of one
+// timer tick, so that the tick a latch falls in no longer follows the
+// edge's phase against the ticks (which drifts slowly where a period is
+// close to a whole number of ticks); its length, measured on the bus's
+// clock, is known and taken out of the poll's ticks. It lengthens the
+// loop's longest gap between two reads, so it lasts no longer than half of
+// what the fastest input followed leaves beyond MIN_ACCESSES_PER_CHOSEN_PERIOD
+// accesses, and there is none without a last reading.
+constexpr double NS_PER_TIMER_TICK = SECONDS_PER_TIMER_TICK * 1e9;
 
 // What lay between the last status read and the next, besides the reads:
 // the next read's edge is timed only after nothing, its lateness then being
@@ -59,7 +71,7 @@ struct Track {
         if (changed && !now) ++falls;
         return changed && now;
     }
-    void addPoll(const GateTimer& timer, std::uint64_t ns)
+    void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited)
     {
         if (fit.points == 0) {
             firstFalls = falls;
@@ -69,7 +81,7 @@ struct Track {
         lastFalls = falls;
         lastNs = ns;
         lastElapsed = elapsedTicks(timer);
-        addFitPoint(fit, falls, exactTicks(timer));
+        addFitPointLess(fit, falls, exactTicks(timer), subTicksWaited);
     }
 };
 
@@ -87,6 +99,7 @@ struct JointRun {
     bool timing = false;
     Between between = Between::NOTHING;  // since the last read
     std::uint64_t pauseSpanNs = 0;       // a pause lasts a fraction of this
+    std::uint64_t latchSpanNs = 0;       // the wait before a poll lasts a fraction of this
     std::uint64_t pauseDraw = 1;         // the pauses' xorshift generator, never 0
     std::uint64_t pausedNs = 0;          // the pauses while timing, on the bus's clock
     std::uint64_t lastPollNs = 0;        // the bus's clock at the last poll while timing (its start before one)
@@ -170,22 +183,38 @@ std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
     return std::nullopt;
 }
 
-// The next pause, in [0, pauseSpanNs).
-std::uint64_t nextPauseNs(JointRun& run)
+// The next pause, in [0, spanNs).
+std::uint64_t nextPauseNs(JointRun& run, std::uint64_t spanNs)
 {
     std::uint64_t& x = run.pauseDraw;
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;
-    return ((x >> 32) * run.pauseSpanNs) >> 32;
+    return ((x >> 32) * spanNs) >> 32;
+}
+
+// A pause of a fraction of `spanNs`; how long it took on the bus's clock.
+std::uint64_t pauseWithin(JointRun& run, std::uint64_t spanNs)
+{
+    const std::uint64_t before = run.bus.clockNs();
+    run.bus.pauseNs(nextPauseNs(run, spanNs));
+    const std::uint64_t paused = run.bus.clockNs() - before;
+    run.pausedNs += paused;
+    return paused;
 }
 
 void pause(JointRun& run)
 {
-    const std::uint64_t before = run.bus.clockNs();
-    run.bus.pauseNs(nextPauseNs(run));
-    run.pausedNs += run.bus.clockNs() - before;
+    pauseWithin(run, run.pauseSpanNs);
     run.between = Between::PAUSE;
+}
+
+// The wait before a poll, in sub-ticks of the timer's nominal rate.
+std::uint64_t waitBeforeLatch(JointRun& run)
+{
+    if (run.latchSpanNs == 0) return 0;
+    const double waitedNs = static_cast<double>(pauseWithin(run, run.latchSpanNs));
+    return static_cast<std::uint64_t>(std::llround(waitedNs * FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK));
 }
 
 // One status read of the timed stretch: the levels of all three inputs, a
@@ -213,11 +242,12 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std:
     if (between == Between::POLL && !closing) pause(run);
     if (between != Between::NOTHING || (!signalRose && !referenceRose)) return false;
     run.between = Between::POLL;
+    const std::uint64_t waited = waitBeforeLatch(run);
     if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
     notePollGap(run, ns);
-    if (signalRose) run.signal.addPoll(run.timer, ns);
-    if (referenceRose) run.reference.addPoll(run.timer, ns);
+    if (signalRose) run.signal.addPoll(run.timer, ns, waited);
+    if (referenceRose) run.reference.addPoll(run.timer, ns, waited);
     closing = closing || run.timer.gateLimit == 0;
     return false;
 }
@@ -359,6 +389,17 @@ bool inputsAgree(const JointRun& run, const JointSetup& setup)
     return timed + ratio + 1 >= own && own + ratio + 1 >= timed;
 }
 
+// The span of the wait before a poll: one tick, or less where the period of
+// the faster input followed leaves less than that.
+std::uint64_t latchSpanNsFor(const JointSetup& setup)
+{
+    if (!(setup.lastHz > 0) || !(setup.accessNs > 0) || !(setup.expectedReferenceHz > 0)) return 0;
+    const double signalNs = inputTable[setup.input].prescale / setup.lastHz * 1e9;
+    const double referenceNs = 1e9 / setup.expectedReferenceHz;
+    const double slackNs = (std::min(signalNs, referenceNs) - MIN_ACCESSES_PER_CHOSEN_PERIOD * setup.accessNs) / 2;
+    return static_cast<std::uint64_t>(std::clamp(slackNs, 0.0, NS_PER_TIMER_TICK));
+}
+
 }  // namespace
 
 JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
@@ -370,6 +411,7 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     if (setup.range != setup.input) run.own.mask = inputTable[setup.range].statusMask;
     run.pauseSpanNs = static_cast<std::uint64_t>(
         setup.accessNs > 0 ? std::min(setup.accessNs, MAX_PAUSE_SPAN_NS) : DEFAULT_PAUSE_SPAN_NS);
+    run.latchSpanNs = latchSpanNsFor(setup);
     run.pauseDraw = bus.clockNs() * 0x9E3779B97F4A7C15ull | 1;  // a gate's own pauses, the same for the same start
     Stretch stretch;
     bus.disableInterrupts();
