@@ -149,21 +149,29 @@ std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
     return std::nullopt;
 }
 
+// Falling edges of the signal from the poll of it that first sees the gate
+// time over to the one the timer stops on. As in the calibrated pass, the
+// gate time counts only at a poll of the signal (a reference poll sees it
+// sooner), and the period after that poll's is timed whole too: the gate
+// times the same periods as the calibrated pass's signal gate.
+constexpr std::uint8_t FALLS_TO_CLOSE = 2;
+
 // One status read of the timed stretch: the levels of all three inputs, a
 // poll on a rising edge of the signal or the reference (one for both when
-// they rise together). True when the signal fell after the gate time, with
-// the timer stopped on that edge.
+// they rise together). True when the signal fell for the last time
+// `fallsToClose` asks for (0: the gate time not yet seen at a signal poll),
+// with the timer stopped on that edge.
 // An edge seen by the read right after a poll may have come at any time of
 // the poll: such an edge is counted but not timed, since its lateness would
 // follow the beat of the two inputs and not average away.
-bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std::uint32_t& quietReads)
+bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& fallsToClose, std::uint32_t& quietReads)
 {
     const bool afterPoll = run.polledLast;
     run.polledLast = false;
     const std::uint8_t status = readStatus(run);
     const std::uint32_t fallsBefore = run.signal.falls;
     const bool signalRose = run.signal.see(status);
-    if (run.signal.falls != fallsBefore && closing) {
+    if (run.signal.falls != fallsBefore && fallsToClose != 0 && --fallsToClose == 0) {
         run.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
         return true;
     }
@@ -177,15 +185,15 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std:
     notePollGap(run, ns);
     if (signalRose) run.signal.addPoll(run.timer, ns);
     if (referenceRose) run.reference.addPoll(run.timer, ns);
-    closing = closing || run.timer.gateLimit == 0;
+    if (signalRose && fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = FALLS_TO_CLOSE;
     return false;
 }
 
 bool followUntilGateCloses(JointRun& run, std::uint8_t gateOffValue)
 {
-    bool closing = false;
+    std::uint8_t fallsToClose = 0;
     for (std::uint32_t quietReads = 0;;) {
-        if (followOneRead(run, gateOffValue, closing, quietReads)) return true;
+        if (followOneRead(run, gateOffValue, fallsToClose, quietReads)) return true;
         if (run.end != counter::END_COMPLETE) return false;
         if (quietReads >= MAX_READS_PER_WAIT) {
             run.end = counter::END_STOPPED;
@@ -200,15 +208,19 @@ struct Stretch {
 };
 
 // Synchronises on the signal, starts the timer on a falling edge and
-// follows the inputs until the signal's first falling edge after the gate
-// time. False when no signal came, or the signal or the timer stopped.
+// follows the inputs until the gate closes (FALLS_TO_CLOSE). False when no
+// signal came, or the signal or the timer stopped.
 bool countJointly(JointRun& run, Stretch& stretch)
 {
     platform::Bus& bus = run.bus;
     armGateTimer(bus, run.timer);
     mark(run);
     gateTimerOn(bus);
-    if (!waitPolling(run, true) || !waitPolling(run, false)) {
+    // A low, then a high: the signal changes. The timer starts on the fall
+    // that ends that high phase, seen by a tight loop, a period after the
+    // gate before ended on a fall (a high first, then a low, waited a period
+    // more for the next fall).
+    if (!waitPolling(run, false) || !waitPolling(run, true)) {
         gateTimerOff(bus);
         return false;
     }

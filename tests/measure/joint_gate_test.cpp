@@ -164,11 +164,82 @@ TEST_P(JointGateClassicReading, IsAsGoodAsTheClassicModes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JointGateClassicReading,
-    ::testing::Values(ClassicCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, 25.0, true},
+    ::testing::Values(ClassicCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, 25.0, false},
                       ClassicCase{"low_top_shortest_gate", measure::INPUT_RANGE_LOW, 20000.0, 0.1f, 25.0, false},
                       ClassicCase{"high_pal_shortest_gate", measure::INPUT_RANGE_HIGH, 4433619.0, 0.1f, 25.0, false},
                       ClassicCase{"high_pal_1s", measure::INPUT_RANGE_HIGH, 4433619.0, 1.0f, 3.0, false},
                       ClassicCase{"middle_top_1s", measure::INPUT_RANGE_MIDDLE, 1000000.0, 1.0f, 3.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PeriodsCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    float gateSeconds;
+};
+
+class JointGateClosing : public ::testing::TestWithParam<PeriodsCase> {};
+
+// The gate time counts only at a poll of the signal, and the period after
+// that poll's is timed too, as in the calibrated pass: a joint gate times as
+// many periods as the calibrated pass's signal gate. A joint gate that
+// closed at the signal's first fall after the gate time (seen at a
+// reference poll) timed one or two periods fewer, and at 20 Hz and 0.1 s
+// three, too few polls for a fit whenever one of them was lost.
+TEST_P(JointGateClosing, TimesTheCalibratedPassesPeriods)
+{
+    const PeriodsCase& c = GetParam();
+    SimSettings settings;
+    settings.signalHz = c.hz;
+    settings.speed = 0;
+    SimulatedPc calibratedPc(settings);
+    const measure::MeasurementSetup classic{STATUS_PORT, c.range, c.gateSeconds};
+    const auto pass = measure::measureCalibrated(calibratedPc, classic, EXPECTED_REFERENCE_HZ);
+    ASSERT_EQ(pass.signal.end, counter::END_COMPLETE);
+
+    SimulatedPc jointPc(settings);
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
+    const measure::JointGate gate = measure::measureJointGate(jointPc, setup);
+    ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+    EXPECT_EQ(gate.signal.periods, pass.signal.periods);
+    ASSERT_TRUE(gate.signal.fitted);
+    EXPECT_LT(std::fabs(gate.signal.fittedHz - c.hz), 4 * combinedHz(gate));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGateClosing,
+    ::testing::Values(PeriodsCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f},
+                      PeriodsCase{"low_bottom_0_5s", measure::INPUT_RANGE_LOW, 20.0, 0.5f},
+                      PeriodsCase{"low_bottom_1s", measure::INPUT_RANGE_LOW, 20.0, 1.0f},
+                      PeriodsCase{"low_137_5Hz_shortest_gate", measure::INPUT_RANGE_LOW, 137.5, 0.1f},
+                      PeriodsCase{"low_1kHz_1s", measure::INPUT_RANGE_LOW, 1000.0, 1.0f},
+                      PeriodsCase{"middle_bottom_1s", measure::INPUT_RANGE_MIDDLE, 2000.0, 1.0f},
+                      PeriodsCase{"high_bottom_shortest_gate", measure::INPUT_RANGE_HIGH, 100000.0, 0.1f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At the bottom of the lowest range and the shortest gate, gate after gate
+// (with jittered accesses, so that now and then a signal edge comes while
+// the reference's poll runs and goes untimed) has enough signal polls for
+// a fit: the reading shown is the fitted one, with its stated uncertainty,
+// and within it of the truth.
+TEST(JointGate, EveryGateAtTheBottomOfTheLowestRangeAndTheShortestGateIsFitted)
+{
+    constexpr int GATES = 40;
+    SimSettings settings;
+    settings.signalHz = 20.0;
+    settings.ioJitterNs = 50;
+    settings.speed = 0;
+    SimulatedPc pc(settings);
+    const measure::JointSetup setup{STATUS_PORT, measure::INPUT_RANGE_LOW, measure::INPUT_RANGE_LOW, 0.1f,
+                                    EXPECTED_REFERENCE_HZ};
+    for (int i = 0; i < GATES; ++i) {
+        SCOPED_TRACE(i);
+        const measure::JointGate gate = measure::measureJointGate(pc, setup);
+        ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+        ASSERT_TRUE(gate.signal.fitted);
+        EXPECT_GT(gate.signal.fittedUncertainty, 0.0);
+        EXPECT_LT(std::fabs(gate.signal.fittedHz - settings.signalHz), 4 * combinedHz(gate));
+    }
+}
 
 }  // namespace
