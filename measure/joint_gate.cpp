@@ -18,6 +18,11 @@ namespace {
 
 constexpr long double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9L;
 
+// Status reads since the signal's last poll after which its falling edge is
+// polled too: its phases are long enough that the poll can miss no edge,
+// and its periods few enough that a second point in each counts.
+constexpr std::uint32_t MIN_READS_BEFORE_FALL_POLL = 64;
+
 // One input as the loop follows it: its level at the last read, the falling
 // edges since the timer started, and its polls.
 struct Track {
@@ -25,6 +30,8 @@ struct Track {
     bool high = false;
     std::uint32_t falls = 0;
     LineFit fit{};
+    LineFit fallFit{};              // the signal's polls at falling edges, where its phases are long
+    std::uint32_t readsSincePoll = 0;  // status reads since the last poll of the signal
     std::uint32_t firstFalls = 0;  // falls at the first poll and at the last
     std::uint32_t lastFalls = 0;
     std::uint64_t firstNs = 0;     // the clock at the first poll and at the last
@@ -149,16 +156,27 @@ std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
     return std::nullopt;
 }
 
-// Falling edges of the signal from the poll of it that first sees the gate
-// time over to the one the timer stops on. As in the calibrated pass, the
-// gate time counts only at a poll of the signal (a reference poll sees it
-// sooner), and the period after that poll's is timed whole too: the gate
-// times the same periods as the calibrated pass's signal gate.
-constexpr std::uint8_t FALLS_TO_CLOSE = 2;
+// A gate whose signal has fewer polls than this when the gate time is over
+// closes as the calibrated pass does: the gate time counts only at a poll of
+// the signal, and the period after that poll's is timed too. Its slope's
+// variance falls as the cube of its periods, so the one or two more are
+// worth much there (20 Hz at 0.1 s: four periods instead of three). A
+// longer gate stops on the signal's first fall after any poll that sees the
+// gate time over: a period more would add little but the time it takes.
+constexpr std::uint32_t FEW_SIGNAL_POLLS = 16;
+
+// Falling edges of the signal from a poll that sees the gate time over to
+// the one the timer stops on; 0 while the gate goes on.
+std::uint8_t fallsToCloseAt(std::uint32_t signalPolls, bool signalPoll)
+{
+    if (signalPolls >= FEW_SIGNAL_POLLS) return 1;
+    return signalPoll ? 2 : 0;
+}
 
 // One status read of the timed stretch: the levels of all three inputs, a
 // poll on a rising edge of the signal or the reference (one for both when
-// they rise together). True when the signal fell for the last time
+// they rise together), and on a falling edge of the signal where its phases
+// are long (MIN_READS_BEFORE_FALL_POLL). True when the signal fell for the last time
 // `fallsToClose` asks for (0: the gate time not yet seen at a signal poll),
 // with the timer stopped on that edge.
 // An edge seen by the read right after a poll may have come at any time of
@@ -171,21 +189,26 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     const std::uint8_t status = readStatus(run);
     const std::uint32_t fallsBefore = run.signal.falls;
     const bool signalRose = run.signal.see(status);
-    if (run.signal.falls != fallsBefore && fallsToClose != 0 && --fallsToClose == 0) {
+    const bool signalFell = run.signal.falls != fallsBefore;
+    if (signalFell && fallsToClose != 0 && --fallsToClose == 0) {
         run.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
         return true;
     }
-    quietReads = signalRose || run.signal.falls != fallsBefore ? 0 : quietReads + 1;
+    quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
     run.own.see(status);
-    if (afterPoll || (!signalRose && !referenceRose)) return false;
+    const bool fallTimed = signalFell && run.signal.readsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
+    ++run.signal.readsSincePoll;
+    if (afterPoll || (!signalRose && !referenceRose && !fallTimed)) return false;
     run.polledLast = true;
     if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
     notePollGap(run, ns);
     if (signalRose) run.signal.addPoll(run.timer, ns);
+    if (fallTimed) addFitPoint(run.signal.fallFit, run.signal.falls, exactTicks(run.timer));
+    if (signalRose || fallTimed) run.signal.readsSincePoll = 0;
     if (referenceRose) run.reference.addPoll(run.timer, ns);
-    if (signalRose && fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = FALLS_TO_CLOSE;
+    if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalRose);
     return false;
 }
 
@@ -208,7 +231,7 @@ struct Stretch {
 };
 
 // Synchronises on the signal, starts the timer on a falling edge and
-// follows the inputs until the gate closes (FALLS_TO_CLOSE). False when no
+// follows the inputs until the gate closes (fallsToCloseAt). False when no
 // signal came, or the signal or the timer stopped.
 bool countJointly(JointRun& run, Stretch& stretch)
 {
@@ -216,11 +239,7 @@ bool countJointly(JointRun& run, Stretch& stretch)
     armGateTimer(bus, run.timer);
     mark(run);
     gateTimerOn(bus);
-    // A low, then a high: the signal changes. The timer starts on the fall
-    // that ends that high phase, seen by a tight loop, a period after the
-    // gate before ended on a fall (a high first, then a low, waited a period
-    // more for the next fall).
-    if (!waitPolling(run, false) || !waitPolling(run, true)) {
+    if (!waitPolling(run, true) || !waitPolling(run, false)) {
         gateTimerOff(bus);
         return false;
     }
@@ -236,6 +255,9 @@ bool countJointly(JointRun& run, Stretch& stretch)
     run.lastPollNs = stretch.startNs;
     for (Track* track : {&run.signal, &run.reference, &run.own}) track->high = (*edge & track->mask) != 0;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
+    // The first read follows the start's write and read as a read follows a
+    // poll: a reference edge it sees may be two accesses old, and is not timed.
+    run.polledLast = true;
     const bool whole = followUntilGateCloses(run, gateOffValue);
     if (!whole) bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
     stretch.stopNs = bus.clockNs();
@@ -302,7 +324,7 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     const MeasurementSetup corrected{0, setup.input, 0.0f, calibration.correction, calibration.fitCorrection};
     record.classicHz = record.periods != 0 ? frequencyFromCount(record.periods, record.ticks, corrected) : 0.0f;
     record.fittedHz = record.classicHz;
-    const auto slope = fitSlope(run.signal.fit, record.periods, exactTicks(run.timer), perAccess);
+    const auto slope = fitSlopeWithFalls(run.signal.fit, run.signal.fallFit, record.periods, exactTicks(run.timer), perAccess);
     if (!slope) return record;
     record.fittedHz = static_cast<double>(hertzOf(*slope) * calibration.fitCorrection * record.inputDivider);
     record.fittedUncertainty = static_cast<double>(slope->standardError / slope->ticksPerPeriod);
