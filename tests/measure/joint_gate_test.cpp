@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JointGateClosing,
     ::testing::Values(PeriodsCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, true},
                       PeriodsCase{"low_bottom_0_5s", measure::INPUT_RANGE_LOW, 20.0, 0.5f, true},
-                      PeriodsCase{"low_137_5Hz_shortest_gate", measure::INPUT_RANGE_LOW, 137.5, 0.1f, false},
+                      PeriodsCase{"low_100Hz_shortest_gate", measure::INPUT_RANGE_LOW, 100.0, 0.1f, true},
                       PeriodsCase{"low_bottom_1s", measure::INPUT_RANGE_LOW, 20.0, 1.0f, false},
                       PeriodsCase{"low_1kHz_1s", measure::INPUT_RANGE_LOW, 1000.0, 1.0f, false},
                       PeriodsCase{"middle_bottom_1s", measure::INPUT_RANGE_MIDDLE, 2000.0, 1.0f, false},
@@ -262,7 +262,7 @@ class JointGateFallPolls : public ::testing::TestWithParam<FallPollCase> {};
 // run of gates its readings scatter less than the calibrated pass's fitted
 // ones of the same gate time (which poll rising edges only), each within
 // its stated uncertainty of the truth. With rising edges only, the joint
-// gates scattered as much or more.
+// gates at 1 kHz scattered more than the calibrated pass's.
 TEST_P(JointGateFallPolls, MakeTheSlowSignalsReadingFiner)
 {
     constexpr int GATES = 24;
@@ -293,7 +293,7 @@ TEST_P(JointGateFallPolls, MakeTheSlowSignalsReadingFiner)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JointGateFallPolls,
-    ::testing::Values(FallPollCase{"low_bottom_1s", measure::INPUT_RANGE_LOW, 20.0, 1.0f},
+    ::testing::Values(FallPollCase{"low_137_5Hz_1s", measure::INPUT_RANGE_LOW, 137.5, 1.0f},
                       FallPollCase{"low_bottom_0_2s", measure::INPUT_RANGE_LOW, 20.0, 0.2f},
                       FallPollCase{"low_1kHz_1s", measure::INPUT_RANGE_LOW, 1000.0, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
