@@ -46,7 +46,22 @@ constexpr double NS_PER_TIMER_TICK = SECONDS_PER_TIMER_TICK * 1e9;
 // within one access. A pause right after the poll would lengthen the loop's
 // longest gap between two reads, and with it the shortest period it follows;
 // after the read that follows the poll it lengthens a gap of one access.
-enum class Between : std::uint8_t { NOTHING, POLL, PAUSE };
+// START: the timer's start, its write and the read of the system control
+// port, lay before the first read.
+enum class Between : std::uint8_t { NOTHING, POLL, PAUSE, START };
+
+// Status reads since the signal's last poll after which its falling edge is
+// polled too: its phases are long enough that the poll can miss no edge,
+// and its periods few enough that a second point in each counts.
+constexpr std::uint32_t MIN_READS_BEFORE_FALL_POLL = 64;
+
+// The ticks since the timer started at a poll, less the wait before it, in
+// the fit's sub-ticks.
+std::uint64_t elapsedSubTicks(const GateTimer& timer, std::uint64_t subTicksWaited)
+{
+    const std::uint64_t elapsed = static_cast<std::uint64_t>(elapsedTicks(timer)) << FIT_SUB_TICK_BITS;
+    return elapsed - std::min(elapsed, subTicksWaited);
+}
 
 // One input as the loop follows it: its level at the last read, the falling
 // edges since the timer started, and its polls.
@@ -55,12 +70,14 @@ struct Track {
     bool high = false;
     std::uint32_t falls = 0;
     LineFit fit{};
+    LineFit fallFit{};              // the signal's polls at falling edges, where its phases are long
+    std::uint32_t readsSincePoll = 0;  // status reads since the last poll of the signal
     std::uint32_t firstFalls = 0;  // falls at the first poll and at the last
     std::uint32_t lastFalls = 0;
     std::uint64_t firstNs = 0;     // the clock at the first poll and at the last
     std::uint64_t lastNs = 0;
-    std::uint32_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last
-    std::uint32_t lastElapsed = 0;
+    std::uint64_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last, less the
+    std::uint64_t lastElapsed = 0;   // wait before the poll, in the fit's sub-ticks
 
     // Takes the level from a status byte; true on a rising edge.
     bool see(std::uint8_t status)
@@ -76,11 +93,11 @@ struct Track {
         if (fit.points == 0) {
             firstFalls = falls;
             firstNs = ns;
-            firstElapsed = elapsedTicks(timer);
+            firstElapsed = elapsedSubTicks(timer, subTicksWaited);
         }
         lastFalls = falls;
         lastNs = ns;
-        lastElapsed = elapsedTicks(timer);
+        lastElapsed = elapsedSubTicks(timer, subTicksWaited);
         addFitPointLess(fit, falls, exactTicks(timer), subTicksWaited);
     }
 };
@@ -183,6 +200,23 @@ std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
     return std::nullopt;
 }
 
+// A gate whose signal has fewer polls than this when the gate time is over
+// closes as the calibrated pass does: the gate time counts only at a poll of
+// the signal, and the period after that poll's is timed too. Its slope's
+// variance falls as the cube of its periods, so the one or two more are
+// worth much there (20 Hz at 0.1 s: four periods instead of three). A
+// longer gate stops on the signal's first fall after any poll that sees the
+// gate time over: a period more would add little but the time it takes.
+constexpr std::uint32_t FEW_SIGNAL_POLLS = 16;
+
+// Falling edges of the signal from a poll that sees the gate time over to
+// the one the timer stops on; 0 while the gate goes on.
+std::uint8_t fallsToCloseAt(std::uint32_t signalPolls, bool signalPoll)
+{
+    if (signalPolls >= FEW_SIGNAL_POLLS) return 1;
+    return signalPoll ? 2 : 0;
+}
+
 // The next pause, in [0, spanNs).
 std::uint64_t nextPauseNs(JointRun& run, std::uint64_t spanNs)
 {
@@ -209,54 +243,73 @@ void pause(JointRun& run)
     run.between = Between::PAUSE;
 }
 
+// Ticks before the gate time is over from which the polls wait no more: a
+// fall that came during a wait would stop the timer that much later, an
+// error of the classic reading. The reference's polls come every 122 ticks,
+// so the poll that sees the gate time over has no wait before it.
+constexpr std::uint16_t NO_WAIT_BEFORE_CLOSE_TICKS = 1024;
+
+bool closeAhead(const GateTimer& timer)
+{
+    return timer.gateLimit == 0 ||
+           (timer.wrapCounter <= timer.gateLimit + 1 && timer.lastReading <= NO_WAIT_BEFORE_CLOSE_TICKS);
+}
+
 // The wait before a poll, in sub-ticks of the timer's nominal rate.
 std::uint64_t waitBeforeLatch(JointRun& run)
 {
-    if (run.latchSpanNs == 0) return 0;
+    if (run.latchSpanNs == 0 || closeAhead(run.timer)) return 0;
     const double waitedNs = static_cast<double>(pauseWithin(run, run.latchSpanNs));
     return static_cast<std::uint64_t>(std::llround(waitedNs * FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK));
 }
 
 // One status read of the timed stretch: the levels of all three inputs, a
 // poll on a rising edge of the signal or the reference (one for both when
-// they rise together), and a pause after the read that follows a poll
-// until the gate time is over. True when the signal fell after the gate
-// time, with the timer stopped on that edge.
+// they rise together), on a falling edge of the signal where its phases
+// are long (MIN_READS_BEFORE_FALL_POLL), and a pause after the read that
+// follows a poll until the gate closes. True when the signal fell for the
+// last time `fallsToClose` asks for (0: the gate not closing yet), with the
+// timer stopped on that edge.
 // An edge seen by the read right after a poll, or after a pause, may have
 // come at any time of it: such an edge is counted but not timed, since its
 // lateness would follow the beat of the two inputs and not average away.
-bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std::uint32_t& quietReads)
+bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& fallsToClose, std::uint32_t& quietReads)
 {
     const Between between = run.between;
     run.between = Between::NOTHING;
     const std::uint8_t status = readStatus(run);
     const std::uint32_t fallsBefore = run.signal.falls;
     const bool signalRose = run.signal.see(status);
-    if (run.signal.falls != fallsBefore && closing) {
+    const bool signalFell = run.signal.falls != fallsBefore;
+    if (signalFell && fallsToClose != 0 && --fallsToClose == 0) {
         run.bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
         return true;
     }
-    quietReads = signalRose || run.signal.falls != fallsBefore ? 0 : quietReads + 1;
+    quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
     run.own.see(status);
-    if (between == Between::POLL && !closing) pause(run);
-    if (between != Between::NOTHING || (!signalRose && !referenceRose)) return false;
+    const bool fallTimed = signalFell && run.signal.readsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
+    ++run.signal.readsSincePoll;
+    if (between == Between::POLL && fallsToClose == 0) pause(run);
+    if (between != Between::NOTHING || (!signalRose && !referenceRose && !fallTimed)) return false;
     run.between = Between::POLL;
     const std::uint64_t waited = waitBeforeLatch(run);
     if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
     notePollGap(run, ns);
     if (signalRose) run.signal.addPoll(run.timer, ns, waited);
+    if (fallTimed) addFitPointLess(run.signal.fallFit, run.signal.falls, exactTicks(run.timer), waited);
+    if (signalRose || fallTimed) run.signal.readsSincePoll = 0;
     if (referenceRose) run.reference.addPoll(run.timer, ns, waited);
-    closing = closing || run.timer.gateLimit == 0;
+    if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalRose);
     return false;
 }
 
 bool followUntilGateCloses(JointRun& run, std::uint8_t gateOffValue)
 {
-    bool closing = false;
+    std::uint8_t fallsToClose = 0;
     for (std::uint32_t quietReads = 0;;) {
-        if (followOneRead(run, gateOffValue, closing, quietReads)) return true;
+        if (followOneRead(run, gateOffValue, fallsToClose, quietReads)) return true;
         if (run.end != counter::END_COMPLETE) return false;
         if (quietReads >= MAX_READS_PER_WAIT) {
             run.end = counter::END_STOPPED;
@@ -272,8 +325,8 @@ struct Stretch {
 };
 
 // Synchronises on the signal, starts the timer on a falling edge and
-// follows the inputs until the signal's first falling edge after the gate
-// time. False when no signal came, or the signal or the timer stopped.
+// follows the inputs until the gate closes (fallsToCloseAt). False when no
+// signal came, or the signal or the timer stopped.
 bool countJointly(JointRun& run, Stretch& stretch)
 {
     platform::Bus& bus = run.bus;
@@ -296,6 +349,8 @@ bool countJointly(JointRun& run, Stretch& stretch)
     run.lastPollNs = stretch.startNs;
     for (Track* track : {&run.signal, &run.reference, &run.own}) track->high = (*edge & track->mask) != 0;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
+    // A reference edge the first read sees may be two accesses old: not timed.
+    run.between = Between::START;
     const bool whole = followUntilGateCloses(run, gateOffValue);
     if (!whole) bus.writePort(pc::PORT_SYSTEM_CONTROL, gateOffValue);
     stretch.stopNs = bus.clockNs();
@@ -334,7 +389,8 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     if (track.fit.points < 2) return record;
     record.end = counter::END_COMPLETE;
     record.periods = track.lastFalls - track.firstFalls;
-    record.ticks = track.lastElapsed - track.firstElapsed;
+    const std::uint64_t halfTick = FIT_SUB_TICKS_PER_TICK / 2;
+    record.ticks = static_cast<std::uint32_t>((track.lastElapsed - track.firstElapsed + halfTick) >> FIT_SUB_TICK_BITS);
     record.statusReads = stretch.statusReads;
     record.timerPolls = stretch.timerPolls;
     record.pausedNs = stretch.pausedNs;
@@ -370,7 +426,7 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     const MeasurementSetup corrected{0, setup.input, 0.0f, calibration.correction, calibration.fitCorrection};
     record.classicHz = record.periods != 0 ? frequencyFromCount(record.periods, record.ticks, corrected) : 0.0f;
     record.fittedHz = record.classicHz;
-    const auto slope = fitSlope(run.signal.fit, record.periods, exactTicks(run.timer), perAccess);
+    const auto slope = fitSlopeWithFalls(run.signal.fit, run.signal.fallFit, record.periods, exactTicks(run.timer), perAccess);
     if (!slope) return record;
     record.fittedHz = static_cast<double>(hertzOf(*slope) * calibration.fitCorrection * record.inputDivider);
     record.fittedUncertainty = static_cast<double>(slope->standardError / slope->ticksPerPeriod);

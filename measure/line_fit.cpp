@@ -50,6 +50,7 @@ constexpr long double SUB_TICKS = FIT_SUB_TICKS_PER_TICK;
 struct Centred {
     long double nn = 0, nt = 0, tt = 0;
     long double edgesNn = 0;  // the edges' part of nn
+    long double fallsNn = 0;  // the falls' polls' part of nn
 };
 
 // A centred sum from its raw sums: k times it is exact, k S(xy) = k sum(xy) - sum(x) sum(y),
@@ -145,18 +146,40 @@ BlockScatter blockScatter(const LineFit& f, long double slope, long double expec
     return scatter;
 }
 
-// The common slope of the centred points and its standard error, in sub-ticks
-// per period, and so `ticksPerAccess` and the noise expected.
-std::optional<FittedSlope> slopeWithError(const LineFit& polls, const Centred& c, long double ticksPerAccess)
+// How far a group of polls with its own intercept moves the common slope:
+// its centred nn times the variance of its points, and the slope's error
+// from an error drifting through the gate, over the gate.
+struct GroupSpread {
+    long double spread = 0, drift = 0;
+};
+
+GroupSpread groupSpread(const LineFit& polls, long double nn, long double slope, long double expected)
+{
+    const BlockScatter scatter = blockScatter(polls, slope, expected);
+    return {nn * scatter.variance, DRIFT_SLOPE_FACTOR * std::sqrt(scatter.slow) / polls.points};
+}
+
+// The common slope of the centred points and its standard error; `falls`,
+// when given, the polls at the falling edges, a group of their own. Each
+// group's drift counts by its share of the polls' nn. The sums are in
+// sub-ticks, and so `ticksPerAccess` and the noise expected.
+std::optional<FittedSlope> slopeWithError(const LineFit& polls, const LineFit* falls, const Centred& c,
+                                          long double ticksPerAccess)
 {
     if (!(c.nn > 0) || !(c.nt > 0)) return std::nullopt;
     const long double slope = c.nt / c.nn;
     const long double subTicksPerAccess = ticksPerAccess * SUB_TICKS;
     const long double expected = (SUB_TICKS * SUB_TICKS + subTicksPerAccess * subTicksPerAccess) / 12;
-    const long double pollsNn = c.nn - c.edgesNn;
-    const BlockScatter scatter = blockScatter(polls, slope, expected);
-    const long double spread = pollsNn * scatter.variance + c.edgesNn * expected;
-    const long double drift = DRIFT_SLOPE_FACTOR * std::sqrt(scatter.slow) / polls.points;
+    const long double pollsNn = c.nn - c.edgesNn - c.fallsNn;
+    const GroupSpread rises = groupSpread(polls, pollsNn, slope, expected);
+    long double spread = rises.spread + c.edgesNn * expected;
+    long double drift = rises.drift;
+    if (falls != nullptr) {
+        const GroupSpread fell = groupSpread(*falls, c.fallsNn, slope, expected);
+        const long double share = pollsNn + c.fallsNn;
+        spread += fell.spread;
+        drift = std::hypot(rises.drift * pollsNn / share, fell.drift * c.fallsNn / share);
+    }
     return FittedSlope{slope / SUB_TICKS, std::sqrt(spread / (c.nn * c.nn) + drift * drift) / SUB_TICKS};
 }
 
@@ -166,13 +189,27 @@ std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods,
                                     long double ticksPerAccess)
 {
     if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
-    return slopeWithError(polls, centredPoints(polls, periods, stopTicks), ticksPerAccess);
+    return slopeWithError(polls, nullptr, centredPoints(polls, periods, stopTicks), ticksPerAccess);
+}
+
+std::optional<FittedSlope> fitSlopeWithFalls(const LineFit& polls, const LineFit& falls, std::uint32_t periods,
+                                             std::uint32_t stopTicks, long double ticksPerAccess)
+{
+    if (falls.points < MIN_FALL_POINTS) return fitSlope(polls, periods, stopTicks, ticksPerAccess);
+    if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
+    Centred c = centredPoints(polls, periods, stopTicks);
+    const Centred fell = centredPolls(falls);
+    c.fallsNn = fell.nn;
+    c.nn += fell.nn;
+    c.nt += fell.nt;
+    c.tt += fell.tt;
+    return slopeWithError(polls, &falls, c, ticksPerAccess);
 }
 
 std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess)
 {
     if (polls.points < MIN_FIT_POINTS) return std::nullopt;
-    return slopeWithError(polls, centredPolls(polls), ticksPerAccess);
+    return slopeWithError(polls, nullptr, centredPolls(polls), ticksPerAccess);
 }
 
 }  // namespace measure

@@ -73,6 +73,17 @@ struct FittedSlope {
 std::optional<FittedSlope> fitSlope(const LineFit& polls, std::uint32_t periods, std::uint32_t stopTicks,
                                     long double ticksPerAccess);
 
+// Fewer polls at falling edges than this say nothing of the slope beside
+// their own intercept.
+inline constexpr std::uint32_t MIN_FALL_POINTS = 2;
+
+// The same with a second group of polls, `falls`, taken at the signal's
+// falling edges between its start and its stop, with an intercept of its
+// own (the high phase need not be half the period). Without enough of them,
+// fitSlope's.
+std::optional<FittedSlope> fitSlopeWithFalls(const LineFit& polls, const LineFit& falls, std::uint32_t periods,
+                                             std::uint32_t stopTicks, long double ticksPerAccess);
+
 // The slope of the polls alone, for an input whose start and stop are no
 // edges of its own (the reference counted beside the signal).
 std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess);

@@ -164,11 +164,138 @@ TEST_P(JointGateClassicReading, IsAsGoodAsTheClassicModes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JointGateClassicReading,
-    ::testing::Values(ClassicCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, 25.0, true},
+    ::testing::Values(ClassicCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, 25.0, false},
                       ClassicCase{"low_top_shortest_gate", measure::INPUT_RANGE_LOW, 20000.0, 0.1f, 25.0, false},
                       ClassicCase{"high_pal_shortest_gate", measure::INPUT_RANGE_HIGH, 4433619.0, 0.1f, 25.0, false},
                       ClassicCase{"high_pal_1s", measure::INPUT_RANGE_HIGH, 4433619.0, 1.0f, 3.0, false},
                       ClassicCase{"middle_top_1s", measure::INPUT_RANGE_MIDDLE, 1000000.0, 1.0f, 3.0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PeriodsCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    float gateSeconds;
+    bool asCalibrated;  // few signal polls: the calibrated pass's periods; else up to two fewer
+};
+
+class JointGateClosing : public ::testing::TestWithParam<PeriodsCase> {};
+
+// A gate of few signal polls closes as the calibrated pass does and times
+// its periods. One that closed at the signal's first fall after the gate
+// time (seen at a reference poll) timed one or two periods fewer, and at
+// 20 Hz and 0.1 s three, too few polls for a fit whenever one of them was
+// lost. A longer gate still stops at that first fall: one or two periods
+// fewer, which cost it little.
+TEST_P(JointGateClosing, TimesTheCalibratedPassesPeriodsWhereTheyAreFew)
+{
+    const PeriodsCase& c = GetParam();
+    SimSettings settings;
+    settings.signalHz = c.hz;
+    settings.speed = 0;
+    SimulatedPc calibratedPc(settings);
+    const measure::MeasurementSetup classic{STATUS_PORT, c.range, c.gateSeconds};
+    const auto pass = measure::measureCalibrated(calibratedPc, classic, EXPECTED_REFERENCE_HZ);
+    ASSERT_EQ(pass.signal.end, counter::END_COMPLETE);
+
+    SimulatedPc jointPc(settings);
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
+    const measure::JointGate gate = measure::measureJointGate(jointPc, setup);
+    ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+    if (c.asCalibrated) {
+        EXPECT_EQ(gate.signal.periods, pass.signal.periods);
+    } else {
+        EXPECT_LT(gate.signal.periods, pass.signal.periods);
+        EXPECT_GE(gate.signal.periods + 2, pass.signal.periods);
+    }
+    ASSERT_TRUE(gate.signal.fitted);
+    EXPECT_LT(std::fabs(gate.signal.fittedHz - c.hz), 4 * combinedHz(gate));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGateClosing,
+    ::testing::Values(PeriodsCase{"low_bottom_shortest_gate", measure::INPUT_RANGE_LOW, 20.0, 0.1f, true},
+                      PeriodsCase{"low_bottom_0_5s", measure::INPUT_RANGE_LOW, 20.0, 0.5f, true},
+                      PeriodsCase{"low_100Hz_shortest_gate", measure::INPUT_RANGE_LOW, 100.0, 0.1f, true},
+                      PeriodsCase{"low_bottom_1s", measure::INPUT_RANGE_LOW, 20.0, 1.0f, false},
+                      PeriodsCase{"low_1kHz_1s", measure::INPUT_RANGE_LOW, 1000.0, 1.0f, false},
+                      PeriodsCase{"middle_bottom_1s", measure::INPUT_RANGE_MIDDLE, 2000.0, 1.0f, false},
+                      PeriodsCase{"high_bottom_own_input_shortest_gate", measure::INPUT_RANGE_HIGH, 100000.0, 0.1f, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At the bottom of the lowest range and the shortest gate, gate after gate
+// (with jittered accesses, so that now and then a signal edge comes while
+// the reference's poll runs and goes untimed) has enough signal polls for
+// a fit: the reading shown is the fitted one, with its stated uncertainty,
+// and within it of the truth.
+TEST(JointGate, EveryGateAtTheBottomOfTheLowestRangeAndTheShortestGateIsFitted)
+{
+    constexpr int GATES = 40;
+    SimSettings settings;
+    settings.signalHz = 20.0;
+    settings.ioJitterNs = 50;
+    settings.speed = 0;
+    SimulatedPc pc(settings);
+    const measure::JointSetup setup{STATUS_PORT, measure::INPUT_RANGE_LOW, measure::INPUT_RANGE_LOW, 0.1f,
+                                    EXPECTED_REFERENCE_HZ};
+    for (int i = 0; i < GATES; ++i) {
+        SCOPED_TRACE(i);
+        const measure::JointGate gate = measure::measureJointGate(pc, setup);
+        ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+        ASSERT_TRUE(gate.signal.fitted);
+        EXPECT_GT(gate.signal.fittedUncertainty, 0.0);
+        EXPECT_LT(std::fabs(gate.signal.fittedHz - settings.signalHz), 4 * combinedHz(gate));
+    }
+}
+
+struct FallPollCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    float gateSeconds;
+};
+
+class JointGateFallPolls : public ::testing::TestWithParam<FallPollCase> {};
+
+// Where the signal's phases span many reads, the joint gate polls its
+// falling edges too, a second line of points with its own intercept: over a
+// run of gates its readings scatter less than the calibrated pass's fitted
+// ones of the same gate time (which poll rising edges only), each within
+// its stated uncertainty of the truth. With rising edges only, the joint
+// gates at 1 kHz scattered more than the calibrated pass's.
+TEST_P(JointGateFallPolls, MakeTheSlowSignalsReadingFiner)
+{
+    constexpr int GATES = 24;
+    const FallPollCase& c = GetParam();
+    SimSettings settings;
+    settings.signalHz = c.hz;
+    settings.ioJitterNs = 50;
+    settings.speed = 0;
+    SimulatedPc calibratedPc(settings);
+    SimulatedPc jointPc(settings);
+    const measure::MeasurementSetup classic{STATUS_PORT, c.range, c.gateSeconds};
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
+    double calibratedSquares = 0, jointSquares = 0;
+    for (int i = 0; i < GATES; ++i) {
+        SCOPED_TRACE(i);
+        const auto pass = measure::measureCalibrated(calibratedPc, classic, EXPECTED_REFERENCE_HZ);
+        const measure::JointGate gate = measure::measureJointGate(jointPc, setup);
+        ASSERT_TRUE(pass.signal.fitted);
+        ASSERT_TRUE(gate.signal.fitted);
+        const double calibratedError = pass.signal.fittedHz - c.hz;
+        const double jointError = gate.signal.fittedHz - c.hz;
+        calibratedSquares += calibratedError * calibratedError;
+        jointSquares += jointError * jointError;
+        EXPECT_LT(std::fabs(jointError), 4 * combinedHz(gate));
+    }
+    EXPECT_LT(std::sqrt(jointSquares), 0.9 * std::sqrt(calibratedSquares));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGateFallPolls,
+    ::testing::Values(FallPollCase{"low_137_5Hz_1s", measure::INPUT_RANGE_LOW, 137.5, 1.0f},
+                      FallPollCase{"low_bottom_0_2s", measure::INPUT_RANGE_LOW, 20.0, 0.2f},
+                      FallPollCase{"low_1kHz_1s", measure::INPUT_RANGE_LOW, 1000.0, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -160,4 +160,57 @@ TEST(LineFitSubTicks, AWaitBeyondTheTicksStopsAtZero)
     EXPECT_EQ(fit.sumTicks, 3 * FIT_SUB_TICKS_PER_TICK - FIT_SUB_TICKS_PER_TICK / 2);
 }
 
+// Polls at the falling edges besides those at the rising ones, each group
+// with its own intercept (a high phase of 30 % of the period), the start and
+// stop edges on falls: the slope is the common one, its stated error matches
+// its spread, and that spread is smaller than the rises' alone give.
+TEST(LineFitWithFalls, SharesTheSlopeAndStatesItsError)
+{
+    constexpr std::uint32_t PERIODS = 24;
+    constexpr double PERIOD = 50000.0;
+    constexpr double JITTER = 1.0;  // ticks: a tick's and an access's quantisation, about
+    std::uint64_t state = 777;
+    double squares = 0, bothSquares = 0, riseOnlySquares = 0;
+    int within = 0;
+    for (int trial = 0; trial < TRIALS; ++trial) {
+        LineFit rises, falls;
+        for (std::uint32_t n = 0; n < PERIODS; ++n) {
+            const double rise = PERIOD * n + 0.7 * PERIOD + JITTER * nearNormal(state);
+            addFitPoint(rises, n, static_cast<std::uint32_t>(std::lround(rise)));
+            if (n == 0) continue;
+            const double fall = PERIOD * n + JITTER * nearNormal(state);
+            addFitPoint(falls, n, static_cast<std::uint32_t>(std::lround(fall)));
+        }
+        const auto stop = static_cast<std::uint32_t>(std::lround(PERIOD * PERIODS - 1 + JITTER * nearNormal(state)));
+        const auto both = fitSlopeWithFalls(rises, falls, PERIODS, stop, 1.0L);
+        const auto alone = fitSlope(rises, PERIODS, stop, 1.0L);
+        ASSERT_TRUE(both.has_value());
+        ASSERT_TRUE(alone.has_value());
+        const double z = static_cast<double>((both->ticksPerPeriod - PERIOD) / both->standardError);
+        squares += z * z;
+        bothSquares += static_cast<double>((both->ticksPerPeriod - PERIOD) * (both->ticksPerPeriod - PERIOD));
+        riseOnlySquares += static_cast<double>((alone->ticksPerPeriod - PERIOD) * (alone->ticksPerPeriod - PERIOD));
+        if (std::fabs(z) <= 2) ++within;
+    }
+    const double rms = std::sqrt(squares / TRIALS);
+    EXPECT_GT(rms, 0.8);
+    EXPECT_LT(rms, 1.25);
+    EXPECT_GE(within, TRIALS * 90 / 100);
+    EXPECT_LT(std::sqrt(bothSquares), 0.85 * std::sqrt(riseOnlySquares));
+}
+
+// One fall poll says nothing of the slope: the fit is the rises' alone.
+TEST(LineFitWithFalls, FewerThanTwoFallsAreTheRisesFit)
+{
+    LineFit rises, falls;
+    for (std::uint32_t n = 0; n < 3; ++n) addFitPoint(rises, n, 1000 * n + 500 + n % 2);
+    addFitPoint(falls, 1, 1003);
+    const auto both = fitSlopeWithFalls(rises, falls, 3, 2999, 1.0L);
+    const auto alone = fitSlope(rises, 3, 2999, 1.0L);
+    ASSERT_TRUE(both.has_value());
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(both->ticksPerPeriod, alone->ticksPerPeriod);
+    EXPECT_EQ(both->standardError, alone->standardError);
+}
+
 }  // namespace
