@@ -38,7 +38,6 @@ const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 JointSummary summariseJoint(const std::vector<AccuracyResult>& results)
 {
     JointSummary s;
-    s.uncertaintyLow = s.coverageMin = INFINITY;
     for (const AccuracyResult& r : results) {
         if (r.joint.readings == 0) continue;
         s.ran = true;
@@ -53,9 +52,6 @@ JointSummary summariseJoint(const std::vector<AccuracyResult>& results)
             s.worstToFitted = toFitted;
             s.worstCase = &r;
         }
-        s.uncertaintyLow = std::min(s.uncertaintyLow, r.joint.zRms);
-        s.uncertaintyHigh = std::max(s.uncertaintyHigh, r.joint.zRms);
-        s.coverageMin = std::min(s.coverageMin, r.joint.coverage);
     }
     return s;
 }
@@ -72,8 +68,6 @@ std::string jointLines(const JointSummary& s)
     std::string text = format("fastest-input-gain-1s-4.43MHz: %.2f\n", s.pal1sRms > 0 ? s.fitted1sRms / s.pal1sRms : 0.0);
     text += format("readings-per-minute-1s: %.2f (%.1f against %.1f per simulated minute, at %g Hz, the least gain)\n",
                    s.readingsPerMinute, s.jointPerMinute, s.fittedPerMinute, s.readingsPerMinuteHz);
-    text += format("joint-uncertainty-calibration: %.3f-%.3f\n", s.uncertaintyLow, s.uncertaintyHigh);
-    text += format("joint-coverage-2sigma-min: %.3f\n", s.coverageMin);
     if (s.worstCase != nullptr)
         text += format("joint-to-fitted-rms-max: %.3f (%g Hz, gate %g s)\n", s.worstToFitted, s.worstCase->which.trueHz,
                        s.worstCase->gateSeconds);
