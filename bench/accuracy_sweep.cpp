@@ -247,10 +247,13 @@ std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale)
         for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
             for (double jitter : RANDOM_JITTERS_NS)
                 for (int i = 0; i < FREQUENCIES_PER_GROUP; ++i) {
-                    const AccuracyCase which{range, drawFrequency(range, ++draw), gate,
-                                             scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale), jitter};
-                    plan.push_back(withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN,
-                                                 phaseScale));
+                    AccuracyCase which{range, drawFrequency(range, ++draw), gate,
+                                       scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale), jitter};
+                    // Each joint run warms up for 16 gates: a scaled-down run gives them to fewer frequencies.
+                    if (i < scaled(FREQUENCIES_PER_GROUP, phaseScale))
+                        which = withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN,
+                                              phaseScale);
+                    plan.push_back(which);
                 }
     return plan;
 }

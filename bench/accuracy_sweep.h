@@ -75,7 +75,8 @@ std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
 // The hard cases: in every range, gate time and port timing (exact, and 50
 // ns of jitter), frequencies drawn log-uniform over the range, in whole
 // microhertz (the simulated oscillator's resolution), with fewer phases and
-// joint readings each.
+// joint readings each; below the full phases, only the first frequencies of
+// each group (at least one) have joint runs.
 std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale = 1.0);
 
 // The simulated PC of one trial, and the start phase it is advanced by.

@@ -17,11 +17,13 @@ const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 }  // namespace
 
-// Written so that a figure that is not a number (no reading at all) misses its goal.
+// Written so that a figure that is not a number, or the empty range a
+// summary without readings is left with (low infinite, high 0), misses its goal.
 FitGoalVerdicts judgeFitGoals(const FitSummary& fixed, const HardCaseFigures& random)
 {
     FitGoalVerdicts v;
-    v.calibration = fixed.uncertaintyLow >= GOAL_UNCERTAINTY_LOW && fixed.uncertaintyHigh <= GOAL_UNCERTAINTY_HIGH;
+    v.calibration = fixed.uncertaintyLow >= GOAL_UNCERTAINTY_LOW && fixed.uncertaintyLow <= fixed.uncertaintyHigh &&
+                    fixed.uncertaintyHigh <= GOAL_UNCERTAINTY_HIGH;
     v.coverage = fixed.coverageMin >= GOAL_COVERAGE_MIN && fixed.coverageMin <= 1.0;
     v.p99 = random.p99 > 0 && random.p99 <= GOAL_TO_THEORY_P99;
     v.worst = random.worst > 0 && random.worst <= GOAL_TO_THEORY_MAX;
