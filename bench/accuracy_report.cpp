@@ -11,6 +11,8 @@
 #include "bench/accuracy_chart.h"
 #include "bench/fit_goals.h"
 
+#include "bench/report_text.h"
+
 namespace bench {
 
 namespace {
@@ -28,13 +30,6 @@ double gainAt(const std::vector<AccuracyResult>& results, double gateSeconds, do
         if (std::fabs(r.gateSeconds - gateSeconds) < 1e-6 && std::fabs(portHz(r.which) - atPortHz) < 1e-6)
             gain = std::min(gain, ratio(r.classicRmsPpm, r.fittedRmsPpm));
     return std::isinf(gain) ? 0.0 : gain;
-}
-
-std::string format(const char* pattern, auto... values)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, pattern, values...);
-    return line;
 }
 
 // Significant digits a relative error leaves.
@@ -110,19 +105,19 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 std::string caseTable(const std::vector<AccuracyResult>& results)
 {
     std::string text =
-        format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %9s %6s %6s %6s %6s\n", "range",
+        formatLine("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %9s %6s %6s %6s %6s\n", "range",
                "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm", "w/bound",
                "fit rms", "theory", "ratio", "gain", "z rms", "in 2u", "joint rms", "theory", "ratio", "gain", "z rms",
                "in 2u");
     for (const AccuracyResult& r : results) {
-        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f %6.3f %6.3f",
+        text += formatLine("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f %6.3f %6.3f",
                        r.which.range, r.gateSeconds, r.which.trueHz, r.which.phases, r.classicRmsPpm, r.timingRmsPpm,
                        r.classicTheoryRmsPpm, ratio(r.timingRmsPpm, r.classicTheoryRmsPpm), r.classicWorstPpm,
                        r.smallestBoundPpm, r.largestBoundPpm, r.worstToBound, r.fittedRmsPpm, r.fittedTheoryRmsPpm,
                        ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), ratio(r.classicRmsPpm, r.fittedRmsPpm), r.fittedZRms,
                        r.fittedCoverage);
         if (r.joint.readings != 0)
-            text += format(" | %9.5f %9.5f %6.3f %6.2f %6.3f %6.3f", r.joint.rmsPpm, r.joint.theoryRmsPpm,
+            text += formatLine(" | %9.5f %9.5f %6.3f %6.2f %6.3f %6.3f", r.joint.rmsPpm, r.joint.theoryRmsPpm,
                            ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), ratio(r.fittedRmsPpm, r.joint.rmsPpm),
                            r.joint.zRms, r.joint.coverage);
         text += "\n";
@@ -138,7 +133,7 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
         "|---|---|---|---|---|---|---|---|---|\n";
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate) {
         const GateFigures f = figuresOfGate(results, gate);
-        text += format("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f | %.4f | %.2f |\n",
+        text += formatLine("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f | %.4f | %.2f |\n",
                        static_cast<double>(counter::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
                        f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms),
                        f.jointRms, ratio(f.fittedRms, f.jointRms));
@@ -149,18 +144,18 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
 std::string summaryLines(const AccuracySummary& s)
 {
     // Fit mode's reading, the joint gates, under the plain names; the calibrated pass's after them.
-    std::string text = format("fit-rms-to-theory: %.3f-%.3f\n", s.joint.toTheoryLow, s.joint.toTheoryHigh);
-    text += format("uncertainty-calibration: %.3f-%.3f\n", s.joint.uncertaintyLow, s.joint.uncertaintyHigh);
-    text += format("coverage-2sigma-min: %.3f\n", s.joint.coverageMin);
-    text += format("calibrated-fit-rms-to-theory: %.3f-%.3f\n", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh);
-    text += format("calibrated-fit-uncertainty-calibration: %.3f-%.3f\n", s.calibrated.uncertaintyLow,
+    std::string text = formatLine("fit-rms-to-theory: %.3f-%.3f\n", s.joint.toTheoryLow, s.joint.toTheoryHigh);
+    text += formatLine("uncertainty-calibration: %.3f-%.3f\n", s.joint.uncertaintyLow, s.joint.uncertaintyHigh);
+    text += formatLine("coverage-2sigma-min: %.3f\n", s.joint.coverageMin);
+    text += formatLine("calibrated-fit-rms-to-theory: %.3f-%.3f\n", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh);
+    text += formatLine("calibrated-fit-uncertainty-calibration: %.3f-%.3f\n", s.calibrated.uncertaintyLow,
                    s.calibrated.uncertaintyHigh);
-    text += format("calibrated-fit-coverage-2sigma-min: %.3f\n", s.calibrated.coverageMin);
-    text += format("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
-    text += format("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
-    text += format("worst-error-to-bound: %.3f\n", s.worstToBound);
-    text += format("rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
-    text += format("fit-gain-1s-1kHz: %.1f\n", s.fitGain1s1kHz);
+    text += formatLine("calibrated-fit-coverage-2sigma-min: %.3f\n", s.calibrated.coverageMin);
+    text += formatLine("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
+    text += formatLine("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
+    text += formatLine("worst-error-to-bound: %.3f\n", s.worstToBound);
+    text += formatLine("rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
+    text += formatLine("fit-gain-1s-1kHz: %.1f\n", s.fitGain1s1kHz);
     return text;
 }
 
@@ -258,13 +253,13 @@ std::string hardCaseTable(const std::vector<AccuracyResult>& hard, FitReading re
 {
     std::string text = reading == FitReading::JOINT ? "Joint gates (fit mode's reading)" : "Calibrated pass's fitted reading";
     text += " at random frequencies: error / theory per frequency\n";
-    text += format("%5s %9s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "freqs", "median", "p99",
+    text += formatLine("%5s %9s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "freqs", "median", "p99",
                    "worst", "worst at", "z rms", "in 2u");
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
         for (double jitter : jittersOf(hard)) {
             const std::vector<Ratio> sorted = groupRatios(hard, reading, gate, jitter);
             const HardCaseFigures f = groupFigures(sorted);
-            text += format("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
+            text += formatLine("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
                            static_cast<double>(counter::gateTimes[gate]), jitter, sorted.size(), f.median, f.p99,
                            f.worst, f.worstHz, f.zRmsHigh, f.coverageMin);
         }
@@ -275,11 +270,11 @@ std::string hardCaseLines(const HardCaseFigures& f, FitReading reading)
 {
     const char* prefix = reading == FitReading::JOINT ? "" : "calibrated-";
     const char* randomPrefix = reading == FitReading::JOINT ? "" : "calibrated-fit-";
-    std::string text = format("%sfit-worst-to-theory-p99: %.3f\n", prefix, f.p99);
-    text += format("%sfit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", prefix, f.worst, f.worstHz,
+    std::string text = formatLine("%sfit-worst-to-theory-p99: %.3f\n", prefix, f.p99);
+    text += formatLine("%sfit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", prefix, f.worst, f.worstHz,
                    static_cast<double>(counter::gateTimes[f.worstGate]), f.worstJitterNs);
-    text += format("%srandom-uncertainty-calibration: %.3f-%.3f\n", randomPrefix, f.zRmsLow, f.zRmsHigh);
-    text += format("%srandom-coverage-2sigma-min: %.3f\n", randomPrefix, f.coverageMin);
+    text += formatLine("%srandom-uncertainty-calibration: %.3f-%.3f\n", randomPrefix, f.zRmsLow, f.zRmsHigh);
+    text += formatLine("%srandom-coverage-2sigma-min: %.3f\n", randomPrefix, f.coverageMin);
     return text;
 }
 
@@ -318,26 +313,26 @@ std::string readmeSection(const std::vector<AccuracyResult>& results, const std:
 {
     const AccuracySummary s = summarise(results);
     std::string text = std::string(SECTION_BEGIN) + "\n\n" + gateTable(results) + "\n";
-    text += "Classic reading: worst error " + format("%.3f", s.worstToBound) + " of its bound, rms error " +
-            format("%.3f to %.3f", s.rmsToTheoryLow, s.rmsToTheoryHigh) +
+    text += "Classic reading: worst error " + formatLine("%.3f", s.worstToBound) + " of its bound, rms error " +
+            formatLine("%.3f to %.3f", s.rmsToTheoryLow, s.rmsToTheoryHigh) +
             " of the theory's. Calibrated pass's fitted reading: rms error " +
-            format("%.3f to %.3f", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh) +
-            " of the theory's; at 1 kHz at the port " + format("%.1f", s.fitGain1s1kHz) +
-            " times better than the classic reading at 1 s and " + format("%.1f", s.fitGain01s1kHz) +
-            " times at 0.1 s, at 19.5 kHz " + format("%.1f", s.fitGain1s19k5Hz) +
+            formatLine("%.3f to %.3f", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh) +
+            " of the theory's; at 1 kHz at the port " + formatLine("%.1f", s.fitGain1s1kHz) +
+            " times better than the classic reading at 1 s and " + formatLine("%.1f", s.fitGain01s1kHz) +
+            " times at 0.1 s, at 19.5 kHz " + formatLine("%.1f", s.fitGain1s19k5Hz) +
             " times at 1 s (the smallest gain of the three ranges).\n\n";
     const HardCaseFigures joint = hardCaseSummary(hard, FitReading::JOINT);
     const HardCaseFigures calibrated = hardCaseSummary(hard, FitReading::CALIBRATED);
     text += "Fit mode's reading (the joint gates): rms error " +
-            format("%.3f to %.3f", s.joint.toTheoryLow, s.joint.toTheoryHigh) +
+            formatLine("%.3f to %.3f", s.joint.toTheoryLow, s.joint.toTheoryHigh) +
             " of the theory's; its stated uncertainty: error over it " +
-            format("%.3f to %.3f", s.joint.uncertaintyLow, s.joint.uncertaintyHigh) + " rms per case, at least " +
-            format("%.1f", s.joint.coverageMin * 100) +
+            formatLine("%.3f to %.3f", s.joint.uncertaintyLow, s.joint.uncertaintyHigh) + " rms per case, at least " +
+            formatLine("%.1f", s.joint.coverageMin * 100) +
             " % of each case's errors within two of it. At random frequencies (exact port timing and 50 ns of jitter): "
-            "its error over the theory has a 99th percentile of at most " + format("%.2f", joint.p99) +
-            " at any gate time, and its worst case is " + format("%.2f", joint.worst) +
-            " (the calibrated pass's fitted reading: " + format("%.2f", calibrated.p99) + " and " +
-            format("%.2f", calibrated.worst) + ").\n\n";
+            "its error over the theory has a 99th percentile of at most " + formatLine("%.2f", joint.p99) +
+            " at any gate time, and its worst case is " + formatLine("%.2f", joint.worst) +
+            " (the calibrated pass's fitted reading: " + formatLine("%.2f", calibrated.p99) + " and " +
+            formatLine("%.2f", calibrated.worst) + ").\n\n";
     text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + "\n" +
             hardCaseTable(hard, FitReading::JOINT) + hardCaseTable(hard, FitReading::CALIBRATED) + summaryLines(s) +
             hardCaseLines(joint, FitReading::JOINT) + hardCaseLines(calibrated, FitReading::CALIBRATED) +

@@ -2,20 +2,9 @@
 
 #include <cstdio>
 
+#include "bench/report_text.h"
+
 namespace bench {
-
-namespace {
-
-std::string format(const char* pattern, auto... values)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, pattern, values...);
-    return line;
-}
-
-const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
-
-}  // namespace
 
 // Written so that a figure that is not a number, or the empty range a
 // summary without readings is left with (low infinite, high 0), misses its goal.
@@ -33,11 +22,11 @@ FitGoalVerdicts judgeFitGoals(const FitSummary& fixed, const HardCaseFigures& ra
 std::string fitGoalLines(const FitSummary& fixed, const HardCaseFigures& random)
 {
     const FitGoalVerdicts v = judgeFitGoals(fixed, random);
-    std::string text = format("goal-uncertainty-calibration-%g-%g: %s (%.3f-%.3f)\n", GOAL_UNCERTAINTY_LOW,
+    std::string text = formatLine("goal-uncertainty-calibration-%g-%g: %s (%.3f-%.3f)\n", GOAL_UNCERTAINTY_LOW,
                               GOAL_UNCERTAINTY_HIGH, verdict(v.calibration), fixed.uncertaintyLow, fixed.uncertaintyHigh);
-    text += format("goal-coverage-2sigma-min-%g: %s (%.3f)\n", GOAL_COVERAGE_MIN, verdict(v.coverage), fixed.coverageMin);
-    text += format("goal-fit-worst-to-theory-p99-%g: %s (%.3f)\n", GOAL_TO_THEORY_P99, verdict(v.p99), random.p99);
-    text += format("goal-fit-worst-to-theory-max-%g: %s (%.3f)\n", GOAL_TO_THEORY_MAX, verdict(v.worst), random.worst);
+    text += formatLine("goal-coverage-2sigma-min-%g: %s (%.3f)\n", GOAL_COVERAGE_MIN, verdict(v.coverage), fixed.coverageMin);
+    text += formatLine("goal-fit-worst-to-theory-p99-%g: %s (%.3f)\n", GOAL_TO_THEORY_P99, verdict(v.p99), random.p99);
+    text += formatLine("goal-fit-worst-to-theory-max-%g: %s (%.3f)\n", GOAL_TO_THEORY_MAX, verdict(v.worst), random.worst);
     return text;
 }
 
