@@ -72,15 +72,19 @@ FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading r
 {
     FitSummary s;
     s.toTheoryLow = s.uncertaintyLow = s.coverageMin = INFINITY;
+    double covered = 0, trials = 0;
     for (const AccuracyResult& r : results) {
         const FitFigures f = fitFigures(r, reading);
         if (f.trials == 0) continue;
+        covered += f.coverage * f.trials;
+        trials += f.trials;
         s.uncertaintyLow = std::min(s.uncertaintyLow, f.zRms);
         s.uncertaintyHigh = std::max(s.uncertaintyHigh, f.zRms);
         s.coverageMin = std::min(s.coverageMin, f.coverage);
         s.toTheoryLow = std::min(s.toTheoryLow, ratio(f.rmsPpm, f.theoryRmsPpm));
         s.toTheoryHigh = std::max(s.toTheoryHigh, ratio(f.rmsPpm, f.theoryRmsPpm));
     }
+    s.coveragePooled = trials > 0 ? covered / trials : 0.0;
     return s;
 }
 
@@ -147,10 +151,13 @@ std::string summaryLines(const AccuracySummary& s)
     std::string text = formatLine("fit-rms-to-theory: %.3f-%.3f\n", s.joint.toTheoryLow, s.joint.toTheoryHigh);
     text += formatLine("uncertainty-calibration: %.3f-%.3f\n", s.joint.uncertaintyLow, s.joint.uncertaintyHigh);
     text += formatLine("coverage-2sigma-min: %.3f\n", s.joint.coverageMin);
+    // With 200 readings a case's fraction scatters by 1.5 %: the pooled one shows what the lowest cannot.
+    text += formatLine("coverage-2sigma-pooled: %.3f\n", s.joint.coveragePooled);
     text += formatLine("calibrated-fit-rms-to-theory: %.3f-%.3f\n", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh);
     text += formatLine("calibrated-fit-uncertainty-calibration: %.3f-%.3f\n", s.calibrated.uncertaintyLow,
                    s.calibrated.uncertaintyHigh);
     text += formatLine("calibrated-fit-coverage-2sigma-min: %.3f\n", s.calibrated.coverageMin);
+    text += formatLine("calibrated-fit-coverage-2sigma-pooled: %.3f\n", s.calibrated.coveragePooled);
     text += formatLine("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
     text += formatLine("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
     text += formatLine("worst-error-to-bound: %.3f\n", s.worstToBound);
@@ -327,8 +334,8 @@ std::string readmeSection(const std::vector<AccuracyResult>& results, const std:
             formatLine("%.3f to %.3f", s.joint.toTheoryLow, s.joint.toTheoryHigh) +
             " of the theory's; its stated uncertainty: error over it " +
             formatLine("%.3f to %.3f", s.joint.uncertaintyLow, s.joint.uncertaintyHigh) + " rms per case, at least " +
-            formatLine("%.1f", s.joint.coverageMin * 100) +
-            " % of each case's errors within two of it. At random frequencies (exact port timing and 50 ns of jitter): "
+            formatLine("%.1f", s.joint.coverageMin * 100) + " % of each case's errors within two of it (" +
+            formatLine("%.1f", s.joint.coveragePooled * 100) + " % of all). At random frequencies (exact port timing and 50 ns of jitter): "
             "its error over the theory has a 99th percentile of at most " + formatLine("%.2f", joint.p99) +
             " at any gate time, and its worst case is " + formatLine("%.2f", joint.worst) +
             " (the calibrated pass's fitted reading: " + formatLine("%.2f", calibrated.p99) + " and " +

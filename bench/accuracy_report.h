@@ -29,6 +29,7 @@ struct FitSummary {
     double uncertaintyLow = 0;      // rms of error / stated uncertainty, smallest and largest case
     double uncertaintyHigh = 0;
     double coverageMin = 0;         // the smallest fraction of a case's errors within two stated uncertainties
+    double coveragePooled = 0;      // that fraction over every case's errors together
 };
 FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading reading);
 
