@@ -28,8 +28,6 @@
 // edges at 0 and N.
 #include "bench/accuracy_sweep.h"
 
-#include "bench/fit_theory.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -38,6 +36,7 @@
 #include <numeric>
 #include <thread>
 
+#include "bench/fit_theory.h"
 #include "measure/calibration.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/gate_timer.h"
