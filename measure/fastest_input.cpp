@@ -8,8 +8,9 @@ namespace measure {
 double accessNsOf(const counter::MeasurementRecord& record)
 {
     const std::uint64_t accesses = record.statusReads + static_cast<std::uint64_t>(record.timerPolls) * ACCESSES_PER_POLL;
-    if (record.end != counter::END_COMPLETE || accesses == 0 || record.stopNs <= record.startNs) return 0.0;
-    return static_cast<double>(record.stopNs - record.startNs) / static_cast<double>(accesses);
+    if (record.end != counter::END_COMPLETE || accesses == 0 || record.stopNs <= record.startNs + record.pausedNs)
+        return 0.0;
+    return static_cast<double>(record.stopNs - record.startNs - record.pausedNs) / static_cast<double>(accesses);
 }
 
 InputKind fastestInputFor(InputKind range, double hz, double accessNs)
@@ -25,7 +26,8 @@ InputKind fastestInputFor(InputKind range, double hz, double accessNs)
 JointGate measureFastestInput(platform::Bus& bus, JointSetup setup, const counter::MeasurementRecord& last)
 {
     const double lastHz = last.end == counter::END_COMPLETE ? last.fittedHz : 0.0;
-    setup.input = fastestInputFor(setup.range, lastHz, accessNsOf(last));
+    setup.accessNs = accessNsOf(last);
+    setup.input = fastestInputFor(setup.range, lastHz, setup.accessNs);
     JointGate gate = measureJointGate(bus, setup);
     if (gate.inputsAgree) return gate;
     setup.input = setup.range;

@@ -14,11 +14,13 @@ namespace measure {
 // Port accesses a period must span at the least: between two status reads of
 // the joint loop lie at most one timer poll (three accesses) and the read,
 // so a phase of four accesses can pass unseen; twice that for the two
-// phases, and an eighth more for accesses that vary.
+// phases, and an eighth more for accesses that vary. The loop's pause, less
+// than an access, comes after the read that follows a poll: that gap, a read
+// and the pause, stays below two accesses.
 inline constexpr double MIN_ACCESSES_PER_CHOSEN_PERIOD = 9.0;
 
-// The mean port access of a measurement on the machine's clock, ns; 0 when
-// it says nothing (no complete measurement).
+// The mean port access of a measurement on the machine's clock, ns, its
+// pauses left out; 0 when it says nothing (no complete measurement).
 double accessNsOf(const counter::MeasurementRecord& record);
 
 // The input for a signal near `hz`, on a port whose accesses take `accessNs`;

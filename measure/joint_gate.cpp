@@ -18,6 +18,24 @@ namespace {
 
 constexpr long double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9L;
 
+// The pause after the read that follows a poll lasts a pseudo-random
+// fraction of one port access: the reads after every poll fall at a new
+// place against the inputs' edges and the timer's ticks, so the
+// quantisation errors of successive polls are independent even where a
+// period is close to a whole number of accesses or ticks (whole extra reads
+// would move the reads by whole accesses and leave the errors alike). The
+// access is the last reading's; 1 us, an ISA port's, before one; never
+// taken as longer than MAX_PAUSE_SPAN_NS.
+constexpr double DEFAULT_PAUSE_SPAN_NS = 1000.0;
+constexpr double MAX_PAUSE_SPAN_NS = 5000.0;
+
+// What lay between the last status read and the next, besides the reads:
+// the next read's edge is timed only after nothing, its lateness then being
+// within one access. A pause right after the poll would lengthen the loop's
+// longest gap between two reads, and with it the shortest period it follows;
+// after the read that follows the poll it lengthens a gap of one access.
+enum class Between : std::uint8_t { NOTHING, POLL, PAUSE };
+
 // One input as the loop follows it: its level at the last read, the falling
 // edges since the timer started, and its polls.
 struct Track {
@@ -67,7 +85,10 @@ struct JointRun {
     std::uint64_t pollsAtMark = 0;
     std::uint64_t nsAtMark = 0;
     bool timing = false;
-    bool polledLast = false;  // the last read was followed by a poll
+    Between between = Between::NOTHING;  // since the last read
+    std::uint64_t pauseSpanNs = 0;       // a pause lasts a fraction of this
+    std::uint64_t pauseDraw = 1;         // the pauses' xorshift generator, never 0
+    std::uint64_t pausedNs = 0;          // the pauses while timing, on the bus's clock
     std::uint64_t lastPollNs = 0;        // the bus's clock at the last poll while timing (its start before one)
     std::uint64_t longestPollGapNs = 0;  // the longest stretch without a poll while timing
     Track signal{};
@@ -149,17 +170,36 @@ std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
     return std::nullopt;
 }
 
+// The next pause, in [0, pauseSpanNs).
+std::uint64_t nextPauseNs(JointRun& run)
+{
+    std::uint64_t& x = run.pauseDraw;
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return ((x >> 32) * run.pauseSpanNs) >> 32;
+}
+
+void pause(JointRun& run)
+{
+    const std::uint64_t before = run.bus.clockNs();
+    run.bus.pauseNs(nextPauseNs(run));
+    run.pausedNs += run.bus.clockNs() - before;
+    run.between = Between::PAUSE;
+}
+
 // One status read of the timed stretch: the levels of all three inputs, a
 // poll on a rising edge of the signal or the reference (one for both when
-// they rise together). True when the signal fell after the gate time, with
-// the timer stopped on that edge.
-// An edge seen by the read right after a poll may have come at any time of
-// the poll: such an edge is counted but not timed, since its lateness would
-// follow the beat of the two inputs and not average away.
+// they rise together), and a pause after the read that follows a poll
+// until the gate time is over. True when the signal fell after the gate
+// time, with the timer stopped on that edge.
+// An edge seen by the read right after a poll, or after a pause, may have
+// come at any time of it: such an edge is counted but not timed, since its
+// lateness would follow the beat of the two inputs and not average away.
 bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std::uint32_t& quietReads)
 {
-    const bool afterPoll = run.polledLast;
-    run.polledLast = false;
+    const Between between = run.between;
+    run.between = Between::NOTHING;
     const std::uint8_t status = readStatus(run);
     const std::uint32_t fallsBefore = run.signal.falls;
     const bool signalRose = run.signal.see(status);
@@ -170,8 +210,9 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, bool& closing, std:
     quietReads = signalRose || run.signal.falls != fallsBefore ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
     run.own.see(status);
-    if (afterPoll || (!signalRose && !referenceRose)) return false;
-    run.polledLast = true;
+    if (between == Between::POLL && !closing) pause(run);
+    if (between != Between::NOTHING || (!signalRose && !referenceRose)) return false;
+    run.between = Between::POLL;
     if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
     notePollGap(run, ns);
@@ -197,6 +238,7 @@ bool followUntilGateCloses(JointRun& run, std::uint8_t gateOffValue)
 struct Stretch {
     std::uint64_t startNs = 0, stopNs = 0;
     std::uint32_t statusReads = 0, timerPolls = 0;
+    std::uint64_t pausedNs = 0;
 };
 
 // Synchronises on the signal, starts the timer on a falling edge and
@@ -230,14 +272,20 @@ bool countJointly(JointRun& run, Stretch& stretch)
     notePollGap(run, stretch.stopNs);
     stretch.statusReads = run.statusReads - stretch.statusReads;
     stretch.timerPolls = run.timerPolls - stretch.timerPolls;
+    stretch.pausedNs = run.pausedNs;
     if (whole) pollGateTimer(bus, run.timer);  // takes the stopped count
     return whole;
 }
 
+// The ticks of one port access: the stretch's, less the share of its time
+// the pauses took, over its accesses.
 long double ticksPerAccess(const Stretch& stretch, std::uint32_t ticks)
 {
     const std::uint64_t count = stretch.statusReads + static_cast<std::uint64_t>(stretch.timerPolls) * ACCESSES_PER_POLL;
-    return count == 0 ? 0.0L : static_cast<long double>(ticks) / count;
+    const std::uint64_t spanNs = stretch.stopNs - stretch.startNs;
+    if (count == 0 || spanNs == 0) return 0.0L;
+    const long double accessShare = 1.0L - static_cast<long double>(stretch.pausedNs) / static_cast<long double>(spanNs);
+    return static_cast<long double>(ticks) * accessShare / count;
 }
 
 long double hertzOf(const FittedSlope& slope)
@@ -259,6 +307,7 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     record.ticks = track.lastElapsed - track.firstElapsed;
     record.statusReads = stretch.statusReads;
     record.timerPolls = stretch.timerPolls;
+    record.pausedNs = stretch.pausedNs;
     record.startNs = track.firstNs;
     record.stopNs = track.lastNs;
     record.longestPollGapNs = run.longestPollGapNs;
@@ -285,6 +334,7 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     record.ticks = elapsedTicks(run.timer);
     record.statusReads = stretch.statusReads;
     record.timerPolls = stretch.timerPolls;
+    record.pausedNs = stretch.pausedNs;
     record.startNs = stretch.startNs;
     record.stopNs = stretch.stopNs;
     const MeasurementSetup corrected{0, setup.input, 0.0f, calibration.correction, calibration.fitCorrection};
@@ -318,6 +368,9 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     run.signal.mask = inputTable[setup.input].statusMask;
     run.reference.mask = inputTable[INPUT_REFERENCE].statusMask;
     if (setup.range != setup.input) run.own.mask = inputTable[setup.range].statusMask;
+    run.pauseSpanNs = static_cast<std::uint64_t>(
+        setup.accessNs > 0 ? std::min(setup.accessNs, MAX_PAUSE_SPAN_NS) : DEFAULT_PAUSE_SPAN_NS);
+    run.pauseDraw = bus.clockNs() * 0x9E3779B97F4A7C15ull | 1;  // a gate's own pauses, the same for the same start
     Stretch stretch;
     bus.disableInterrupts();
     countJointly(run, stretch);

@@ -21,6 +21,7 @@ struct JointSetup {
     InputKind input = INPUT_RANGE_HIGH;  // the input timed: the range's own or a less divided one
     float gateSeconds = 0.0f;
     double expectedReferenceHz = 0.0;    // at the reference input
+    double accessNs = 0.0;               // the port's mean access from the last reading, ns; 0: not known
 };
 
 struct JointGate {

@@ -24,4 +24,11 @@ std::uint64_t Bus::clockNs()
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+void Bus::pauseNs(std::uint64_t ns)
+{
+    const std::uint64_t until = clockNs() + ns;
+    while (clockNs() < until) {
+    }
+}
+
 }  // namespace platform

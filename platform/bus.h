@@ -27,6 +27,11 @@ public:
     // clock there.
     virtual std::uint64_t clockNs();
 
+    // Lets `ns` pass on that clock without touching a port: a busy wait on
+    // clockNs(). A bus whose clock moves only with its own accesses gives
+    // its own.
+    virtual void pauseNs(std::uint64_t ns);
+
     // Whether the last stretch between disableInterrupts and enableInterrupts
     // ran as it should: false only where the machine refused what stands in
     // for "interrupts off" (real-time priority on Linux).

@@ -34,6 +34,8 @@ struct MeasurementRecord {
     std::uint16_t inputDivider = 0; // the divider of the input counted: 1, 64 or 4096 (0 before any measurement)
     std::uint64_t longestPollGapNs = 0;  // the bus's clock: the longest stretch between polls while timing
     bool pollsEachPeriod = false;   // the loop polled once in every period counted (the edge-counting loop)
+    std::uint64_t pausedNs = 0;     // the bus's clock: the pauses between startNs and stopNs that were no
+                                    // port access (the joint gate's after its polls; 0 elsewhere)
 
     bool operator==(const MeasurementRecord&) const = default;
 };

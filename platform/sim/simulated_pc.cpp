@@ -213,6 +213,8 @@ std::uint64_t SimulatedPc::nowPs() const { return impl_->nowPs; }
 
 std::uint64_t SimulatedPc::clockNs() { return impl_->nowPs / 1000; }
 
+void SimulatedPc::pauseNs(std::uint64_t ns) { advancePs(ns * 1000); }
+
 void SimulatedPc::advancePs(std::uint64_t ps)
 {
     impl_->nowPs += ps;

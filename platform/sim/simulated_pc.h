@@ -30,6 +30,9 @@ public:
     void disableInterrupts() override;
     void enableInterrupts() override;
     std::uint64_t clockNs() override;  // the virtual clock
+    // NOTE: stands for a busy wait: the virtual clock moves on by exactly
+    // `ns`, with no port access and no jitter.
+    void pauseNs(std::uint64_t ns) override;
 
     // Inspection and control for tests and benchmarks.
     std::uint64_t nowPs() const;

@@ -40,6 +40,7 @@ public:
     void disableInterrupts() override { pc_.disableInterrupts(); }
     void enableInterrupts() override { pc_.enableInterrupts(); }
     std::uint64_t clockNs() override { return pc_.clockNs(); }
+    void pauseNs(std::uint64_t ns) override { pc_.pauseNs(ns); }
 
 private:
     platform::sim::SimulatedPc& pc_;

@@ -47,6 +47,26 @@ TEST(SimulatedPc, EachPortAccessTakesIoNs)
     EXPECT_EQ(machine.portAccesses(), 3u);
 }
 
+// A pause stands for a busy wait: the clock moves on by exactly its length,
+// with no port access, and the jittered accesses after it take the times
+// they would have taken without it.
+TEST(SimulatedPc, APauseMovesTheClockByItsLengthAlone)
+{
+    SimSettings settings = plainSettings();
+    settings.ioJitterNs = 50;
+    FakeWallClock wall;
+    SimulatedPc paused(settings, wall);
+    SimulatedPc plain(settings, wall);
+    for (SimulatedPc* machine : {&paused, &plain}) machine->readPort(STATUS_PORT);
+    paused.pauseNs(437);
+    EXPECT_EQ(paused.nowPs(), plain.nowPs() + 437'000u);
+    EXPECT_EQ(paused.clockNs(), plain.clockNs() + 437u);
+    EXPECT_EQ(paused.portAccesses(), 1u);
+    for (int i = 0; i < 5; ++i)
+        for (SimulatedPc* machine : {&paused, &plain}) machine->readPort(STATUS_PORT);
+    EXPECT_EQ(paused.nowPs(), plain.nowPs() + 437'000u);
+}
+
 struct IoJitterCase {
     const char* name;
     double ioNs;

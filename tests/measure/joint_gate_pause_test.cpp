@@ -1,0 +1,154 @@
+// The joint gate's pause after its polls. It must keep the polls'
+// quantisation errors from locking together where a period at the port is
+// close to a whole number of port accesses with exact port timing: the edge
+// then drifts slowly through the read grid, and a fit of polls that all see
+// the same drift reads it as slope. Gate after gate, on the input the
+// screens choose, the fitted reading must lie within a few stated
+// uncertainties of the truth, with no bias, and its errors over the stated
+// uncertainties must scatter as the uncertainty says. And it must not make
+// the loop miss a period on the fastest input it may choose.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "measure/fastest_input.h"
+#include "measure/fitted_uncertainty.h"
+#include "platform/sim/simulated_pc.h"
+
+namespace {
+
+using measure::InputKind;
+using platform::sim::SimSettings;
+using platform::sim::SimulatedPc;
+
+constexpr std::uint16_t STATUS_PORT = 0x379;
+constexpr double EXPECTED_REFERENCE_HZ = 10000000.0 / 1024;
+constexpr double CLOCK_PPM = 40.0;  // the simulated PC's default
+constexpr double IO_NS = 1000.0;
+constexpr int GATES = 16;  // readings that count, after the first on the range's own input
+
+// The frequency whose period at the port is `whole` units of `unitSeconds`
+// plus a drift of `drift` units over a gate of `gateSeconds`, on an input
+// divided by `divider`.
+double nearWhole(double whole, double unitSeconds, double drift, double gateSeconds, double divider)
+{
+    const double periods = gateSeconds / (whole * unitSeconds);
+    return divider / ((whole + drift / periods) * unitSeconds);
+}
+
+double nearWholeAccesses(double accesses, double drift, double gateSeconds, double divider = 1)
+{
+    return nearWhole(accesses, IO_NS * 1e-9, drift, gateSeconds, divider);
+}
+
+// The simulated PC of these tests, flat out.
+SimSettings simulatedPc(double hz, double ioJitterNs)
+{
+    SimSettings settings;
+    settings.signalHz = hz;
+    settings.clockPpm = CLOCK_PPM;
+    settings.ioNs = IO_NS;
+    settings.ioJitterNs = ioJitterNs;
+    settings.speed = 0;
+    return settings;
+}
+
+struct LockInCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    float gateSeconds;
+    double ioJitterNs;
+};
+
+class JointGateLockIn : public ::testing::TestWithParam<LockInCase> {};
+
+TEST_P(JointGateLockIn, ErrorsScatterAsStated)
+{
+    // The errors of GATES honest readings: each within 3.5 of their stated
+    // uncertainties, their rms near 1 (a chi-square of 16 lies in 0.6 to
+    // 1.45 but rarely), and their mean near 0 (its own rms is 0.25).
+    constexpr double MAX_Z = 3.5;
+    constexpr double MIN_Z_RMS = 0.5;
+    constexpr double MAX_Z_RMS = 1.5;
+    constexpr double MAX_MEAN_Z = 1.0;
+    const LockInCase& c = GetParam();
+    SimulatedPc pc(simulatedPc(c.hz, c.ioJitterNs));
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
+    counter::MeasurementRecord last = measure::measureFastestInput(pc, setup, {}).signal;
+    double sum = 0, squares = 0;
+    for (int i = 0; i < GATES; ++i) {
+        SCOPED_TRACE("gate " + std::to_string(i));
+        const measure::JointGate gate = measure::measureFastestInput(pc, setup, last);
+        last = gate.signal;
+        ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+        ASSERT_TRUE(gate.signal.fitted);
+        const double stated = measure::fittedRelativeUncertainty(gate.signal, gate.reference);
+        ASSERT_GT(stated, 0.0);
+        const double z = (gate.signal.fittedHz - c.hz) / c.hz / stated;
+        EXPECT_LE(std::fabs(z), MAX_Z);
+        sum += z;
+        squares += z * z;
+    }
+    const double mean = sum / GATES;
+    const double rms = std::sqrt(squares / GATES);
+    EXPECT_LE(std::fabs(mean), MAX_MEAN_Z) << "biased";
+    EXPECT_LE(rms, MAX_Z_RMS) << "errors beyond the stated uncertainty";
+    EXPECT_GE(rms, MIN_Z_RMS) << "an uncertainty far larger than the errors";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGateLockIn,
+    ::testing::Values(
+        // Exact port timing: a quarter of an access of drift through the gate.
+        LockInCase{"accesses_100_exact", measure::INPUT_RANGE_LOW, nearWholeAccesses(100, 0.25, 1), 1.0f, 0},
+        LockInCase{"accesses_10_undivided_exact", measure::INPUT_RANGE_MIDDLE, nearWholeAccesses(10, 0.25, 1), 1.0f,
+                   0},
+        LockInCase{"accesses_1000_exact", measure::INPUT_RANGE_LOW, nearWholeAccesses(1000, 0.5, 1), 1.0f, 0},
+        // The Monte Carlo's worst random frequency, 8552.997 accesses per period.
+        LockInCase{"monte_carlo_116_918078Hz_2s_exact", measure::INPUT_RANGE_LOW, 116.918078, 2.0f, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EdgeCase {
+    const char* name;
+    InputKind range;
+    double hz;
+    std::uint16_t chosenDivider;  // the input chosen at 1 us per access: just above the accesses-per-period limit
+};
+
+class JointGatePauseAtFastestInput : public ::testing::TestWithParam<EdgeCase> {};
+
+// Gate after gate with jittered accesses, on an input whose periods are just
+// long enough for the loop: the range's own input counts as many periods,
+// and the count is the truth's over the stretch timed (a lost period would
+// put it one short).
+TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
+{
+    constexpr int CHOSEN_GATES = 8;
+    const EdgeCase& c = GetParam();
+    SimulatedPc pc(simulatedPc(c.hz, 50));
+    const measure::JointSetup setup{STATUS_PORT, c.range, c.range, 1.0f, EXPECTED_REFERENCE_HZ};
+    counter::MeasurementRecord last = measure::measureFastestInput(pc, setup, {}).signal;
+    for (int i = 0; i < CHOSEN_GATES; ++i) {
+        SCOPED_TRACE("gate " + std::to_string(i));
+        const measure::JointGate gate = measure::measureFastestInput(pc, setup, last);
+        last = gate.signal;
+        ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
+        EXPECT_EQ(gate.signal.inputDivider, c.chosenDivider);
+        EXPECT_TRUE(gate.inputsAgree);
+        EXPECT_GT(gate.signal.pausedNs, 0u);
+        const double timedSeconds = static_cast<double>(gate.signal.stopNs - gate.signal.startNs) * 1e-9;
+        const double truePeriods = c.hz / c.chosenDivider * timedSeconds;
+        EXPECT_LT(std::fabs(gate.signal.periods - truePeriods), 0.5) << "periods counted " << gate.signal.periods;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JointGatePauseAtFastestInput,
+    ::testing::Values(EdgeCase{"middle_undivided_9_1_accesses", measure::INPUT_RANGE_MIDDLE, 110000.0, 1},
+                      EdgeCase{"high_div64_9_1_accesses", measure::INPUT_RANGE_HIGH, 7000000.0, 64},
+                      EdgeCase{"high_undivided_9_9_accesses", measure::INPUT_RANGE_HIGH, 101000.0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
