@@ -36,7 +36,11 @@ JointPolls estimateJointPolls(double signalEdges, double referenceEdges, double 
                               double accessSeconds)
 {
     if (!(spanSeconds > 0)) return {signalEdges, referenceEdges};
-    // No window loses half of the faster input's edges: its periods span 8 accesses or more.
+    // The window is taken as at most half the faster input's period. A longer one (the pause after the read
+    // that follows a poll lengthens it to about 5.5 accesses) meets a period of 9 to 11 accesses: there each
+    // poll of the slower input costs the faster one the edge it would have polled next, one for one, which the
+    // independent losses above do not describe; the cap gives about that split (at 100 kHz undivided the
+    // reference keeps near 45 % of its polls, the signal loses as many).
     double low = 0, high = spanSeconds / std::max(signalEdges, referenceEdges) / 2;
     if (pollsOf(pollsForWindow(signalEdges, referenceEdges, low, spanSeconds), spanSeconds, accessSeconds) <= polls)
         return pollsForWindow(signalEdges, referenceEdges, low, spanSeconds);
