@@ -39,8 +39,9 @@ JointPolls estimateJointPolls(double signalEdges, double referenceEdges, double 
     // The window is taken as at most half the faster input's period. A longer one (the pause after the read
     // that follows a poll lengthens it to about 5.5 accesses) meets a period of 9 to 11 accesses: there each
     // poll of the slower input costs the faster one the edge it would have polled next, one for one, which the
-    // independent losses above do not describe; the cap gives about that split (at 100 kHz undivided the
-    // reference keeps near 45 % of its polls, the signal loses as many).
+    // independent losses above do not describe. The cap gives a split near that one: at 100 kHz undivided
+    // (all polls 10985, signal periods 10985) it estimates 548 of the reference's 1068 edges polled, where the
+    // window leaves about 45 %, and the signal 10711.
     double low = 0, high = spanSeconds / std::max(signalEdges, referenceEdges) / 2;
     if (pollsOf(pollsForWindow(signalEdges, referenceEdges, low, spanSeconds), spanSeconds, accessSeconds) <= polls)
         return pollsForWindow(signalEdges, referenceEdges, low, spanSeconds);
