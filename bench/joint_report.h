@@ -1,6 +1,6 @@
 // The joint gates' figures in the accuracy Monte Carlo's report: their gain
-// over the fitted reading, the readings per minute, their stated
-// uncertainty's calibration, and the goals they are checked against.
+// over the fitted reading, the readings per minute, and the precision goals
+// they are checked against (their stated uncertainty's: bench/fit_goals.h).
 #pragma once
 
 #include <string>
@@ -24,7 +24,6 @@ struct JointSummary {
     double jointPerMinute = 0, fittedPerMinute = 0;  // there
     double worstToFitted = 0;         // the largest joint rms / fitted rms of any case
     const AccuracyResult* worstCase = nullptr;
-    double uncertaintyLow = 0, uncertaintyHigh = 0, coverageMin = 0;
 };
 
 JointSummary summariseJoint(const std::vector<AccuracyResult>& results);
