@@ -28,7 +28,9 @@ struct FitSummary {
     double toTheoryLow = 0, toTheoryHigh = 0;  // rms error / theory, smallest and largest case
     double uncertaintyLow = 0;      // rms of error / stated uncertainty, smallest and largest case
     double uncertaintyHigh = 0;
-    double coverageMin = 0;         // the smallest fraction of a case's errors within two stated uncertainties
+    double coverageMin = 0;         // the smallest fraction of errors within two stated uncertainties of
+                                    // a range and gate time's cases together (five frequencies, ~1000 readings)
+    double coverageLowestCase = 0;  // the smallest of a single case (~200 readings: scatters by 1.5 %)
     double coveragePooled = 0;      // that fraction over every case's errors together
 };
 FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading reading);

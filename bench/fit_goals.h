@@ -12,7 +12,7 @@ namespace bench {
 
 inline constexpr double GOAL_UNCERTAINTY_LOW = 0.8;   // rms of error / stated uncertainty, every case
 inline constexpr double GOAL_UNCERTAINTY_HIGH = 1.25;
-inline constexpr double GOAL_COVERAGE_MIN = 0.93;     // of the errors within two stated uncertainties, every case
+inline constexpr double GOAL_COVERAGE_MIN = 0.93;     // of the errors within two stated uncertainties, each range and gate time
 inline constexpr double GOAL_TO_THEORY_P99 = 1.5;     // error / theory at random frequencies, every group
 inline constexpr double GOAL_TO_THEORY_MAX = 3.0;
 

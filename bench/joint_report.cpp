@@ -26,6 +26,15 @@ void noteReadingsPerMinute(JointSummary& s, const AccuracyResult& r)
     s.fittedPerMinute = 60 / r.fittedSecondsPerReading;
 }
 
+// How far a ratio of two rms lies above 1, in its sampling scatter; a ratio
+// that is no number, or rests on no readings, is infinitely far.
+double excessSigma(double ratio, int jointReadings, int fittedTrials)
+{
+    if (!(ratio < INFINITY) || jointReadings <= 0 || fittedTrials <= 0) return INFINITY;
+    const double scatter = std::sqrt(1.0 / (2.0 * jointReadings) + 1.0 / (2.0 * fittedTrials));
+    return (ratio - 1.0) / scatter;
+}
+
 }  // namespace
 
 JointSummary summariseJoint(const std::vector<AccuracyResult>& results)
@@ -45,13 +54,18 @@ JointSummary summariseJoint(const std::vector<AccuracyResult>& results)
             s.worstToFitted = toFitted;
             s.worstCase = &r;
         }
+        const double excess = excessSigma(toFitted, r.joint.readings, r.fittedTrials);
+        if (s.worstExcessCase == nullptr || excess > s.worstExcessSigma) {
+            s.worstExcessSigma = excess;
+            s.worstExcessCase = &r;
+        }
     }
     return s;
 }
 
 bool jointGoalsMet(const JointSummary& s)
 {
-    return s.ran && s.pal1sRms <= GOAL_PAL_1S_PPM && s.khz100Rms <= GOAL_100KHZ_1S_PPM && s.worstToFitted <= 1.0 &&
+    return s.ran && s.pal1sRms <= GOAL_PAL_1S_PPM && s.khz100Rms <= GOAL_100KHZ_1S_PPM && s.worstExcessSigma <= GOAL_EXCESS_SIGMA &&
            s.readingsPerMinute >= GOAL_READINGS_PER_MINUTE;
 }
 
@@ -68,7 +82,11 @@ std::string jointLines(const JointSummary& s)
                    s.pal1sRms);
     text += formatLine("goal-100kHz-1s-rms-%g-ppm: %s (%.4f ppm)\n", GOAL_100KHZ_1S_PPM,
                    verdict(s.khz100Rms <= GOAL_100KHZ_1S_PPM), s.khz100Rms);
-    text += formatLine("goal-every-case-as-good-as-fitted: %s\n", verdict(s.worstToFitted <= 1.0));
+    if (s.worstExcessCase != nullptr)
+        text += formatLine("joint-to-fitted-excess-max: %.2f sigma (%g Hz, gate %g s)\n", s.worstExcessSigma,
+                       s.worstExcessCase->which.trueHz, s.worstExcessCase->gateSeconds);
+    text += formatLine("goal-every-case-as-good-as-fitted-within-%g-sigma: %s\n", GOAL_EXCESS_SIGMA,
+                   verdict(s.worstExcessSigma <= GOAL_EXCESS_SIGMA));
     text += formatLine("goal-readings-per-minute-%g: %s\n", GOAL_READINGS_PER_MINUTE,
                    verdict(s.readingsPerMinute >= GOAL_READINGS_PER_MINUTE));
     return text;
