@@ -200,11 +200,17 @@ std::vector<Ratio> groupRatios(const std::vector<AccuracyResult>& hard, FitReadi
     return ratios;
 }
 
-// The value below which `fraction` of the sorted ratios lie (nearest rank).
+// The value below which `fraction` of the sorted ratios lie, interpolated
+// between the two ranks around it: with fewer than 100 frequencies the
+// nearest rank of the 99th percentile is the largest, and would judge the
+// worst case twice.
 double percentile(const std::vector<Ratio>& sorted, double fraction)
 {
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1].value;
+    const double position = fraction * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    if (below + 1 >= sorted.size()) return sorted.back().value;
+    const double part = position - static_cast<double>(below);
+    return sorted[below].value + part * (sorted[below + 1].value - sorted[below].value);
 }
 
 // The group's trials pooled: rms of error / stated and the 2-sigma coverage.

@@ -1,7 +1,8 @@
 // The goals judged on sampled figures: a joint reading is "as good as" the
 // fitted one unless it is worse beyond the two rms' sampling scatter, and
 // the coverage goal holds a range and gate time's cases together, whose
-// lowest single case may lie below it by chance.
+// lowest single case may lie below it by chance; the 99th percentile of a
+// group of fewer than 100 frequencies is not its worst case.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +78,23 @@ TEST(CoverageGoal, HoldsARangeAndGateTimesCasesTogether)
     EXPECT_DOUBLE_EQ(s.coverageLowestCase, 0.90);
     EXPECT_NEAR(s.coverageMin, 0.94, 1e-12);
     EXPECT_NEAR(s.coveragePooled, (0.90 + 0.96 + 0.96 + 0.95 + 0.96 + (0.94 + 0.94) / 2) / 6, 1e-12);
+}
+
+TEST(RandomFrequencies, TheNinetyNinthPercentileLiesBetweenTheTwoHighestOfFewerThanAHundred)
+{
+    // 72 frequencies whose rms over theory is 1.00, 1.01, ... with one outlier.
+    std::vector<bench::AccuracyResult> hard;
+    for (int i = 0; i < 72; ++i) {
+        bench::AccuracyResult r = jointCase(0, 2, 1.0 + 0.01 * i, 50, 1.0, 50);
+        if (i == 71) r.joint.rmsPpm = 3.0;
+        r.joint.theoryRmsPpm = 1.0;
+        hard.push_back(r);
+    }
+    const bench::HardCaseFigures f = bench::hardCaseSummary(hard, bench::FitReading::JOINT);
+    EXPECT_DOUBLE_EQ(f.worst, 3.0);
+    // Position 0.99 x 71 = 70.29: the 71st value, 1.70, and 0.29 of the way to 3.0.
+    EXPECT_NEAR(f.p99, 1.70 + 0.29 * (3.0 - 1.70), 1e-9);
+    EXPECT_NEAR(f.median, 1.355, 1e-9);
 }
 
 }  // namespace
