@@ -1,8 +1,12 @@
 // The accuracy Monte Carlo on the simulated PC (see accuracy_sweep.h): a
 // table of every case, the two readings side by side per gate time, and as
-// its last lines the classic reading's worst error over its bound, its rms
-// error over the theory's, the fitted reading's gain at 1 s and 1 kHz, and
-// the joint gates' figures with the verdicts on their goals.
+// its last lines the fitted readings' rms over the theory's and the honesty
+// of their stated uncertainty (fit mode's reading, the joint gates, under the
+// plain names; the calibrated pass's after "calibrated-"), the classic
+// reading's worst error over its bound and its rms error over the theory's,
+// the fitted reading's gain at 1 s and 1 kHz, the random frequencies' error
+// over the theory, and the joint gates' figures with the verdicts on every
+// goal.
 //
 //   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
 //
@@ -11,7 +15,9 @@
 // Carlo); --write: puts the table into
 // SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
 // Ends with status 1 when a classic reading leaves its bound, or, with at
-// least the full phases, when the joint gates miss a goal.
+// least the full phases, when the joint gates miss a goal (their precision,
+// readings per minute, stated uncertainty, error over the theory at random
+// frequencies).
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +27,7 @@
 
 #include "bench/accuracy_report.h"
 #include "bench/accuracy_sweep.h"
+#include "bench/fit_goals.h"
 #include "bench/joint_report.h"
 
 namespace {
@@ -68,7 +75,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs, true);
+    const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs);
     const std::vector<bench::AccuracyResult> hard =
         bench::runCases(bench::randomFrequencyPlan(options.phaseScale), options.jobs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -76,14 +83,22 @@ int main(int argc, char** argv)
     const bench::AccuracySummary summary = bench::summarise(results);
     std::fputs(bench::caseTable(results).c_str(), stdout);
     std::fputs(bench::gateTable(results).c_str(), stdout);
-    std::fputs(bench::hardCaseTable(hard).c_str(), stdout);
+    std::fputs(bench::hardCaseTable(hard, bench::FitReading::JOINT).c_str(), stdout);
+    std::fputs(bench::hardCaseTable(hard, bench::FitReading::CALIBRATED).c_str(), stdout);
     std::printf("monte-carlo-seconds: %.1f (%u jobs)\n", seconds, options.jobs);
     if (options.writeDir != nullptr && !bench::writeReport(options.writeDir, results, hard)) return 2;
     std::fputs(bench::summaryLines(summary).c_str(), stdout);
-    std::fputs(bench::hardCaseLines(bench::hardCaseSummary(hard)).c_str(), stdout);
+    const bench::HardCaseFigures random = bench::hardCaseSummary(hard, bench::FitReading::JOINT);
+    std::fputs(bench::hardCaseLines(random, bench::FitReading::JOINT).c_str(), stdout);
+    std::fputs(bench::hardCaseLines(bench::hardCaseSummary(hard, bench::FitReading::CALIBRATED),
+                                    bench::FitReading::CALIBRATED)
+                   .c_str(),
+               stdout);
     const bench::JointSummary joint = bench::summariseJoint(results);
     std::fputs(bench::jointLines(joint).c_str(), stdout);
+    std::fputs(bench::fitGoalLines(summary.joint, random).c_str(), stdout);
     if (summary.worstToBound > 1.0) return 1;
     // The goals rest on the rms of many phases; a scaled-down run only shows them.
-    return options.phaseScale < 1.0 || bench::jointGoalsMet(joint) ? 0 : 1;
+    const bool goalsMet = bench::jointGoalsMet(joint) && bench::judgeFitGoals(summary.joint, random).all();
+    return options.phaseScale < 1.0 || goalsMet ? 0 : 1;
 }

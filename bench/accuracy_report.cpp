@@ -9,6 +9,9 @@
 
 #include "state/counter_state.h"
 #include "bench/accuracy_chart.h"
+#include "bench/fit_goals.h"
+
+#include "bench/report_text.h"
 
 namespace bench {
 
@@ -27,13 +30,6 @@ double gainAt(const std::vector<AccuracyResult>& results, double gateSeconds, do
         if (std::fabs(r.gateSeconds - gateSeconds) < 1e-6 && std::fabs(portHz(r.which) - atPortHz) < 1e-6)
             gain = std::min(gain, ratio(r.classicRmsPpm, r.fittedRmsPpm));
     return std::isinf(gain) ? 0.0 : gain;
-}
-
-std::string format(const char* pattern, auto... values)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, pattern, values...);
-    return line;
 }
 
 // Significant digits a relative error leaves.
@@ -65,24 +61,56 @@ GateFigures figuresOfGate(const std::vector<AccuracyResult>& results, int gate)
 
 }  // namespace
 
+FitFigures fitFigures(const AccuracyResult& r, FitReading reading)
+{
+    if (reading == FitReading::JOINT)
+        return {r.joint.fittedReadings, r.joint.rmsPpm, r.joint.theoryRmsPpm, r.joint.zRms, r.joint.coverage};
+    return {r.fittedTrials, r.fittedRmsPpm, r.fittedTheoryRmsPpm, r.fittedZRms, r.fittedCoverage};
+}
+
+FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading reading)
+{
+    FitSummary s;
+    s.toTheoryLow = s.uncertaintyLow = s.coverageMin = s.coverageLowestCase = INFINITY;
+    double covered = 0, trials = 0;
+    // A single case's fraction scatters too much to be held to a goal: its
+    // range and gate time's cases are judged together.
+    constexpr int RANGE_COUNT = 3;
+    double groupCovered[RANGE_COUNT][counter::GATE_TIME_COUNT] = {};
+    double groupTrials[RANGE_COUNT][counter::GATE_TIME_COUNT] = {};
+    for (const AccuracyResult& r : results) {
+        const FitFigures f = fitFigures(r, reading);
+        if (f.trials == 0) continue;
+        covered += f.coverage * f.trials;
+        trials += f.trials;
+        groupCovered[r.which.range][r.which.gate] += f.coverage * f.trials;
+        groupTrials[r.which.range][r.which.gate] += f.trials;
+        s.uncertaintyLow = std::min(s.uncertaintyLow, f.zRms);
+        s.uncertaintyHigh = std::max(s.uncertaintyHigh, f.zRms);
+        s.coverageLowestCase = std::min(s.coverageLowestCase, f.coverage);
+        s.toTheoryLow = std::min(s.toTheoryLow, ratio(f.rmsPpm, f.theoryRmsPpm));
+        s.toTheoryHigh = std::max(s.toTheoryHigh, ratio(f.rmsPpm, f.theoryRmsPpm));
+    }
+    s.coveragePooled = trials > 0 ? covered / trials : 0.0;
+    for (int range = 0; range < RANGE_COUNT; ++range)
+        for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
+            if (groupTrials[range][gate] > 0)
+                s.coverageMin = std::min(s.coverageMin, groupCovered[range][gate] / groupTrials[range][gate]);
+    return s;
+}
+
 AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 {
     AccuracySummary s;
-    s.rmsToTheoryLow = s.fitToTheoryLow = s.uncertaintyLow = s.coverageMin = INFINITY;
+    s.rmsToTheoryLow = INFINITY;
     for (const AccuracyResult& r : results) {
-        if (r.fittedTrials != 0) {
-            s.uncertaintyLow = std::min(s.uncertaintyLow, r.fittedZRms);
-            s.uncertaintyHigh = std::max(s.uncertaintyHigh, r.fittedZRms);
-            s.coverageMin = std::min(s.coverageMin, r.fittedCoverage);
-        }
         s.worstToBound = std::max(s.worstToBound, r.worstToBound);
         const double classic = ratio(r.timingRmsPpm, r.classicTheoryRmsPpm);
-        const double fitted = ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm);
         s.rmsToTheoryLow = std::min(s.rmsToTheoryLow, classic);
         s.rmsToTheoryHigh = std::max(s.rmsToTheoryHigh, classic);
-        s.fitToTheoryLow = std::min(s.fitToTheoryLow, fitted);
-        s.fitToTheoryHigh = std::max(s.fitToTheoryHigh, fitted);
     }
+    s.calibrated = summariseFit(results, FitReading::CALIBRATED);
+    s.joint = summariseFit(results, FitReading::JOINT);
     s.fitGain1s1kHz = gainAt(results, 1.0, 1000.0);
     s.fitGain1s19k5Hz = gainAt(results, 1.0, 19500.0);
     s.fitGain01s1kHz = gainAt(results, counter::gateTimes[0], 1000.0);
@@ -92,18 +120,21 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 std::string caseTable(const std::vector<AccuracyResult>& results)
 {
     std::string text =
-        format("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %6s %6s\n", "range",
+        formatLine("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %9s %6s %6s %6s %6s\n", "range",
                "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm", "w/bound",
-               "fit rms", "theory", "ratio", "gain", "z rms", "in 2u", "joint rms", "gain", "z rms");
+               "fit rms", "theory", "ratio", "gain", "z rms", "in 2u", "joint rms", "theory", "ratio", "gain", "z rms",
+               "in 2u");
     for (const AccuracyResult& r : results) {
-        text += format("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f %6.3f %6.3f",
+        text += formatLine("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f %6.3f %6.3f",
                        r.which.range, r.gateSeconds, r.which.trueHz, r.which.phases, r.classicRmsPpm, r.timingRmsPpm,
                        r.classicTheoryRmsPpm, ratio(r.timingRmsPpm, r.classicTheoryRmsPpm), r.classicWorstPpm,
                        r.smallestBoundPpm, r.largestBoundPpm, r.worstToBound, r.fittedRmsPpm, r.fittedTheoryRmsPpm,
                        ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), ratio(r.classicRmsPpm, r.fittedRmsPpm), r.fittedZRms,
                        r.fittedCoverage);
         if (r.joint.readings != 0)
-            text += format(" | %9.5f %6.2f %6.3f", r.joint.rmsPpm, ratio(r.fittedRmsPpm, r.joint.rmsPpm), r.joint.zRms);
+            text += formatLine(" | %9.5f %9.5f %6.3f %6.2f %6.3f %6.3f", r.joint.rmsPpm, r.joint.theoryRmsPpm,
+                           ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), ratio(r.fittedRmsPpm, r.joint.rmsPpm),
+                           r.joint.zRms, r.joint.coverage);
         text += "\n";
     }
     return text;
@@ -117,7 +148,7 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
         "|---|---|---|---|---|---|---|---|---|\n";
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate) {
         const GateFigures f = figuresOfGate(results, gate);
-        text += format("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f | %.4f | %.2f |\n",
+        text += formatLine("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f | %.4f | %.2f |\n",
                        static_cast<double>(counter::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
                        f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms),
                        f.jointRms, ratio(f.fittedRms, f.jointRms));
@@ -127,14 +158,24 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
 
 std::string summaryLines(const AccuracySummary& s)
 {
-    std::string text = format("fit-rms-to-theory: %.3f-%.3f\n", s.fitToTheoryLow, s.fitToTheoryHigh);
-    text += format("uncertainty-calibration: %.3f-%.3f\n", s.uncertaintyLow, s.uncertaintyHigh);
-    text += format("coverage-2sigma-min: %.3f\n", s.coverageMin);
-    text += format("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
-    text += format("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
-    text += format("worst-error-to-bound: %.3f\n", s.worstToBound);
-    text += format("rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
-    text += format("fit-gain-1s-1kHz: %.1f\n", s.fitGain1s1kHz);
+    // Fit mode's reading, the joint gates, under the plain names; the calibrated pass's after them.
+    std::string text = formatLine("fit-rms-to-theory: %.3f-%.3f\n", s.joint.toTheoryLow, s.joint.toTheoryHigh);
+    text += formatLine("uncertainty-calibration: %.3f-%.3f\n", s.joint.uncertaintyLow, s.joint.uncertaintyHigh);
+    text += formatLine("coverage-2sigma-min: %.3f\n", s.joint.coverageMin);
+    // With 200 readings a case's fraction scatters by 1.5 %: the lowest of 120 honest ones lies near 92 %.
+    text += formatLine("coverage-2sigma-lowest-case: %.3f\n", s.joint.coverageLowestCase);
+    text += formatLine("coverage-2sigma-pooled: %.3f\n", s.joint.coveragePooled);
+    text += formatLine("calibrated-fit-rms-to-theory: %.3f-%.3f\n", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh);
+    text += formatLine("calibrated-fit-uncertainty-calibration: %.3f-%.3f\n", s.calibrated.uncertaintyLow,
+                   s.calibrated.uncertaintyHigh);
+    text += formatLine("calibrated-fit-coverage-2sigma-min: %.3f\n", s.calibrated.coverageMin);
+    text += formatLine("calibrated-fit-coverage-2sigma-lowest-case: %.3f\n", s.calibrated.coverageLowestCase);
+    text += formatLine("calibrated-fit-coverage-2sigma-pooled: %.3f\n", s.calibrated.coveragePooled);
+    text += formatLine("fit-gain-1s-19.5kHz: %.1f\n", s.fitGain1s19k5Hz);
+    text += formatLine("fit-gain-0.1s-1kHz: %.1f\n", s.fitGain01s1kHz);
+    text += formatLine("worst-error-to-bound: %.3f\n", s.worstToBound);
+    text += formatLine("rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
+    text += formatLine("fit-gain-1s-1kHz: %.1f\n", s.fitGain1s1kHz);
     return text;
 }
 
@@ -143,24 +184,33 @@ namespace {
 struct Ratio {
     double value;
     const AccuracyResult* of;
+    FitFigures figures;
 };
 
 // The ratios of one group of hard cases, sorted.
-std::vector<Ratio> groupRatios(const std::vector<AccuracyResult>& hard, int gate, double jitterNs)
+std::vector<Ratio> groupRatios(const std::vector<AccuracyResult>& hard, FitReading reading, int gate, double jitterNs)
 {
     std::vector<Ratio> ratios;
-    for (const AccuracyResult& r : hard)
-        if (r.which.gate == gate && r.which.ioJitterNs == jitterNs && r.fittedTrials != 0)
-            ratios.push_back({ratio(r.fittedRmsPpm, r.fittedTheoryRmsPpm), &r});
+    for (const AccuracyResult& r : hard) {
+        const FitFigures f = fitFigures(r, reading);
+        if (r.which.gate == gate && r.which.ioJitterNs == jitterNs && f.trials != 0)
+            ratios.push_back({ratio(f.rmsPpm, f.theoryRmsPpm), &r, f});
+    }
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.value < b.value; });
     return ratios;
 }
 
-// The value below which `fraction` of the sorted ratios lie (nearest rank).
+// The value below which `fraction` of the sorted ratios lie, interpolated
+// between the two ranks around it: with fewer than 100 frequencies the
+// nearest rank of the 99th percentile is the largest, and would judge the
+// worst case twice.
 double percentile(const std::vector<Ratio>& sorted, double fraction)
 {
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1].value;
+    const double position = fraction * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    if (below + 1 >= sorted.size()) return sorted.back().value;
+    const double part = position - static_cast<double>(below);
+    return sorted[below].value + part * (sorted[below + 1].value - sorted[below].value);
 }
 
 // The group's trials pooled: rms of error / stated and the 2-sigma coverage.
@@ -168,10 +218,9 @@ void poolUncertainty(const std::vector<Ratio>& group, HardCaseFigures& f)
 {
     double zSquares = 0, covered = 0, trials = 0;
     for (const Ratio& r : group) {
-        const AccuracyResult& result = *r.of;
-        zSquares += result.fittedZRms * result.fittedZRms * result.fittedTrials;
-        covered += result.fittedCoverage * result.fittedTrials;
-        trials += result.fittedTrials;
+        zSquares += r.figures.zRms * r.figures.zRms * r.figures.trials;
+        covered += r.figures.coverage * r.figures.trials;
+        trials += r.figures.trials;
     }
     f.zRmsLow = f.zRmsHigh = std::sqrt(zSquares / trials);
     f.coverageMin = covered / trials;
@@ -202,13 +251,13 @@ std::vector<double> jittersOf(const std::vector<AccuracyResult>& hard)
 
 }  // namespace
 
-HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard)
+HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard, FitReading reading)
 {
     HardCaseFigures all;
     all.zRmsLow = all.coverageMin = INFINITY;
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
         for (double jitter : jittersOf(hard)) {
-            const std::vector<Ratio> group = groupRatios(hard, gate, jitter);
+            const std::vector<Ratio> group = groupRatios(hard, reading, gate, jitter);
             if (group.empty()) continue;
             const HardCaseFigures f = groupFigures(group);
             all.zRmsLow = std::min(all.zRmsLow, f.zRmsLow);
@@ -226,29 +275,32 @@ HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard)
     return all;
 }
 
-std::string hardCaseTable(const std::vector<AccuracyResult>& hard)
+std::string hardCaseTable(const std::vector<AccuracyResult>& hard, FitReading reading)
 {
-    std::string text = "Fitted reading at random frequencies: error / theory per frequency\n";
-    text += format("%5s %9s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "freqs", "median", "p99",
+    std::string text = reading == FitReading::JOINT ? "Joint gates (fit mode's reading)" : "Calibrated pass's fitted reading";
+    text += " at random frequencies: error / theory per frequency\n";
+    text += formatLine("%5s %9s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "freqs", "median", "p99",
                    "worst", "worst at", "z rms", "in 2u");
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
         for (double jitter : jittersOf(hard)) {
-            const std::vector<Ratio> sorted = groupRatios(hard, gate, jitter);
+            const std::vector<Ratio> sorted = groupRatios(hard, reading, gate, jitter);
             const HardCaseFigures f = groupFigures(sorted);
-            text += format("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
+            text += formatLine("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
                            static_cast<double>(counter::gateTimes[gate]), jitter, sorted.size(), f.median, f.p99,
                            f.worst, f.worstHz, f.zRmsHigh, f.coverageMin);
         }
     return text;
 }
 
-std::string hardCaseLines(const HardCaseFigures& f)
+std::string hardCaseLines(const HardCaseFigures& f, FitReading reading)
 {
-    std::string text = format("fit-worst-to-theory-p99: %.3f\n", f.p99);
-    text += format("fit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", f.worst, f.worstHz,
+    const char* prefix = reading == FitReading::JOINT ? "" : "calibrated-";
+    const char* randomPrefix = reading == FitReading::JOINT ? "" : "calibrated-fit-";
+    std::string text = formatLine("%sfit-worst-to-theory-p99: %.3f\n", prefix, f.p99);
+    text += formatLine("%sfit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", prefix, f.worst, f.worstHz,
                    static_cast<double>(counter::gateTimes[f.worstGate]), f.worstJitterNs);
-    text += format("random-uncertainty-calibration: %.3f-%.3f\n", f.zRmsLow, f.zRmsHigh);
-    text += format("random-coverage-2sigma-min: %.3f\n", f.coverageMin);
+    text += formatLine("%srandom-uncertainty-calibration: %.3f-%.3f\n", randomPrefix, f.zRmsLow, f.zRmsHigh);
+    text += formatLine("%srandom-coverage-2sigma-min: %.3f\n", randomPrefix, f.coverageMin);
     return text;
 }
 
@@ -287,21 +339,32 @@ std::string readmeSection(const std::vector<AccuracyResult>& results, const std:
 {
     const AccuracySummary s = summarise(results);
     std::string text = std::string(SECTION_BEGIN) + "\n\n" + gateTable(results) + "\n";
-    text += "Classic reading: worst error " + format("%.3f", s.worstToBound) + " of its bound, rms error " +
-            format("%.3f to %.3f", s.rmsToTheoryLow, s.rmsToTheoryHigh) +
-            " of the theory's. Fitted reading: rms error " +
-            format("%.3f to %.3f", s.fitToTheoryLow, s.fitToTheoryHigh) + " of the theory's; at 1 kHz at the port " +
-            format("%.1f", s.fitGain1s1kHz) + " times better than the classic reading at 1 s and " +
-            format("%.1f", s.fitGain01s1kHz) + " times at 0.1 s, at 19.5 kHz " + format("%.1f", s.fitGain1s19k5Hz) +
+    text += "Classic reading: worst error " + formatLine("%.3f", s.worstToBound) + " of its bound, rms error " +
+            formatLine("%.3f to %.3f", s.rmsToTheoryLow, s.rmsToTheoryHigh) +
+            " of the theory's. Calibrated pass's fitted reading: rms error " +
+            formatLine("%.3f to %.3f", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh) +
+            " of the theory's; at 1 kHz at the port " + formatLine("%.1f", s.fitGain1s1kHz) +
+            " times better than the classic reading at 1 s and " + formatLine("%.1f", s.fitGain01s1kHz) +
+            " times at 0.1 s, at 19.5 kHz " + formatLine("%.1f", s.fitGain1s19k5Hz) +
             " times at 1 s (the smallest gain of the three ranges).\n\n";
-    const HardCaseFigures h = hardCaseSummary(hard);
-    text += "Stated uncertainty of the fitted reading: error over it " + format("%.3f to %.3f", s.uncertaintyLow, s.uncertaintyHigh) +
-            " rms per case, at least " + format("%.1f", s.coverageMin * 100) +
-            " % of each case's errors within two of it. At random frequencies (exact port timing and 50 ns of jitter): "
-            "the fitted error over the theory has a 99th percentile of at most " + format("%.2f", h.p99) +
-            " at any gate time, and its worst case is " + format("%.2f", h.worst) + ".\n\n";
-    text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + "\n" + hardCaseTable(hard) +
-            summaryLines(s) + hardCaseLines(h) + "```\n</details>\n\n";
+    const HardCaseFigures joint = hardCaseSummary(hard, FitReading::JOINT);
+    const HardCaseFigures calibrated = hardCaseSummary(hard, FitReading::CALIBRATED);
+    text += "Fit mode's reading (the joint gates): rms error " +
+            formatLine("%.3f to %.3f", s.joint.toTheoryLow, s.joint.toTheoryHigh) +
+            " of the theory's; its stated uncertainty: error over it " +
+            formatLine("%.3f to %.3f", s.joint.uncertaintyLow, s.joint.uncertaintyHigh) + " rms per case, at least " +
+            formatLine("%.1f", s.joint.coverageMin * 100) +
+            " % of the errors of each range and gate time within two of it (" +
+            formatLine("%.1f", s.joint.coverageLowestCase * 100) + " % of the lowest single case's, " +
+            formatLine("%.1f", s.joint.coveragePooled * 100) + " % of all). At random frequencies (exact port timing and 50 ns of jitter): "
+            "its error over the theory has a 99th percentile of at most " + formatLine("%.2f", joint.p99) +
+            " at any gate time, and its worst case is " + formatLine("%.2f", joint.worst) +
+            " (the calibrated pass's fitted reading: " + formatLine("%.2f", calibrated.p99) + " and " +
+            formatLine("%.2f", calibrated.worst) + ").\n\n";
+    text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + "\n" +
+            hardCaseTable(hard, FitReading::JOINT) + hardCaseTable(hard, FitReading::CALIBRATED) + summaryLines(s) +
+            hardCaseLines(joint, FitReading::JOINT) + hardCaseLines(calibrated, FitReading::CALIBRATED) +
+            fitGoalLines(s.joint, joint) + "```\n</details>\n\n";
     return text + SECTION_END;
 }
 

@@ -9,23 +9,46 @@
 
 namespace bench {
 
+// The two fitted readings a case has: the calibrated pass's (shown nowhere
+// since fit mode shows the joint gates) and the joint gates' (fit mode's).
+enum class FitReading { CALIBRATED, JOINT };
+
+// One fitted reading's figures in a case.
+struct FitFigures {
+    int trials = 0;           // readings that came from a fit
+    double rmsPpm = 0;
+    double theoryRmsPpm = 0;
+    double zRms = 0;          // rms of error / stated uncertainty
+    double coverage = 0;      // the fraction of errors within two stated uncertainties
+};
+FitFigures fitFigures(const AccuracyResult& result, FitReading reading);
+
+// A fitted reading over the cases: rms / theory and its stated uncertainty's honesty.
+struct FitSummary {
+    double toTheoryLow = 0, toTheoryHigh = 0;  // rms error / theory, smallest and largest case
+    double uncertaintyLow = 0;      // rms of error / stated uncertainty, smallest and largest case
+    double uncertaintyHigh = 0;
+    double coverageMin = 0;         // the smallest fraction of errors within two stated uncertainties of
+                                    // a range and gate time's cases together (five frequencies, ~1000 readings)
+    double coverageLowestCase = 0;  // the smallest of a single case (~200 readings: scatters by 1.5 %)
+    double coveragePooled = 0;      // that fraction over every case's errors together
+};
+FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading reading);
+
 struct AccuracySummary {
     double worstToBound = 0;        // classic: the largest |error| / bound of any trial
     double rmsToTheoryLow = 0;      // classic: rms error / theory, smallest and largest case
     double rmsToTheoryHigh = 0;
-    double fitToTheoryLow = 0;      // fitted: the same
-    double fitToTheoryHigh = 0;
-    double fitGain1s1kHz = 0;       // classic rms / fitted rms, smallest over the ranges
+    double fitGain1s1kHz = 0;       // classic rms / calibrated fitted rms, smallest over the ranges
     double fitGain1s19k5Hz = 0;
     double fitGain01s1kHz = 0;
-    double uncertaintyLow = 0;      // fitted: rms of error / stated uncertainty, smallest and largest case
-    double uncertaintyHigh = 0;
-    double coverageMin = 0;         // fitted: the smallest fraction of a case's errors within two stated uncertainties
+    FitSummary calibrated;          // the calibrated pass's fitted reading
+    FitSummary joint;               // fit mode's: the joint gates
 };
 
 // The hard cases' fitted error over the theory, per frequency (rms over its
-// phases over the theory's rms), across the frequencies of a gate time and a
-// port timing.
+// readings over the theory's rms), across the frequencies of a gate time and
+// a port timing.
 struct HardCaseFigures {
     double median = 0, p99 = 0, worst = 0;
     double worstHz = 0;        // where the worst one was
@@ -38,9 +61,12 @@ struct HardCaseFigures {
 };
 
 // Over all of them: the largest 99th percentile of any group, and the worst case.
-HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard);
-std::string hardCaseTable(const std::vector<AccuracyResult>& hard);   // one line per gate time and port timing
-std::string hardCaseLines(const HardCaseFigures& figures);            // "name: value" lines
+HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard, FitReading reading);
+// One line per gate time and port timing.
+std::string hardCaseTable(const std::vector<AccuracyResult>& hard, FitReading reading);
+// "name: value" lines: the joint gates' under their plain names, the
+// calibrated pass's after "calibrated-".
+std::string hardCaseLines(const HardCaseFigures& figures, FitReading reading);
 
 AccuracySummary summarise(const std::vector<AccuracyResult>& results);
 

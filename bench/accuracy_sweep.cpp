@@ -36,6 +36,7 @@
 #include <numeric>
 #include <thread>
 
+#include "bench/fit_theory.h"
 #include "measure/calibration.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/gate_timer.h"
@@ -54,8 +55,7 @@ namespace pc = platform::pc;
 using counter::MeasurementRecord;
 
 constexpr double REFERENCE_HZ = 10000000.0;
-constexpr double TIMER_HZ = 105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6);
-constexpr double TICK = 1.0 / TIMER_HZ;
+constexpr double TICK = SWEEP_TICK_SECONDS;
 constexpr double IO = SWEEP_IO_NS * 1e-9;
 // The near-normal draw's reach, and the bound on an end's access.
 double accessBound(double jitterNs)
@@ -64,11 +64,7 @@ double accessBound(double jitterNs)
     return IO + 3 * jitterLimit;
 }
 
-double endVariance(double jitterNs)
-{
-    const double jitter = jitterNs * 1e-9;
-    return TICK * TICK / 12 + IO * IO / 12 + 1.5 * jitter * jitter;
-}
+double endVariance(double jitterNs) { return pollVariance(TICK, IO, jitterNs * 1e-9); }
 constexpr double PPM = 1e6;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
 constexpr std::uint64_t PHASE_SPAN_PS = 100'000'000'000ull;  // start phases: 0 to 100 ms
@@ -89,6 +85,12 @@ constexpr Range RANGES[] = {
 
 // Full phases by gate time: at least 200, fewer only at the longest gates.
 constexpr int PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {200, 200, 200, 200, 100, 50, 50, 50};
+
+// The joint gates of a fixed case at the full phases: 200 readings, in runs
+// short enough that the shared reference of a run's readings leaves the
+// estimates near those of independent readings.
+constexpr int JOINT_RUNS = 20;
+constexpr int JOINT_READINGS_PER_RUN = 10;
 
 double prescaleOf(int range) { return RANGES[range].prescale; }
 
@@ -129,11 +131,10 @@ double timingHz(const MeasurementRecord& ref, const MeasurementRecord& sig, doub
     return static_cast<double>(prescale * expected * sig.periods * timedTicks(ref) / (timedTicks(sig) * ref.periods));
 }
 
+// The pass's loop polls once in every period.
 double fitPeriodVariance(const MeasurementRecord& record)
 {
-    const double k = record.timerPolls;
-    const double n = record.periods;
-    return 1.0 / ((k * k * k - k) / 12 + n * n / 2);
+    return 1.0 / slopeSumOfSquares(record.timerPolls, record.timerPolls, record.periods);
 }
 
 void fillTheory(AccuracyTrial& trial, const MeasurementRecord& ref, const MeasurementRecord& sig, double sigPeriod,
@@ -188,13 +189,29 @@ std::uint64_t startPhasePs(std::uint64_t seed)
 
 double portHz(const AccuracyCase& which) { return which.trueHz / prescaleOf(which.range); }
 
+namespace {
+
+int scaled(int count, double phaseScale) { return std::max(1, static_cast<int>(count * phaseScale)); }
+
+// The case with its joint runs scaled: runs and readings in all scale, the
+// runs staying at least one and their readings at least one each.
+AccuracyCase withJointRuns(AccuracyCase which, int runs, int readingsPerRun, double phaseScale)
+{
+    which.jointRuns = scaled(runs, phaseScale);
+    which.jointReadings = std::max(1, scaled(runs * readingsPerRun, phaseScale) / which.jointRuns);
+    return which;
+}
+
+}  // namespace
+
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale)
 {
     std::vector<AccuracyCase> plan;
     for (int range = 0; range < counter::RANGE_COUNT; ++range)
         for (double frequency : RANGES[range].frequencies)
             for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
-                plan.push_back({range, frequency, gate, std::max(1, static_cast<int>(PHASES_BY_GATE[gate] * phaseScale))});
+                plan.push_back(withJointRuns({range, frequency, gate, scaled(PHASES_BY_GATE[gate], phaseScale)},
+                                             JOINT_RUNS, JOINT_READINGS_PER_RUN, phaseScale));
     return plan;
 }
 
@@ -202,6 +219,10 @@ namespace {
 
 constexpr int FREQUENCIES_PER_GROUP = 24;
 constexpr int RANDOM_PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {24, 24, 20, 16, 12, 8, 6, 6};
+// Joint runs per frequency, of ten readings each: 50 readings up to 1 s,
+// fewer at the longest gates.
+constexpr int RANDOM_JOINT_RUNS_BY_GATE[counter::GATE_TIME_COUNT] = {5, 5, 5, 5, 4, 3, 3, 2};
+constexpr int RANDOM_JOINT_READINGS_PER_RUN = 10;
 constexpr double RANGE_LOW_HZ[counter::RANGE_COUNT] = {20.0, 2000.0, 100000.0};
 constexpr double RANGE_HIGH_HZ[counter::RANGE_COUNT] = {20000.0, 1000000.0, 80000000.0};
 constexpr double RANDOM_JITTERS_NS[] = {0.0, SWEEP_IO_JITTER_NS};
@@ -225,8 +246,13 @@ std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale)
         for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
             for (double jitter : RANDOM_JITTERS_NS)
                 for (int i = 0; i < FREQUENCIES_PER_GROUP; ++i) {
-                    const int phases = std::max(1, static_cast<int>(RANDOM_PHASES_BY_GATE[gate] * phaseScale));
-                    plan.push_back({range, drawFrequency(range, ++draw), gate, phases, jitter});
+                    AccuracyCase which{range, drawFrequency(range, ++draw), gate,
+                                       scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale), jitter};
+                    // Each joint run warms up for 16 gates: a scaled-down run gives them to fewer frequencies.
+                    if (i < scaled(FREQUENCIES_PER_GROUP, phaseScale))
+                        which = withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN,
+                                              phaseScale);
+                    plan.push_back(which);
                 }
     return plan;
 }
@@ -262,7 +288,7 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     return trial;
 }
 
-AccuracyResult runCase(const AccuracyCase& which, bool joint)
+AccuracyResult runCase(const AccuracyCase& which)
 {
     AccuracyResult result;
     result.which = which;
@@ -299,7 +325,7 @@ AccuracyResult runCase(const AccuracyCase& which, bool joint)
     result.timingRmsPpm = std::sqrt(timingSquares / count);
     result.classicTheoryRmsPpm = std::sqrt(classicTheory / count);
     result.fittedTheoryRmsPpm = std::sqrt(fittedTheory / count);
-    if (joint) result.joint = runJointCase(which);
+    if (which.jointRuns > 0) result.joint = runJointCase(which);
     return result;
 }
 
@@ -310,7 +336,10 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
 {
     std::vector<std::size_t> order(plan.size());
     std::iota(order.begin(), order.end(), 0);
-    auto cost = [&](std::size_t i) { return counter::gateTimes[plan[i].gate] * plan[i].phases; };
+    auto cost = [&](std::size_t i) {
+        const AccuracyCase& c = plan[i];
+        return counter::gateTimes[c.gate] * (2 * c.phases + c.jointRuns * (JOINT_WARM_UP_GATES + c.jointReadings));
+    };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     return order;
 }
@@ -319,13 +348,13 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
 
 // Each trial runs on a simulated PC of its own, so the cases run in threads
 // that share nothing but the next case to take and the results' slots.
-std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs, bool joint)
+std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs)
 {
     std::vector<AccuracyResult> results(plan.size());
     const std::vector<std::size_t> order = longestFirst(plan);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < order.size();) results[order[i]] = runCase(plan[order[i]], joint);
+        for (std::size_t i; (i = next.fetch_add(1)) < order.size();) results[order[i]] = runCase(plan[order[i]]);
     };
     jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(std::max<std::size_t>(plan.size(), 1)));
     std::vector<std::thread> workers;

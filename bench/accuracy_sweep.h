@@ -1,8 +1,8 @@
 // The accuracy Monte Carlo on the simulated PC: every range, five
 // frequencies per range and every gate time, each case measured after many
 // seeded random start phases with jittered port accesses, for both readings
-// (classic and fitted), and for the fixed table the joint gates' reading
-// (see joint_sweep.h). Each trial of the first two is a calibration against an exact
+// (classic and fitted), and the joint gates' reading (see joint_sweep.h).
+// Each trial of the first two is a calibration against an exact
 // reference followed by one reading, on a PC whose timer runs 40 ppm fast.
 // Shared by the accuracy benchmark, its unit-test subset and the chart.
 #pragma once
@@ -18,6 +18,7 @@ namespace bench {
 inline constexpr double SWEEP_CLOCK_PPM = 40.0;   // how fast the simulated timer clock runs
 inline constexpr double SWEEP_IO_NS = 1000.0;     // the mean time of one port access
 inline constexpr double SWEEP_IO_JITTER_NS = 50.0;  // rms variation of each access's time
+inline constexpr double SWEEP_TICK_SECONDS = 1.0 / (105e6 / 88.0 * (1.0 + SWEEP_CLOCK_PPM * 1e-6));  // the timer's tick
 
 struct AccuracyCase {
     int range;          // the input range 0..2 (measure::InputKind)
@@ -25,6 +26,8 @@ struct AccuracyCase {
     int gate;           // index into counter::gateTimes
     int phases;         // trials, each with its own seed and start phase
     double ioJitterNs = SWEEP_IO_JITTER_NS;  // rms variation of each port access's time
+    int jointRuns = 0;      // runs of joint gates (0: the case has none)
+    int jointReadings = 0;  // readings of each run, after its warm-up
 };
 
 // What one trial gives: both readings' errors and what the theory says of it.
@@ -65,12 +68,15 @@ struct AccuracyResult {
 double portHz(const AccuracyCase& which);
 
 // The whole plan: 3 ranges x 5 frequencies x 8 gates; `phaseScale` scales
-// every case's number of phases (1 = the full Monte Carlo), at least one each.
+// every case's number of phases and joint readings (1 = the full Monte
+// Carlo: 200 joint readings a case), at least one each.
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
 
 // The hard cases: in every range, gate time and port timing (exact, and 50
 // ns of jitter), frequencies drawn log-uniform over the range, in whole
-// microhertz (the simulated oscillator's resolution), with fewer phases each.
+// microhertz (the simulated oscillator's resolution), with fewer phases and
+// joint readings each; below the full phases, only the first frequencies of
+// each group (at least one) have joint runs.
 std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale = 1.0);
 
 // The simulated PC of one trial, and the start phase it is advanced by.
@@ -84,10 +90,10 @@ std::uint64_t trialSeed(const AccuracyCase& which, int phase);
 // the calibration from it, then the signal.
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed);
 
-// All trials of one case, summarised; with `joint`, the joint gates' too.
-AccuracyResult runCase(const AccuracyCase& which, bool joint = false);
+// All trials of one case, summarised, and its joint gates' when it has runs of them.
+AccuracyResult runCase(const AccuracyCase& which);
 
 // Every case, spread over `jobs` threads; the order of `plan`.
-std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs, bool joint = false);
+std::vector<AccuracyResult> runCases(const std::vector<AccuracyCase>& plan, unsigned jobs);
 
 }  // namespace bench

@@ -1,6 +1,6 @@
 // The joint gates' figures in the accuracy Monte Carlo's report: their gain
-// over the fitted reading, the readings per minute, their stated
-// uncertainty's calibration, and the goals they are checked against.
+// over the fitted reading, the readings per minute, and the precision goals
+// they are checked against (their stated uncertainty's: bench/fit_goals.h).
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ namespace bench {
 inline constexpr double GOAL_PAL_1S_PPM = 0.01;       // 4.433619 MHz
 inline constexpr double GOAL_100KHZ_1S_PPM = 0.02;
 inline constexpr double GOAL_READINGS_PER_MINUTE = 1.9;  // against the fit mode's calibrated passes
+inline constexpr double GOAL_EXCESS_SIGMA = 3.0;  // no case worse than the fitted reading by more than this
 
 struct JointSummary {
     bool ran = false;                 // some case ran the joint gates
@@ -24,7 +25,11 @@ struct JointSummary {
     double jointPerMinute = 0, fittedPerMinute = 0;  // there
     double worstToFitted = 0;         // the largest joint rms / fitted rms of any case
     const AccuracyResult* worstCase = nullptr;
-    double uncertaintyLow = 0, uncertaintyHigh = 0, coverageMin = 0;
+    // The largest (joint rms / fitted rms - 1) over that ratio's sampling
+    // scatter (each rms of n readings scatters by 1 / sqrt(2n) of itself):
+    // "as good as" can only be judged as "not worse beyond the noise".
+    double worstExcessSigma = 0;
+    const AccuracyResult* worstExcessCase = nullptr;
 };
 
 JointSummary summariseJoint(const std::vector<AccuracyResult>& results);

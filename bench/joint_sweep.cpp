@@ -1,9 +1,17 @@
+// The theory of one joint reading: the signal's fitted slope (its polls and
+// the start and stop edges, see bench/fit_theory.h) and the combined
+// reference's, the line's weights applied to the theoretical variance of
+// each gate's reference in it. Each input's polls are estimated from the
+// gate's count of polls (an edge right after the other input's poll is not
+// timed).
 #include "bench/joint_sweep.h"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "bench/accuracy_sweep.h"
+#include "bench/fit_theory.h"
 #include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/reference_combination.h"
@@ -15,8 +23,11 @@ namespace bench {
 
 namespace {
 
+using counter::MeasurementRecord;
+
 constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double EXPECTED_REFERENCE_HZ = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
+constexpr double REFERENCE_PERIOD = platform::pc::REFERENCE_DIVIDER / REFERENCE_HZ;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
 constexpr double PPM = 1e6;
 constexpr double LOST_READING_PPM = 1e6;       // a whole reading lost: far outside every goal
@@ -24,15 +35,68 @@ constexpr std::uint64_t RUN_STREAM = 0x4a4f494e54ull;  // "JOINT": seeds apart f
 
 struct Sums {
     int readings = 0, fitted = 0, covered = 0;
-    double squares = 0, zSquares = 0, worst = 0, seconds = 0;
+    double squares = 0, zSquares = 0, worst = 0, seconds = 0, theory = 0;
 };
 
-void addReading(Sums& sums, const AccuracyCase& which, const measure::JointGate& gate)
+std::uint64_t middleNs(const MeasurementRecord& record) { return record.startNs / 2 + record.stopNs / 2; }
+
+double secondsFrom(std::uint64_t atNs, std::uint64_t ns)
+{
+    return static_cast<double>(static_cast<std::int64_t>(ns - atNs)) * 1e-9;
+}
+
+// The theoretical relative variances of one raw gate: its signal's and its reference's.
+struct GateTheory {
+    double signal = 0, reference = 0;
+};
+
+GateTheory gateTheory(const measure::JointGate& gate, const AccuracyCase& which)
+{
+    const MeasurementRecord& sig = gate.signal;
+    const MeasurementRecord& ref = gate.reference;
+    const double variance = pollVariance(SWEEP_TICK_SECONDS, SWEEP_IO_NS * 1e-9, which.ioJitterNs * 1e-9);
+    const double span = static_cast<double>(sig.stopNs - sig.startNs) * 1e-9;
+    // Rising edges in the stretch: one per period of each input.
+    const JointPolls k = estimateJointPolls(sig.periods, ref.periods + 1.0, sig.timerPolls, span, SWEEP_IO_NS * 1e-9);
+    const double sigPeriod = sig.inputDivider / which.trueHz;
+    GateTheory theory;
+    theory.signal = variance / slopeSumOfSquares(k.signal, sig.periods, sig.periods) / (sigPeriod * sigPeriod);
+    if (ref.fitted)
+        theory.reference = variance / slopeSumOfSquares(k.reference, ref.periods + 1.0, 0) / (REFERENCE_PERIOD * REFERENCE_PERIOD);
+    return theory;
+}
+
+// The bench's copy of the history's points with their theory, kept as the
+// reference's history keeps its own.
+struct TheoryHistory {
+    std::deque<std::uint64_t> midNs;
+    std::deque<CombinedPoint> points;
+};
+
+// The reading's theoretical variance: its signal's and its reference's as
+// combined; `added` when the gate's reference went into the history.
+double readingTheory(TheoryHistory& history, const measure::JointGate& raw, const GateTheory& theory, bool added)
+{
+    if (!added) return theory.signal + theory.reference;
+    if (static_cast<int>(history.points.size()) == counter::REFERENCE_HISTORY_GATES) {
+        history.points.pop_front();
+        history.midNs.pop_front();
+    }
+    const double sigma = raw.reference.fittedUncertainty;
+    history.midNs.push_back(middleNs(raw.reference));
+    history.points.push_back({0, 1 / (sigma * sigma), theory.reference});
+    std::vector<CombinedPoint> points(history.points.begin(), history.points.end());
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].seconds = secondsFrom(history.midNs.back(), history.midNs[i]);
+    return theory.signal + combinedVariance(points);
+}
+
+void addReading(Sums& sums, const AccuracyCase& which, const measure::JointGate& gate, double theoryVariance)
 {
     ++sums.readings;
     double error = LOST_READING_PPM;
     if (gate.signal.end == counter::END_COMPLETE) error = (gate.signal.fittedHz - which.trueHz) / which.trueHz * PPM;
     sums.squares += error * error;
+    sums.theory += theoryVariance * PPM * PPM;
     sums.worst = std::max(sums.worst, std::fabs(error));
     const double stated = measure::fittedRelativeUncertainty(gate.signal, gate.reference) * PPM;
     if (!gate.signal.fitted || !(stated > 0)) return;
@@ -50,14 +114,18 @@ void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& s
     const auto range = static_cast<measure::InputKind>(which.range);
     const measure::JointSetup setup{STATUS_PORT, range, range, counter::gateTimes[which.gate], EXPECTED_REFERENCE_HZ};
     counter::ReferenceHistory history;
-    counter::MeasurementRecord last;
+    TheoryHistory theoryHistory;
+    MeasurementRecord last;
     std::uint64_t startNs = 0;
     for (int gate = 0; gate < JOINT_WARM_UP_GATES + readings; ++gate) {
         if (gate == JOINT_WARM_UP_GATES) startNs = pc.clockNs();
-        const measure::JointGate joint = measure::withCombinedReference(
-            history, measure::measureFastestInput(pc, setup, last), EXPECTED_REFERENCE_HZ);
+        const measure::JointGate raw = measure::measureFastestInput(pc, setup, last);
+        const int pointsBefore = history.count, nextBefore = history.next;
+        const measure::JointGate joint = measure::withCombinedReference(history, raw, EXPECTED_REFERENCE_HZ);
+        const bool added = history.count != pointsBefore || history.next != nextBefore;
+        const double theory = readingTheory(theoryHistory, raw, gateTheory(raw, which), added);
         last = joint.signal;
-        if (gate >= JOINT_WARM_UP_GATES) addReading(sums, which, joint);
+        if (gate >= JOINT_WARM_UP_GATES) addReading(sums, which, joint, theory);
     }
     sums.seconds += static_cast<double>(pc.clockNs() - startNs) * 1e-9;
 }
@@ -67,17 +135,16 @@ void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& s
 JointFigures runJointCase(const AccuracyCase& which)
 {
     Sums sums;
-    const int runs = std::min(JOINT_RUNS, which.phases);
-    for (int run = 0; run < runs; ++run) {
-        const int readings = which.phases / runs + (run < which.phases % runs ? 1 : 0);
-        runOne(which, trialSeed(which, run) ^ RUN_STREAM, readings, sums);
-    }
+    for (int run = 0; run < which.jointRuns; ++run)
+        runOne(which, trialSeed(which, run) ^ RUN_STREAM, which.jointReadings, sums);
     JointFigures figures;
     figures.readings = sums.readings;
     if (sums.readings == 0) return figures;
     figures.rmsPpm = std::sqrt(sums.squares / sums.readings);
+    figures.theoryRmsPpm = std::sqrt(sums.theory / sums.readings);
     figures.worstPpm = sums.worst;
     figures.secondsPerReading = sums.seconds / sums.readings;
+    figures.fittedReadings = sums.fitted;
     if (sums.fitted != 0) {
         figures.zRms = std::sqrt(sums.zSquares / sums.fitted);
         figures.coverage = static_cast<double>(sums.covered) / sums.fitted;

@@ -1,29 +1,32 @@
 // The accuracy Monte Carlo's third reading: the fit mode's joint gates, the
 // signal on the fastest input the loop can follow and the reference counted
 // in the same gate, combined over the run's last gates as the measurement
-// screen does. A trial is one reading of a run: each case runs a few runs of
-// its own (seeded, each from its own start phase), their first gates filling
-// the reference's history, then as many readings in all as the case has
-// phases.
+// screen does. A case runs several runs of its own (seeded, each from its
+// own start phase), their first gates filling the reference's history, then
+// a few readings each. Readings of one run share most of their combined
+// reference, so their errors are not independent: the runs are many and
+// short.
 #pragma once
 
 namespace bench {
 
 struct AccuracyCase;
 
-// Runs of one case, and the gates of each before its readings count.
-inline constexpr int JOINT_RUNS = 4;
+// The gates of each run before its readings count: the reference's history full.
 inline constexpr int JOINT_WARM_UP_GATES = 16;
 
 struct JointFigures {
     int readings = 0;
     double rmsPpm = 0;
     double worstPpm = 0;           // largest |error|
+    double theoryRmsPpm = 0;       // sqrt of the readings' mean theoretical variance
     double zRms = 0;               // rms of error / stated uncertainty over the fitted readings
     double coverage = 0;           // the fraction of them within two stated uncertainties
+    int fittedReadings = 0;        // readings that came from a fit
     double secondsPerReading = 0;  // on the simulated clock, mean
 };
 
+// `which.jointRuns` runs of `which.jointReadings` readings each.
 JointFigures runJointCase(const AccuracyCase& which);
 
 }  // namespace bench

@@ -1,0 +1,46 @@
+// The joint gates of a few cases of the accuracy Monte Carlo with fixed
+// seeds: their rms error near the theory's for each reading (the signal's
+// polls and the combined reference), and their stated uncertainty near the
+// error, in ordinary cases where the polls' errors are independent.
+#include "bench/joint_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include "bench/accuracy_sweep.h"
+
+namespace {
+
+struct JointCase {
+    const char* name;
+    bench::AccuracyCase which;
+};
+
+class JointSubset : public ::testing::TestWithParam<JointCase> {};
+
+// 100 readings, but those of one run share most of their reference: the
+// estimates scatter by up to about a fifth.
+constexpr double RATIO_LOW = 0.7;
+constexpr double RATIO_HIGH = 1.4;
+
+TEST_P(JointSubset, KeepsTheTheorysError)
+{
+    const bench::AccuracyCase& which = GetParam().which;
+    const bench::JointFigures f = bench::runJointCase(which);
+    ASSERT_EQ(f.readings, which.jointRuns * which.jointReadings);
+    EXPECT_EQ(f.fittedReadings, f.readings);
+    EXPECT_GE(f.rmsPpm / f.theoryRmsPpm, RATIO_LOW);
+    EXPECT_LE(f.rmsPpm / f.theoryRmsPpm, RATIO_HIGH);
+    EXPECT_GE(f.zRms, RATIO_LOW);
+    EXPECT_LE(f.zRms, RATIO_HIGH);
+}
+
+// Gate index 0 is 0.1 s; 20 runs of 5 readings, 50 ns of port jitter.
+INSTANTIATE_TEST_SUITE_P(
+    Seeded, JointSubset,
+    ::testing::Values(JointCase{"pal_subcarrier_on_the_divide_by_64_input", {2, 4433619.0, 0, 1, 50.0, 20, 5}},
+                      JointCase{"top_range_undivided_input", {2, 100000.0, 0, 1, 50.0, 20, 5}},
+                      JointCase{"middle_range_undivided_input", {1, 64000.0, 0, 1, 50.0, 20, 5}},
+                      JointCase{"low_range_one_kilohertz", {0, 1000.0, 0, 1, 50.0, 20, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
