@@ -27,10 +27,12 @@ JointGate measureFastestInput(platform::Bus& bus, JointSetup setup, const counte
 {
     const double lastHz = last.end == counter::END_COMPLETE ? last.fittedHz : 0.0;
     setup.accessNs = accessNsOf(last);
+    setup.lastHz = lastHz;
     setup.input = fastestInputFor(setup.range, lastHz, setup.accessNs);
     JointGate gate = measureJointGate(bus, setup);
     if (gate.inputsAgree) return gate;
     setup.input = setup.range;
+    setup.lastHz = 0.0;  // the signal changed: no wait before the polls
     return measureJointGate(bus, setup);
 }
 

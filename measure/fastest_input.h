@@ -16,7 +16,8 @@ namespace measure {
 // so a phase of four accesses can pass unseen; twice that for the two
 // phases, and an eighth more for accesses that vary. The loop's pause, less
 // than an access, comes after the read that follows a poll: that gap, a read
-// and the pause, stays below two accesses.
+// and the pause, stays below two accesses. The wait before a poll takes
+// only what a period leaves beyond these.
 inline constexpr double MIN_ACCESSES_PER_CHOSEN_PERIOD = 9.0;
 
 // The mean port access of a measurement on the machine's clock, ns, its

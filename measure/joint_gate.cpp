@@ -1,8 +1,10 @@
 #include "measure/joint_gate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "measure/fastest_input.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
 #include "platform/noted_ending_signal.h"
@@ -29,6 +31,16 @@ constexpr long double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9L;
 constexpr double DEFAULT_PAUSE_SPAN_NS = 1000.0;
 constexpr double MAX_PAUSE_SPAN_NS = 5000.0;
 
+// The wait before each poll while timing lasts a pseudo-random part of one
+// timer tick, so that the tick a latch falls in no longer follows the
+// edge's phase against the ticks (which drifts slowly where a period is
+// close to a whole number of ticks); its length, measured on the bus's
+// clock, is known and taken out of the poll's ticks. It lengthens the
+// loop's longest gap between two reads, so it lasts no longer than half of
+// what the fastest input followed leaves beyond MIN_ACCESSES_PER_CHOSEN_PERIOD
+// accesses, and there is none without a last reading.
+constexpr double NS_PER_TIMER_TICK = SECONDS_PER_TIMER_TICK * 1e9;
+
 // What lay between the last status read and the next, besides the reads:
 // the next read's edge is timed only after nothing, its lateness then being
 // within one access. A pause right after the poll would lengthen the loop's
@@ -43,6 +55,14 @@ enum class Between : std::uint8_t { NOTHING, POLL, PAUSE, START };
 // and its periods few enough that a second point in each counts.
 constexpr std::uint32_t MIN_READS_BEFORE_FALL_POLL = 64;
 
+// The ticks since the timer started at a poll, less the wait before it, in
+// the fit's sub-ticks.
+std::uint64_t elapsedSubTicks(const GateTimer& timer, std::uint64_t subTicksWaited)
+{
+    const std::uint64_t elapsed = static_cast<std::uint64_t>(elapsedTicks(timer)) << FIT_SUB_TICK_BITS;
+    return elapsed - std::min(elapsed, subTicksWaited);
+}
+
 // One input as the loop follows it: its level at the last read, the falling
 // edges since the timer started, and its polls.
 struct Track {
@@ -56,8 +76,8 @@ struct Track {
     std::uint32_t lastFalls = 0;
     std::uint64_t firstNs = 0;     // the clock at the first poll and at the last
     std::uint64_t lastNs = 0;
-    std::uint32_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last
-    std::uint32_t lastElapsed = 0;
+    std::uint64_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last, less the
+    std::uint64_t lastElapsed = 0;   // wait before the poll, in the fit's sub-ticks
 
     // Takes the level from a status byte; true on a rising edge.
     bool see(std::uint8_t status)
@@ -68,17 +88,17 @@ struct Track {
         if (changed && !now) ++falls;
         return changed && now;
     }
-    void addPoll(const GateTimer& timer, std::uint64_t ns)
+    void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited)
     {
         if (fit.points == 0) {
             firstFalls = falls;
             firstNs = ns;
-            firstElapsed = elapsedTicks(timer);
+            firstElapsed = elapsedSubTicks(timer, subTicksWaited);
         }
         lastFalls = falls;
         lastNs = ns;
-        lastElapsed = elapsedTicks(timer);
-        addFitPoint(fit, falls, exactTicks(timer));
+        lastElapsed = elapsedSubTicks(timer, subTicksWaited);
+        addFitPointLess(fit, falls, exactTicks(timer), subTicksWaited);
     }
 };
 
@@ -96,6 +116,7 @@ struct JointRun {
     bool timing = false;
     Between between = Between::NOTHING;  // since the last read
     std::uint64_t pauseSpanNs = 0;       // a pause lasts a fraction of this
+    std::uint64_t latchSpanNs = 0;       // the wait before a poll lasts a fraction of this
     std::uint64_t pauseDraw = 1;         // the pauses' xorshift generator, never 0
     std::uint64_t pausedNs = 0;          // the pauses while timing, on the bus's clock
     std::uint64_t lastPollNs = 0;        // the bus's clock at the last poll while timing (its start before one)
@@ -196,22 +217,50 @@ std::uint8_t fallsToCloseAt(std::uint32_t signalPolls, bool signalPoll)
     return signalPoll ? 2 : 0;
 }
 
-// The next pause, in [0, pauseSpanNs).
-std::uint64_t nextPauseNs(JointRun& run)
+// The next pause, in [0, spanNs).
+std::uint64_t nextPauseNs(JointRun& run, std::uint64_t spanNs)
 {
     std::uint64_t& x = run.pauseDraw;
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;
-    return ((x >> 32) * run.pauseSpanNs) >> 32;
+    return ((x >> 32) * spanNs) >> 32;
+}
+
+// A pause of a fraction of `spanNs`; how long it took on the bus's clock.
+std::uint64_t pauseWithin(JointRun& run, std::uint64_t spanNs)
+{
+    const std::uint64_t before = run.bus.clockNs();
+    run.bus.pauseNs(nextPauseNs(run, spanNs));
+    const std::uint64_t paused = run.bus.clockNs() - before;
+    run.pausedNs += paused;
+    return paused;
 }
 
 void pause(JointRun& run)
 {
-    const std::uint64_t before = run.bus.clockNs();
-    run.bus.pauseNs(nextPauseNs(run));
-    run.pausedNs += run.bus.clockNs() - before;
+    pauseWithin(run, run.pauseSpanNs);
     run.between = Between::PAUSE;
+}
+
+// Ticks before the gate time is over from which the polls wait no more: a
+// fall that came during a wait would stop the timer that much later, an
+// error of the classic reading. The reference's polls come every 122 ticks,
+// so the poll that sees the gate time over has no wait before it.
+constexpr std::uint16_t NO_WAIT_BEFORE_CLOSE_TICKS = 1024;
+
+bool closeAhead(const GateTimer& timer)
+{
+    return timer.gateLimit == 0 ||
+           (timer.wrapCounter <= timer.gateLimit + 1 && timer.lastReading <= NO_WAIT_BEFORE_CLOSE_TICKS);
+}
+
+// The wait before a poll, in sub-ticks of the timer's nominal rate.
+std::uint64_t waitBeforeLatch(JointRun& run)
+{
+    if (run.latchSpanNs == 0 || closeAhead(run.timer)) return 0;
+    const double waitedNs = static_cast<double>(pauseWithin(run, run.latchSpanNs));
+    return static_cast<std::uint64_t>(std::llround(waitedNs * FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK));
 }
 
 // One status read of the timed stretch: the levels of all three inputs, a
@@ -244,13 +293,14 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     if (between == Between::POLL && fallsToClose == 0) pause(run);
     if (between != Between::NOTHING || (!signalRose && !referenceRose && !fallTimed)) return false;
     run.between = Between::POLL;
+    const std::uint64_t waited = waitBeforeLatch(run);
     if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
     notePollGap(run, ns);
-    if (signalRose) run.signal.addPoll(run.timer, ns);
-    if (fallTimed) addFitPoint(run.signal.fallFit, run.signal.falls, exactTicks(run.timer));
+    if (signalRose) run.signal.addPoll(run.timer, ns, waited);
+    if (fallTimed) addFitPointLess(run.signal.fallFit, run.signal.falls, exactTicks(run.timer), waited);
     if (signalRose || fallTimed) run.signal.readsSincePoll = 0;
-    if (referenceRose) run.reference.addPoll(run.timer, ns);
+    if (referenceRose) run.reference.addPoll(run.timer, ns, waited);
     if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalRose);
     return false;
 }
@@ -339,7 +389,8 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     if (track.fit.points < 2) return record;
     record.end = counter::END_COMPLETE;
     record.periods = track.lastFalls - track.firstFalls;
-    record.ticks = track.lastElapsed - track.firstElapsed;
+    const std::uint64_t halfTick = FIT_SUB_TICKS_PER_TICK / 2;
+    record.ticks = static_cast<std::uint32_t>((track.lastElapsed - track.firstElapsed + halfTick) >> FIT_SUB_TICK_BITS);
     record.statusReads = stretch.statusReads;
     record.timerPolls = stretch.timerPolls;
     record.pausedNs = stretch.pausedNs;
@@ -394,6 +445,17 @@ bool inputsAgree(const JointRun& run, const JointSetup& setup)
     return timed + ratio + 1 >= own && own + ratio + 1 >= timed;
 }
 
+// The span of the wait before a poll: one tick, or less where the period of
+// the faster input followed leaves less than that.
+std::uint64_t latchSpanNsFor(const JointSetup& setup)
+{
+    if (!(setup.lastHz > 0) || !(setup.accessNs > 0) || !(setup.expectedReferenceHz > 0)) return 0;
+    const double signalNs = inputTable[setup.input].prescale / setup.lastHz * 1e9;
+    const double referenceNs = 1e9 / setup.expectedReferenceHz;
+    const double slackNs = (std::min(signalNs, referenceNs) - MIN_ACCESSES_PER_CHOSEN_PERIOD * setup.accessNs) / 2;
+    return static_cast<std::uint64_t>(std::clamp(slackNs, 0.0, NS_PER_TIMER_TICK));
+}
+
 }  // namespace
 
 JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
@@ -405,6 +467,7 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     if (setup.range != setup.input) run.own.mask = inputTable[setup.range].statusMask;
     run.pauseSpanNs = static_cast<std::uint64_t>(
         setup.accessNs > 0 ? std::min(setup.accessNs, MAX_PAUSE_SPAN_NS) : DEFAULT_PAUSE_SPAN_NS);
+    run.latchSpanNs = latchSpanNsFor(setup);
     run.pauseDraw = bus.clockNs() * 0x9E3779B97F4A7C15ull | 1;  // a gate's own pauses, the same for the same start
     Stretch stretch;
     bus.disableInterrupts();

@@ -22,6 +22,7 @@ struct JointSetup {
     float gateSeconds = 0.0f;
     double expectedReferenceHz = 0.0;    // at the reference input
     double accessNs = 0.0;               // the port's mean access from the last reading, ns; 0: not known
+    double lastHz = 0.0;                 // the signal's frequency at the last reading; 0: not known
 };
 
 struct JointGate {

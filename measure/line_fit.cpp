@@ -21,24 +21,30 @@ void mergeBlockPairs(LineFit& fit)
 
 }  // namespace
 
-void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks)
+void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks) { addFitPointLess(fit, periods, ticks, 0); }
+
+void addFitPointLess(LineFit& fit, std::uint32_t periods, std::uint32_t ticks, std::uint64_t subTicksLess)
 {
+    const std::uint64_t whole = static_cast<std::uint64_t>(ticks) << FIT_SUB_TICK_BITS;
+    const std::uint64_t subTicks = whole - std::min(subTicksLess, whole);
     if ((fit.points >> fit.blockShift) == FIT_BLOCKS) mergeBlockPairs(fit);
     FitBlock& block = fit.blocks[fit.points >> fit.blockShift];
     ++block.points;
     block.sumPeriods += periods;
-    block.sumTicks += ticks;
+    block.sumTicks += subTicks;
     ++fit.points;
     fit.sumPeriods += periods;
-    fit.sumTicks += ticks;
+    fit.sumTicks += subTicks;
     fit.sumPeriodsSquared += platform::u128{static_cast<std::uint64_t>(periods) * periods};
-    fit.sumProducts += platform::u128{static_cast<std::uint64_t>(periods) * ticks};
-    fit.sumTicksSquared += platform::u128{static_cast<std::uint64_t>(ticks) * ticks};
+    fit.sumProducts += platform::u128{periods} * platform::u128{subTicks};
+    fit.sumTicksSquared += platform::u128{subTicks} * platform::u128{subTicks};
 }
 
 namespace {
 
 using platform::u128;
+
+constexpr long double SUB_TICKS = FIT_SUB_TICKS_PER_TICK;
 
 // The centred sums of the points, e.g. nt = sum (n - mean n)(t - mean t).
 struct Centred {
@@ -73,7 +79,7 @@ Centred centredPolls(const LineFit& f)
 Centred centredPoints(const LineFit& f, std::uint32_t periods, std::uint32_t stopTicks)
 {
     Centred c = centredPolls(f);
-    const long double edgeN = periods, edgeT = stopTicks + 1.0L;
+    const long double edgeN = periods, edgeT = (stopTicks + 1.0L) * SUB_TICKS;
     c.edgesNn = edgeN * edgeN / 2;
     c.nn += c.edgesNn;
     c.nt += edgeN * edgeT / 2;
@@ -155,13 +161,15 @@ GroupSpread groupSpread(const LineFit& polls, long double nn, long double slope,
 
 // The common slope of the centred points and its standard error; `falls`,
 // when given, the polls at the falling edges, a group of their own. Each
-// group's drift counts by its share of the polls' nn.
+// group's drift counts by its share of the polls' nn. The sums are in
+// sub-ticks, and so `ticksPerAccess` and the noise expected.
 std::optional<FittedSlope> slopeWithError(const LineFit& polls, const LineFit* falls, const Centred& c,
                                           long double ticksPerAccess)
 {
     if (!(c.nn > 0) || !(c.nt > 0)) return std::nullopt;
     const long double slope = c.nt / c.nn;
-    const long double expected = (1 + ticksPerAccess * ticksPerAccess) / 12;
+    const long double subTicksPerAccess = ticksPerAccess * SUB_TICKS;
+    const long double expected = (SUB_TICKS * SUB_TICKS + subTicksPerAccess * subTicksPerAccess) / 12;
     const long double pollsNn = c.nn - c.edgesNn - c.fallsNn;
     const GroupSpread rises = groupSpread(polls, pollsNn, slope, expected);
     long double spread = rises.spread + c.edgesNn * expected;
@@ -172,7 +180,7 @@ std::optional<FittedSlope> slopeWithError(const LineFit& polls, const LineFit* f
         spread += fell.spread;
         drift = std::hypot(rises.drift * pollsNn / share, fell.drift * c.fallsNn / share);
     }
-    return FittedSlope{slope, std::sqrt(spread / (c.nn * c.nn) + drift * drift)};
+    return FittedSlope{slope / SUB_TICKS, std::sqrt(spread / (c.nn * c.nn) + drift * drift) / SUB_TICKS};
 }
 
 }  // namespace

@@ -11,12 +11,19 @@
 
 namespace measure {
 
+// The fit keeps ticks in units of 1/2^FIT_SUB_TICK_BITS tick, so that a
+// poll may carry a known part of a tick to take out. A power of two: a fit
+// of whole ticks gives the same slope, to the last bit, as one kept in
+// ticks, since scaling by it is exact.
+inline constexpr unsigned FIT_SUB_TICK_BITS = 8;
+inline constexpr std::uint64_t FIT_SUB_TICKS_PER_TICK = std::uint64_t{1} << FIT_SUB_TICK_BITS;
+
 // The polls of one stretch of the gate: the block sums that show how far
 // the polls' errors are correlated beyond a single poll.
 struct FitBlock {
     std::uint32_t points = 0;
     std::uint64_t sumPeriods = 0;
-    std::uint64_t sumTicks = 0;
+    std::uint64_t sumTicks = 0;  // in sub-ticks
 };
 
 // The gate's polls fall into at most this many blocks of equal length (a
@@ -27,7 +34,7 @@ inline constexpr std::uint32_t FIT_BLOCKS = 128;
 struct LineFit {
     std::uint32_t points = 0;                 // polls added
     std::uint64_t sumPeriods = 0;             // sum of n
-    std::uint64_t sumTicks = 0;               // sum of t
+    std::uint64_t sumTicks = 0;               // sum of t, t in sub-ticks
     platform::u128 sumPeriodsSquared = 0;     // sum of n * n
     platform::u128 sumProducts = 0;           // sum of n * t
     platform::u128 sumTicksSquared = 0;       // sum of t * t
@@ -41,6 +48,10 @@ inline constexpr std::uint32_t MIN_FIT_POINTS = 3;
 // One poll: `periods` counted so far, `ticks` elapsed at its latch. A poll
 // follows the last by one period or more.
 void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks);
+
+// One poll whose `ticks` are `subTicksLess` sub-ticks more than the ticks to
+// fit, e.g. a known wait before its latch; at most `ticks` whole.
+void addFitPointLess(LineFit& fit, std::uint32_t periods, std::uint32_t ticks, std::uint64_t subTicksLess);
 
 struct FittedSlope {
     long double ticksPerPeriod = 0;  // the slope

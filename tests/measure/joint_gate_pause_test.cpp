@@ -1,12 +1,14 @@
-// The joint gate's pause after its polls. It must keep the polls'
+// The joint gate's pauses around its polls. They must keep the polls'
 // quantisation errors from locking together where a period at the port is
-// close to a whole number of port accesses with exact port timing: the edge
-// then drifts slowly through the read grid, and a fit of polls that all see
-// the same drift reads it as slope. Gate after gate, on the input the
+// close to a whole number of port accesses with exact port timing, or of
+// timer ticks with accesses that vary: the edge then drifts slowly through
+// the read grid or the tick grid, and a fit of polls that all see the same
+// drift reads it as slope. Gate after gate, on the input the
 // screens choose, the fitted reading must lie within a few stated
 // uncertainties of the truth, with no bias, and its errors over the stated
 // uncertainties must scatter as the uncertainty says. And it must not make
 // the loop miss a period on the fastest input it may choose.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,6 +42,14 @@ double nearWhole(double whole, double unitSeconds, double drift, double gateSeco
 double nearWholeAccesses(double accesses, double drift, double gateSeconds, double divider = 1)
 {
     return nearWhole(accesses, IO_NS * 1e-9, drift, gateSeconds, divider);
+}
+
+// The simulated timer's tick: 88/105 us, its clock CLOCK_PPM fast.
+constexpr double TICK_SECONDS = 88.0 / 105e6 / (1 + CLOCK_PPM * 1e-6);
+
+double nearWholeTicks(double ticks, double drift, double gateSeconds, double divider = 1)
+{
+    return nearWhole(ticks, TICK_SECONDS, drift, gateSeconds, divider);
 }
 
 // The simulated PC of these tests, flat out.
@@ -107,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         LockInCase{"accesses_1000_exact", measure::INPUT_RANGE_LOW, nearWholeAccesses(1000, 0.5, 1), 1.0f, 0},
         // The Monte Carlo's worst random frequency, 8552.997 accesses per period.
-        LockInCase{"monte_carlo_116_918078Hz_2s_exact", measure::INPUT_RANGE_LOW, 116.918078, 2.0f, 0}),
+        LockInCase{"monte_carlo_116_918078Hz_2s_exact", measure::INPUT_RANGE_LOW, 116.918078, 2.0f, 0},
+        // Accesses that vary by 50 ns: a quarter of a tick of drift through the gate.
+        LockInCase{"ticks_119_jittered", measure::INPUT_RANGE_LOW, nearWholeTicks(119, 0.25, 1), 1.0f, 50},
+        LockInCase{"ticks_17_div64_jittered", measure::INPUT_RANGE_HIGH, nearWholeTicks(17, 0.25, 1, 64), 1.0f, 50},
+        LockInCase{"ticks_1193_10s_jittered", measure::INPUT_RANGE_LOW, nearWholeTicks(1193, 0.25, 10), 10.0f,
+                   50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EdgeCase {
@@ -122,10 +137,15 @@ class JointGatePauseAtFastestInput : public ::testing::TestWithParam<EdgeCase> {
 // Gate after gate with jittered accesses, on an input whose periods are just
 // long enough for the loop: the range's own input counts as many periods,
 // and the count is the truth's over the stretch timed (a lost period would
-// put it one short).
+// put it one short). The waits before the polls take half of what a period
+// leaves beyond nine accesses, one tick at the most: the pauses per poll
+// are the pause after the poll's next read, half an access on average, and
+// half of that span.
 TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
 {
     constexpr int CHOSEN_GATES = 8;
+    constexpr double TICK_NS = TICK_SECONDS * 1e9 * (1 + CLOCK_PPM * 1e-6);  // nominal, as the loop takes it
+    constexpr double PAUSE_PER_POLL_TOLERANCE_NS = 30;
     const EdgeCase& c = GetParam();
     SimulatedPc pc(simulatedPc(c.hz, 50));
     const measure::JointSetup setup{STATUS_PORT, c.range, c.range, 1.0f, EXPECTED_REFERENCE_HZ};
@@ -138,6 +158,9 @@ TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
         EXPECT_EQ(gate.signal.inputDivider, c.chosenDivider);
         EXPECT_TRUE(gate.inputsAgree);
         EXPECT_GT(gate.signal.pausedNs, 0u);
+        const double waitSpanNs = std::clamp((c.chosenDivider / c.hz * 1e9 - 9 * IO_NS) / 2, 0.0, TICK_NS);
+        const double pausePerPollNs = static_cast<double>(gate.signal.pausedNs) / gate.signal.timerPolls;
+        EXPECT_NEAR(pausePerPollNs, IO_NS / 2 + waitSpanNs / 2, PAUSE_PER_POLL_TOLERANCE_NS);
         const double timedSeconds = static_cast<double>(gate.signal.stopNs - gate.signal.startNs) * 1e-9;
         const double truePeriods = c.hz / c.chosenDivider * timedSeconds;
         EXPECT_LT(std::fabs(gate.signal.periods - truePeriods), 0.5) << "periods counted " << gate.signal.periods;
@@ -148,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JointGatePauseAtFastestInput,
     ::testing::Values(EdgeCase{"middle_undivided_9_1_accesses", measure::INPUT_RANGE_MIDDLE, 110000.0, 1},
                       EdgeCase{"high_div64_9_1_accesses", measure::INPUT_RANGE_HIGH, 7000000.0, 64},
-                      EdgeCase{"high_undivided_9_9_accesses", measure::INPUT_RANGE_HIGH, 101000.0, 1}),
+                      EdgeCase{"high_undivided_9_9_accesses", measure::INPUT_RANGE_HIGH, 101000.0, 1},
+                      EdgeCase{"middle_undivided_10_accesses", measure::INPUT_RANGE_MIDDLE, 100000.0, 1},
+                      EdgeCase{"middle_undivided_10_7_accesses", measure::INPUT_RANGE_MIDDLE, 93500.0, 1},
+                      EdgeCase{"high_div64_10_7_accesses", measure::INPUT_RANGE_HIGH, 64 * 93500.0, 64}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
