@@ -20,7 +20,9 @@ class PortLockTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove(path); }
     void TearDown() override { std::filesystem::remove(path); }
-    const std::string path = ::testing::TempDir() + "lptfreq-port-lock-test.lock";
+    // Each test runs as a process of its own, side by side with the others:
+    // a file per process, so that one test's lock is not another's.
+    const std::string path = ::testing::TempDir() + "lptfreq-port-lock-test-" + std::to_string(getpid()) + ".lock";
 };
 
 TEST_F(PortLockTest, ASecondTakerIsRefusedWithTheHoldersProcessId)
