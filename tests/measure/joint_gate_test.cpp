@@ -29,6 +29,16 @@ struct EdgeCase {
 
 class JointGateAtRangeEdges : public ::testing::TestWithParam<EdgeCase> {};
 
+// A signal of `hz` with 50 ns of access jitter, the simulated PC flat out.
+SimSettings jitteredFlatOut(double hz)
+{
+    SimSettings settings;
+    settings.signalHz = hz;
+    settings.ioJitterNs = 50;
+    settings.speed = 0;
+    return settings;
+}
+
 double combinedHz(const measure::JointGate& gate)
 {
     return std::hypot(gate.signal.fittedUncertainty, gate.reference.fittedUncertainty) * gate.signal.fittedHz;
@@ -40,10 +50,7 @@ double combinedHz(const measure::JointGate& gate)
 TEST_P(JointGateAtRangeEdges, ChoosesAFollowableInputAndAgrees)
 {
     const EdgeCase& c = GetParam();
-    SimSettings settings;
-    settings.signalHz = c.hz;
-    settings.ioJitterNs = 50;
-    settings.speed = 0;
+    const SimSettings settings = jitteredFlatOut(c.hz);
     SimulatedPc pc(settings);
     const measure::JointSetup setup{STATUS_PORT, c.range, c.range, 1.0f, EXPECTED_REFERENCE_HZ};
     const measure::JointGate own = measure::measureFastestInput(pc, setup, {});
@@ -140,10 +147,7 @@ TEST_P(JointGateClassicReading, IsAsGoodAsTheClassicModes)
 {
     constexpr int GATES = 24;
     const ClassicCase& c = GetParam();
-    SimSettings settings;
-    settings.signalHz = c.hz;
-    settings.ioJitterNs = 50;
-    settings.speed = 0;
+    const SimSettings settings = jitteredFlatOut(c.hz);
     SimulatedPc pc(settings);
     const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
     counter::MeasurementRecord last;
@@ -231,10 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JointGate, EveryGateAtTheBottomOfTheLowestRangeAndTheShortestGateIsFitted)
 {
     constexpr int GATES = 40;
-    SimSettings settings;
-    settings.signalHz = 20.0;
-    settings.ioJitterNs = 50;
-    settings.speed = 0;
+    const SimSettings settings = jitteredFlatOut(20.0);
     SimulatedPc pc(settings);
     const measure::JointSetup setup{STATUS_PORT, measure::INPUT_RANGE_LOW, measure::INPUT_RANGE_LOW, 0.1f,
                                     EXPECTED_REFERENCE_HZ};
@@ -267,10 +268,7 @@ TEST_P(JointGateFallPolls, MakeTheSlowSignalsReadingFiner)
 {
     constexpr int GATES = 24;
     const FallPollCase& c = GetParam();
-    SimSettings settings;
-    settings.signalHz = c.hz;
-    settings.ioJitterNs = 50;
-    settings.speed = 0;
+    const SimSettings settings = jitteredFlatOut(c.hz);
     SimulatedPc calibratedPc(settings);
     SimulatedPc jointPc(settings);
     const measure::MeasurementSetup classic{STATUS_PORT, c.range, c.gateSeconds};
