@@ -212,4 +212,12 @@ std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksP
     return slopeWithError(polls, nullptr, centredPolls(polls), ticksPerAccess);
 }
 
+std::optional<PollLine> pollLine(const LineFit& polls)
+{
+    if (polls.points < 2) return std::nullopt;
+    const long double nn = centred(polls, polls.sumPeriodsSquared, polls.sumPeriods, polls.sumPeriods);
+    if (!(nn > 0)) return std::nullopt;
+    return PollLine{centred(polls, polls.sumProducts, polls.sumPeriods, polls.sumTicks) / nn, nn};
+}
+
 }  // namespace measure

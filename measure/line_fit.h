@@ -88,4 +88,13 @@ std::optional<FittedSlope> fitSlopeWithFalls(const LineFit& polls, const LineFit
 // edges of its own (the reference counted beside the signal).
 std::optional<FittedSlope> fitPollSlope(const LineFit& polls, long double ticksPerAccess);
 
+// The least-squares line of the polls alone, without its error: what a
+// loop needs to foresee the next poll. Nothing with fewer than two polls,
+// or with all of them at one period.
+struct PollLine {
+    long double subTicksPerPeriod = 0;  // the slope
+    long double centredPeriodsSquared = 0;  // sum (n - mean n)^2, how far the slope holds
+};
+std::optional<PollLine> pollLine(const LineFit& polls);
+
 }  // namespace measure
