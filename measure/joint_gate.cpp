@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
+#include "measure/edge_foresight.h"
 #include "measure/fastest_input.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
@@ -78,6 +80,9 @@ struct Track {
     std::uint64_t lastNs = 0;
     std::uint64_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last, less the
     std::uint64_t lastElapsed = 0;   // wait before the poll, in the fit's sub-ticks
+    EdgeLine line{};                 // its rises' slope, to foresee the next
+    bool riseUntimed = false;        // its next rise may come while the loop reads nothing
+    bool fallUntimed = false;        // the same for the signal's next fall
 
     // Takes the level from a status byte; true on a rising edge.
     bool see(std::uint8_t status)
@@ -87,6 +92,17 @@ struct Track {
         high = now;
         if (changed && !now) ++falls;
         return changed && now;
+    }
+    // The rise and the fall to come, as the fits number them.
+    std::uint32_t nextRise() const { return falls + (high ? 1 : 0); }
+    std::uint32_t nextFall() const { return falls + 1; }
+    // Whether an edge just seen (or not) may be timed; the next one is open again.
+    static bool timedEdge(bool seen, bool& untimed)
+    {
+        if (!seen) return false;
+        const bool timed = !untimed;
+        untimed = false;
+        return timed;
     }
     void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited)
     {
@@ -120,6 +136,13 @@ struct JointRun {
     std::uint64_t pauseDraw = 1;         // the pauses' xorshift generator, never 0
     std::uint64_t pausedNs = 0;          // the pauses while timing, on the bus's clock
     std::uint64_t lastPollNs = 0;        // the bus's clock at the last poll while timing (its start before one)
+    double accessNs = 0;                 // one port access, as the last reading found it
+    std::uint64_t pollReadNs = 0;        // the bus's clock after the read that led to the last poll
+    long double pollSubTicks = 0;        // that poll's point, as the fits take it
+    bool signalPolled = false;           // at the last poll
+    bool referencePolled = false;
+    double expectedReferenceHz = 0;
+    double signalHzAtInput = 0;          // the last reading's, at the input timed; 0: not known
     std::uint64_t longestPollGapNs = 0;  // the longest stretch without a poll while timing
     Track signal{};
     Track reference{};
@@ -227,15 +250,17 @@ std::uint64_t nextPauseNs(JointRun& run, std::uint64_t spanNs)
     return ((x >> 32) * spanNs) >> 32;
 }
 
-// A pause of a fraction of `spanNs`; how long it took on the bus's clock.
-std::uint64_t pauseWithin(JointRun& run, std::uint64_t spanNs)
+// A pause of a fraction of `spanNs` from the bus's clock at `startNs`; how
+// long it took on that clock.
+std::uint64_t pauseFrom(JointRun& run, std::uint64_t startNs, std::uint64_t spanNs)
 {
-    const std::uint64_t before = run.bus.clockNs();
     run.bus.pauseNs(nextPauseNs(run, spanNs));
-    const std::uint64_t paused = run.bus.clockNs() - before;
+    const std::uint64_t paused = run.bus.clockNs() - startNs;
     run.pausedNs += paused;
     return paused;
 }
+
+std::uint64_t pauseWithin(JointRun& run, std::uint64_t spanNs) { return pauseFrom(run, run.bus.clockNs(), spanNs); }
 
 void pause(JointRun& run)
 {
@@ -255,12 +280,92 @@ bool closeAhead(const GateTimer& timer)
            (timer.wrapCounter <= timer.gateLimit + 1 && timer.lastReading <= NO_WAIT_BEFORE_CLOSE_TICKS);
 }
 
-// The wait before a poll, in sub-ticks of the timer's nominal rate.
-std::uint64_t waitBeforeLatch(JointRun& run)
+// The wait before a poll from the bus's clock at `nowNs`, in sub-ticks of
+// the timer's nominal rate.
+std::uint64_t waitBeforeLatch(JointRun& run, std::uint64_t nowNs)
 {
     if (run.latchSpanNs == 0 || closeAhead(run.timer)) return 0;
-    const double waitedNs = static_cast<double>(pauseWithin(run, run.latchSpanNs));
+    const double waitedNs = static_cast<double>(pauseFrom(run, nowNs, run.latchSpanNs));
     return static_cast<std::uint64_t>(std::llround(waitedNs * FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK));
+}
+
+constexpr long double SUB_TICKS_PER_NS = FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK;
+
+// The line of an input's polls, or before it is of use what is known of
+// its period: the reference's nominal one (off by the timer's crystal, far
+// less than an access over a few periods), and the signal's from the last
+// reading on the reference's slope in this gate.
+std::optional<ForeseenPoll> foreseeReference(JointRun& run, long double accessSubTicks)
+{
+    Track& track = run.reference;
+    refreshLine(track.line, track.fit);
+    if (auto own = foreseePoll(track.fit, track.line.line, track.nextRise(), accessSubTicks)) return own;
+    if (!(run.expectedReferenceHz > 0)) return std::nullopt;
+    const PollLine nominal{FIT_SUB_TICKS_PER_TICK / (run.expectedReferenceHz * SECONDS_PER_TIMER_TICK),
+                           std::numeric_limits<long double>::infinity()};
+    return foreseePoll(track.fit, nominal, track.nextRise(), accessSubTicks);
+}
+
+std::optional<ForeseenPoll> foreseeSignal(JointRun& run, const LineFit& polls, std::uint32_t periods,
+                                          long double accessSubTicks)
+{
+    refreshLine(run.signal.line, run.signal.fit);
+    if (auto own = foreseePoll(polls, run.signal.line.line, periods, accessSubTicks)) return own;
+    const long double reference = run.reference.line.line.subTicksPerPeriod;
+    if (!(reference > 0) || !(run.signalHzAtInput > 0) || !(run.expectedReferenceHz > 0)) return std::nullopt;
+    const PollLine fromLastReading{reference * run.expectedReferenceHz / run.signalHzAtInput,
+                                   std::numeric_limits<long double>::infinity()};
+    return foreseePoll(polls, fromLastReading, periods, accessSubTicks);
+}
+
+// Keeps an edge untimed unless its poll is sure to come from `firstSubTicks` on.
+void timeOnlyFrom(bool& untimed, const std::optional<ForeseenPoll>& poll, long double firstSubTicks)
+{
+    if (poll && !(poll->subTicks - poll->spread >= firstSubTicks)) untimed = true;
+}
+
+// Two edges of the two inputs that may come within one access: the first
+// read to see the later one may see the earlier too, or come right after
+// the earlier one's poll, by where the reads fall. The edge of the faster
+// input is not timed (it has the more to spare), so that whether an edge is
+// timed does not depend on where the reads fall.
+void keepApart(bool& oneUntimed, const std::optional<ForeseenPoll>& one, bool& otherUntimed,
+               const std::optional<ForeseenPoll>& other, long double accessSubTicks)
+{
+    if (!one || !other) return;
+    if (!(std::fabs(one->subTicks - other->subTicks) < accessSubTicks + one->spread + other->spread)) return;
+    if (one->subTicksPerPeriod < other->subTicksPerPeriod)
+        oneUntimed = true;
+    else
+        otherUntimed = true;
+}
+
+// After the read that follows a poll, before the pause: the next edge of an
+// input not polled there is timed only if it is sure to come after the read
+// that follows the pause, and of two edges close together only the slower
+// input's.
+// The pause's length is drawn after this, so the edges timed are late by a
+// uniform part of an access wherever they fall against the other input's.
+// Where nothing can be foreseen, the reads alone decide.
+void foreseeAfterPoll(JointRun& run, bool pausing)
+{
+    const long double access = run.accessNs * SUB_TICKS_PER_NS;
+    Track& reference = run.reference;
+    Track& signal = run.signal;
+    const auto referenceRise = foreseeReference(run, access);
+    const auto signalRise = foreseeSignal(run, signal.fit, signal.nextRise(), access);
+    const auto signalFall = foreseeSignal(run, signal.fallFit, signal.nextFall(), access);
+    const std::uint64_t readEndNs =
+        run.bus.clockNs() + (pausing ? run.pauseSpanNs : 0) + static_cast<std::uint64_t>(run.accessNs);
+    const long double firstTimed =
+        run.pollSubTicks + static_cast<long double>(readEndNs - run.pollReadNs) * SUB_TICKS_PER_NS + access / 2;
+    if (!run.referencePolled) timeOnlyFrom(reference.riseUntimed, referenceRise, firstTimed);
+    if (!run.signalPolled) {
+        timeOnlyFrom(signal.riseUntimed, signalRise, firstTimed);
+        timeOnlyFrom(signal.fallUntimed, signalFall, firstTimed);
+    }
+    keepApart(signal.riseUntimed, signalRise, reference.riseUntimed, referenceRise, access);
+    keepApart(signal.fallUntimed, signalFall, reference.riseUntimed, referenceRise, access);
 }
 
 // One status read of the timed stretch: the levels of all three inputs, a
@@ -272,7 +377,8 @@ std::uint64_t waitBeforeLatch(JointRun& run)
 // timer stopped on that edge.
 // An edge seen by the read right after a poll, or after a pause, may have
 // come at any time of it: such an edge is counted but not timed, since its
-// lateness would follow the beat of the two inputs and not average away.
+// lateness would follow the beat of the two inputs and not average away;
+// nor is one that foreseeAfterPoll could not see sure to come after them.
 bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& fallsToClose, std::uint32_t& quietReads)
 {
     const Between between = run.between;
@@ -288,20 +394,29 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
     run.own.see(status);
-    const bool fallTimed = signalFell && run.signal.readsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
+    const bool signalTimed = Track::timedEdge(signalRose, run.signal.riseUntimed);
+    const bool referenceTimed = Track::timedEdge(referenceRose, run.reference.riseUntimed);
+    const bool fallTimed = Track::timedEdge(signalFell, run.signal.fallUntimed) &&
+                           run.signal.readsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
     ++run.signal.readsSincePoll;
+    if (between == Between::POLL) foreseeAfterPoll(run, fallsToClose == 0);
     if (between == Between::POLL && fallsToClose == 0) pause(run);
-    if (between != Between::NOTHING || (!signalRose && !referenceRose && !fallTimed)) return false;
+    if (between != Between::NOTHING || (!signalTimed && !referenceTimed && !fallTimed)) return false;
     run.between = Between::POLL;
-    const std::uint64_t waited = waitBeforeLatch(run);
-    if (!pollTimer(run)) return false;
     const std::uint64_t ns = run.bus.clockNs();
+    const std::uint64_t waited = waitBeforeLatch(run, ns);
+    if (!pollTimer(run)) return false;
     notePollGap(run, ns);
-    if (signalRose) run.signal.addPoll(run.timer, ns, waited);
+    const std::uint64_t ticks = static_cast<std::uint64_t>(exactTicks(run.timer)) << FIT_SUB_TICK_BITS;
+    run.pollReadNs = ns;
+    run.pollSubTicks = static_cast<long double>(ticks - std::min(ticks, waited));
+    run.signalPolled = signalTimed || fallTimed;
+    run.referencePolled = referenceTimed;
+    if (signalTimed) run.signal.addPoll(run.timer, ns, waited);
     if (fallTimed) addFitPointLess(run.signal.fallFit, run.signal.falls, exactTicks(run.timer), waited);
-    if (signalRose || fallTimed) run.signal.readsSincePoll = 0;
-    if (referenceRose) run.reference.addPoll(run.timer, ns, waited);
-    if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalRose);
+    if (run.signalPolled) run.signal.readsSincePoll = 0;
+    if (referenceTimed) run.reference.addPoll(run.timer, ns, waited);
+    if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalTimed);
     return false;
 }
 
@@ -465,9 +580,11 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     run.signal.mask = inputTable[setup.input].statusMask;
     run.reference.mask = inputTable[INPUT_REFERENCE].statusMask;
     if (setup.range != setup.input) run.own.mask = inputTable[setup.range].statusMask;
-    run.pauseSpanNs = static_cast<std::uint64_t>(
-        setup.accessNs > 0 ? std::min(setup.accessNs, MAX_PAUSE_SPAN_NS) : DEFAULT_PAUSE_SPAN_NS);
+    run.accessNs = setup.accessNs > 0 ? setup.accessNs : DEFAULT_PAUSE_SPAN_NS;
+    run.pauseSpanNs = static_cast<std::uint64_t>(std::min(run.accessNs, MAX_PAUSE_SPAN_NS));
     run.latchSpanNs = latchSpanNsFor(setup);
+    run.expectedReferenceHz = setup.expectedReferenceHz;
+    if (setup.lastHz > 0) run.signalHzAtInput = setup.lastHz / inputTable[setup.input].prescale;
     run.pauseDraw = bus.clockNs() * 0x9E3779B97F4A7C15ull | 1;  // a gate's own pauses, the same for the same start
     Stretch stretch;
     bus.disableInterrupts();
@@ -480,6 +597,9 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     gate.calibration = calibrationFrom(gate.reference, setup.expectedReferenceHz);
     gate.signal = signalRecord(run, stretch, setup, gate.calibration, perAccess);
     gate.inputsAgree = run.end != counter::END_COMPLETE || inputsAgree(run, setup);
+    gate.signalRisePolls = run.signal.fit.points;
+    gate.signalFallPolls = run.signal.fallFit.points;
+    gate.referencePolls = run.reference.fit.points;
     return gate;
 }
 

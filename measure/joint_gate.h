@@ -32,6 +32,11 @@ struct JointGate {
     // The range's own input counted as many periods as the timed one, divided:
     // the timed input lost no edge. Always true when the two are one.
     bool inputsAgree = true;
+    // The points each line got: the signal's polls at its rising and at its
+    // falling edges, and the reference's.
+    std::uint32_t signalRisePolls = 0;
+    std::uint32_t signalFallPolls = 0;
+    std::uint32_t referencePolls = 0;
 };
 
 // One gate of the signal's `input` with the reference beside it, with

@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         LockInCase{"accesses_1000_exact", measure::INPUT_RANGE_LOW, nearWholeAccesses(1000, 0.5, 1), 1.0f, 0},
         // The Monte Carlo's worst random frequency, 8552.997 accesses per period.
         LockInCase{"monte_carlo_116_918078Hz_2s_exact", measure::INPUT_RANGE_LOW, 116.918078, 2.0f, 0},
+        // The signal 29/12 of the reference's 9765.625 Hz, to 1e-7: its edges keep their place against the
+        // reference's polls through a long gate.
+        LockInCase{"commensurate_29_12_of_reference_20s_exact", measure::INPUT_RANGE_LOW, 23600.258097, 20.0f, 0},
         // Accesses that vary by 50 ns: a quarter of a tick of drift through the gate.
         LockInCase{"ticks_119_jittered", measure::INPUT_RANGE_LOW, nearWholeTicks(119, 0.25, 1), 1.0f, 50},
         LockInCase{"ticks_17_div64_jittered", measure::INPUT_RANGE_HIGH, nearWholeTicks(17, 0.25, 1, 64), 1.0f, 50},
