@@ -21,22 +21,6 @@ double pollVariance(double tickSeconds, double accessSeconds, double jitterSecon
 // (0: the fit has no edges).
 double slopeSumOfSquares(double polls, double pollSpan, double edgePeriods);
 
-// The polls of each input in one joint gate. Each rising edge of either
-// input is polled unless the read that saw it directly follows a poll: so
-// each input loses the edges that come within the window w after the other
-// input's polls (an input's own periods are longer than the window), and a
-// read that sees both rise polls once for both:
-//   k_s = N_s (1 - w k_r / T),  k_r = N_r (1 - w k_s / T),
-//   polls = k_s + k_r - k_s k_r access / T.
-// w is found from the gate's count of polls, so a bus whose polls take
-// longer than three accesses is followed too.
-struct JointPolls {
-    double signal = 0;
-    double reference = 0;
-};
-JointPolls estimateJointPolls(double signalEdges, double referenceEdges, double polls, double spanSeconds,
-                              double accessSeconds);
-
 // One gate's reference in the combined line of the run's last gates.
 struct CombinedPoint {
     double seconds = 0;   // its time, from the gate read

@@ -55,14 +55,15 @@ GateTheory gateTheory(const measure::JointGate& gate, const AccuracyCase& which)
     const MeasurementRecord& sig = gate.signal;
     const MeasurementRecord& ref = gate.reference;
     const double variance = pollVariance(SWEEP_TICK_SECONDS, SWEEP_IO_NS * 1e-9, which.ioJitterNs * 1e-9);
-    const double span = static_cast<double>(sig.stopNs - sig.startNs) * 1e-9;
-    // Rising edges in the stretch: one per period of each input.
-    const JointPolls k = estimateJointPolls(sig.periods, ref.periods + 1.0, sig.timerPolls, span, SWEEP_IO_NS * 1e-9);
+    // The points each line got, spread over its periods; the signal's polls at
+    // rising and at falling edges each with an intercept of their own.
+    const double signalPolls = static_cast<double>(gate.signalRisePolls) + gate.signalFallPolls;
     const double sigPeriod = sig.inputDivider / which.trueHz;
     GateTheory theory;
-    theory.signal = variance / slopeSumOfSquares(k.signal, sig.periods, sig.periods) / (sigPeriod * sigPeriod);
+    theory.signal = variance / slopeSumOfSquares(signalPolls, sig.periods, sig.periods) / (sigPeriod * sigPeriod);
     if (ref.fitted)
-        theory.reference = variance / slopeSumOfSquares(k.reference, ref.periods + 1.0, 0) / (REFERENCE_PERIOD * REFERENCE_PERIOD);
+        theory.reference =
+            variance / slopeSumOfSquares(gate.referencePolls, ref.periods + 1.0, 0) / (REFERENCE_PERIOD * REFERENCE_PERIOD);
     return theory;
 }
 

@@ -39,37 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{"edges_alone_of_two_polls", 2, 2, 10, 0.5 + 50.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct PollsCase {
-    const char* name;
-    double signalEdges, referenceEdges, polls, spanSeconds, accessSeconds;
-    double signalPolls, referencePolls;
-};
-
-class EstimateJointPolls : public ::testing::TestWithParam<PollsCase> {};
-
-TEST_P(EstimateJointPolls, RecoversEachInputsPolls)
-{
-    const PollsCase& c = GetParam();
-    const bench::JointPolls k = bench::estimateJointPolls(c.signalEdges, c.referenceEdges, c.polls, c.spanSeconds, c.accessSeconds);
-    EXPECT_NEAR(k.signal, c.signalPolls, 0.01);
-    EXPECT_NEAR(k.reference, c.referencePolls, 0.01);
-}
-
-// A window of 100 us in a 1 s gate: the signal (1000 edges) loses those
-// within it after the reference's polls, the reference (100 edges) those
-// after the signal's: k_s = 1000 - 0.1 k_r, k_r = 100 - 0.01 k_s, so
-// k_s = (1000 - 10) / 0.999, k_r = (100 - 10) / 0.999. With a 1 ms access
-// both rise in one read k_s k_r / 1000 times, polled once.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EstimateJointPolls,
-    ::testing::Values(PollsCase{"no_edge_lost", 1000, 100, 1100, 1.0, 0.0, 1000, 100},
-                      PollsCase{"edges_lost_after_the_other_inputs_polls", 1000, 100, 990 / 0.999 + 90 / 0.999, 1.0, 0.0,
-                                990 / 0.999, 90 / 0.999},
-                      PollsCase{"both_rising_in_one_read", 1000, 100,
-                                990 / 0.999 + 90 / 0.999 - 990 / 0.999 * 90 / 0.999 * 1e-3, 1.0, 1e-3, 990 / 0.999,
-                                90 / 0.999}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 struct CombinedCase {
     const char* name;
     std::vector<bench::CombinedPoint> points;
