@@ -30,7 +30,7 @@ struct FitSummary {
     double uncertaintyHigh = 0;
     double coverageMin = 0;         // the smallest fraction of errors within two stated uncertainties of
                                     // a range and gate time's cases together (five frequencies, ~1000 readings)
-    double coverageLowestCase = 0;  // the smallest of a single case (~200 readings: scatters by 1.5 %)
+    double coverageLowestCase = 0;  // the smallest of a single case (~400 readings: scatters by about 1 %)
     double coveragePooled = 0;      // that fraction over every case's errors together
 };
 FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading reading);

@@ -86,13 +86,14 @@ constexpr Range RANGES[] = {
 // Full phases by gate time: at least 200, fewer only at the longest gates.
 constexpr int PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {200, 200, 200, 200, 100, 50, 50, 50};
 
-// The joint gates of a fixed case at the full phases: 200 readings, in runs
+// The joint gates of a fixed case at the full phases: 400 readings, in runs
 // short enough that the shared reference of a run's readings leaves the
 // estimates near those of independent readings. Where the reference's error
 // leads (the long gates), a run's readings share most of it: 20 runs of ten
 // gave the error over the stated uncertainty a scatter of about 16 % per
-// case, too much to hold every case to 0.8-1.25; 50 runs of four, about 10 %.
-constexpr int JOINT_RUNS = 50;
+// case, 50 runs of four about 10 %, which still put the lowest of the 120
+// cases near 0.8 with every one honest; 100 runs of four, about 7 %.
+constexpr int JOINT_RUNS = 100;
 constexpr int JOINT_READINGS_PER_RUN = 4;
 
 double prescaleOf(int range) { return RANGES[range].prescale; }
