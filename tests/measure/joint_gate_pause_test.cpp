@@ -143,7 +143,8 @@ class JointGatePauseAtFastestInput : public ::testing::TestWithParam<EdgeCase> {
 // put it one short). The waits before the polls take half of what a period
 // leaves beyond nine accesses, one tick at the most: the pauses per poll
 // are the pause after the poll's next read, half an access on average, and
-// half of that span.
+// half of that span. The reference, whose edges the loop leaves untimed
+// near the signal's polls, keeps a good part of them.
 TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
 {
     constexpr int CHOSEN_GATES = 8;
@@ -167,6 +168,8 @@ TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
         const double timedSeconds = static_cast<double>(gate.signal.stopNs - gate.signal.startNs) * 1e-9;
         const double truePeriods = c.hz / c.chosenDivider * timedSeconds;
         EXPECT_LT(std::fabs(gate.signal.periods - truePeriods), 0.5) << "periods counted " << gate.signal.periods;
+        // The reference's edges that no signal poll is near still make its line (0.38 to 0.47 of them).
+        EXPECT_GE(gate.referencePolls, gate.reference.periods / 4) << "the reference kept too few of its edges";
     }
 }
 
