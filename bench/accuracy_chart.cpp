@@ -42,6 +42,12 @@ constexpr const char* BOUND_COLOUR = "#AA0000";
 constexpr const char* GRID_COLOUR = "#DDDDDD";
 constexpr const char* INK = "#000000";
 
+constexpr const char* LEGEND_MARKERS[] = {
+    "classic (dot), fitted after a",
+    "calibration (square), fit",
+    "mode's one gate (diamond):",
+};
+
 constexpr const char* LEGEND_NOTES[] = {
     "Each point: the rms error of one",
     "case (range, frequency, gate)",
@@ -78,6 +84,12 @@ void appendSquare(std::string& svg, double x, double y, const char* colour)
 {
     svg += "<rect x=\"" + n(x - 3) + "\" y=\"" + n(y - 3) + "\" width=\"6\" height=\"6\" fill=\"none\" stroke=\"" +
            colour + "\" stroke-width=\"1.5\"/>\n";
+}
+
+void appendDiamond(std::string& svg, double x, double y, const char* colour)
+{
+    svg += "<polygon points=\"" + n(x) + ',' + n(y - 4) + ' ' + n(x + 4) + ',' + n(y) + ' ' + n(x) + ',' + n(y + 4) + ' ' +
+           n(x - 4) + ',' + n(y) + "\" fill=\"" + colour + "\"/>\n";
 }
 
 // The grid, the tick labels and the axis titles.
@@ -124,6 +136,7 @@ void appendReadings(std::string& svg, const std::vector<bench::AccuracyResult>& 
         const double x = gateX(r.gateSeconds) + rangeOffset(r.which.range);
         appendDot(svg, x, ppmY(r.classicRmsPpm), rangeColour(r.which.range));
         appendSquare(svg, x, ppmY(r.fittedRmsPpm), rangeColour(r.which.range));
+        if (r.joint.readings > 0) appendDiamond(svg, x, ppmY(r.joint.rmsPpm), rangeColour(r.which.range));
     }
 }
 
@@ -140,7 +153,11 @@ std::string rangeName(int range)
 void appendLegend(std::string& svg)
 {
     double y = PLOT_TOP + 10;
-    svg += svgLabel(LEGEND_LEFT, y, "start", "classic (dot), fitted (square):");
+    for (const char* line : LEGEND_MARKERS) {
+        svg += svgLabel(LEGEND_LEFT, y, "start", line);
+        y += 18;
+    }
+    y -= 18;
     for (int range = 0; range < counter::RANGE_COUNT; ++range) {
         y += 22;
         appendDot(svg, LEGEND_LEFT + 8, y - 5, RANGE_COLOURS[static_cast<std::size_t>(range)]);

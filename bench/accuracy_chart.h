@@ -1,6 +1,7 @@
-// The accuracy Monte Carlo as an SVG chart: the rms error of both readings
-// (classic and fitted) of every case against its gate time, with the classic
-// reading's worst-case bound, on log scales.
+// The accuracy Monte Carlo as an SVG chart: the rms error of the readings
+// (classic, fitted after a calibration, and fit mode's one-gate reading) of
+// every case against its gate time, with the classic reading's worst-case
+// bound, on log scales.
 #pragma once
 
 #include <string>

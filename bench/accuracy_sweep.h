@@ -69,7 +69,7 @@ double portHz(const AccuracyCase& which);
 
 // The whole plan: 3 ranges x 5 frequencies x 8 gates; `phaseScale` scales
 // every case's number of phases and joint readings (1 = the full Monte
-// Carlo: 200 joint readings a case), at least one each.
+// Carlo: 400 joint readings a case), at least one each.
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
 
 // The hard cases: in every range, gate time and port timing (exact, and 50
