@@ -81,8 +81,12 @@ struct Track {
     std::uint64_t firstElapsed = 0;  // elapsedTicks at the first poll and at the last, less the
     std::uint64_t lastElapsed = 0;   // wait before the poll, in the fit's sub-ticks
     EdgeLine line{};                 // its rises' slope, to foresee the next
-    bool riseUntimed = false;        // its next rise may come while the loop reads nothing
+    bool riseUntimed = false;        // its next rise is not to be timed
     bool fallUntimed = false;        // the same for the signal's next fall
+    bool risePaired = false;         // ... because an edge of the other input comes close to it
+    bool fallPaired = false;
+    bool lostToPair = false;         // its last edge seen was left untimed so
+    std::uint32_t risesSincePoll = 0;  // its rises seen since its last poll
 
     // Takes the level from a status byte; true on a rising edge.
     bool see(std::uint8_t status)
@@ -91,17 +95,19 @@ struct Track {
         const bool changed = now != high;
         high = now;
         if (changed && !now) ++falls;
+        if (changed && now) ++risesSincePoll;
         return changed && now;
     }
     // The rise and the fall to come, as the fits number them.
     std::uint32_t nextRise() const { return falls + (high ? 1 : 0); }
     std::uint32_t nextFall() const { return falls + 1; }
-    // Whether an edge just seen (or not) may be timed; the next one is open again.
-    static bool timedEdge(bool seen, bool& untimed)
+    // Whether a rise or fall just seen (or not) may be timed; the next one is open again.
+    bool timedEdge(bool seen, bool& untimed, bool& paired)
     {
         if (!seen) return false;
         const bool timed = !untimed;
-        untimed = false;
+        lostToPair = paired;
+        untimed = paired = false;
         return timed;
     }
     void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited)
@@ -140,6 +146,7 @@ struct JointRun {
     std::uint64_t pollReadNs = 0;        // the bus's clock after the read that led to the last poll
     long double pollSubTicks = 0;        // that poll's point, as the fits take it
     bool signalPolled = false;           // at the last poll
+    std::uint32_t unpolledRisesAfterGate = 0;  // the signal's rises since the gate time was over
     bool referencePolled = false;
     double expectedReferenceHz = 0;
     double signalHzAtInput = 0;          // the last reading's, at the input timed; 0: not known
@@ -240,6 +247,11 @@ std::uint8_t fallsToCloseAt(std::uint32_t signalPolls, bool signalPoll)
     return signalPoll ? 2 : 0;
 }
 
+// Rises of the signal after the gate time, none of them polled, after which
+// the gate closes on the next fall: where each rise is left untimed for a
+// reference edge close to it, a gate of few polls would wait for one.
+constexpr std::uint32_t MAX_UNPOLLED_RISES_AFTER_GATE = 3;
+
 // The next pause, in [0, spanNs).
 std::uint64_t nextPauseNs(JointRun& run, std::uint64_t spanNs)
 {
@@ -291,6 +303,10 @@ std::uint64_t waitBeforeLatch(JointRun& run, std::uint64_t nowNs)
 
 constexpr long double SUB_TICKS_PER_NS = FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK;
 
+// Rises of an input seen since its last poll after which, with nothing to
+// foresee it from, it makes room for itself (foreseeAfterPoll).
+constexpr std::uint32_t STARVED_RISES = 4;
+
 // The line of an input's polls, or before it is of use what is known of
 // its period: the reference's nominal one (off by the timer's crystal, far
 // less than an access over a few periods), and the signal's from the last
@@ -324,26 +340,35 @@ void timeOnlyFrom(bool& untimed, const std::optional<ForeseenPoll>& poll, long d
     if (poll && !(poll->subTicks - poll->spread >= firstSubTicks)) untimed = true;
 }
 
-// Two edges of the two inputs that may come within one access: the first
-// read to see the later one may see the earlier too, or come right after
-// the earlier one's poll, by where the reads fall. The edge of the faster
-// input is not timed (it has the more to spare), so that whether an edge is
-// timed does not depend on where the reads fall.
-void keepApart(bool& oneUntimed, const std::optional<ForeseenPoll>& one, bool& otherUntimed,
-               const std::optional<ForeseenPoll>& other, long double accessSubTicks)
+// An edge to come: where its poll is foreseen, and what decides its timing.
+struct EdgeToCome {
+    std::optional<ForeseenPoll> poll;
+    bool& untimed;
+    bool& paired;
+    const bool& lostToPair;
+};
+
+// Two edges of the two inputs so close that the later one would come while
+// the loop reads nothing after the earlier one's poll, or one read sees both:
+// which of them is timed would follow where the reads fall. So one is left
+// untimed beforehand: the faster input's (it has the more to spare), unless
+// its last edge went so and the slower input's did not, so that neither
+// loses all its edges where the two keep their places against each other.
+void keepApart(const EdgeToCome& one, const EdgeToCome& other, long double closeSubTicks)
 {
-    if (!one || !other) return;
-    if (!(std::fabs(one->subTicks - other->subTicks) < accessSubTicks + one->spread + other->spread)) return;
-    if (one->subTicksPerPeriod < other->subTicksPerPeriod)
-        oneUntimed = true;
-    else
-        otherUntimed = true;
+    if (!one.poll || !other.poll) return;
+    const long double unsure = one.poll->spread + other.poll->spread;
+    if (!(std::fabs(one.poll->subTicks - other.poll->subTicks) < closeSubTicks + unsure)) return;
+    const bool oneFaster = one.poll->subTicksPerPeriod < other.poll->subTicksPerPeriod;
+    const EdgeToCome& faster = oneFaster ? one : other;
+    const EdgeToCome& slower = oneFaster ? other : one;
+    const EdgeToCome& left = faster.lostToPair && !slower.lostToPair ? slower : faster;
+    left.untimed = left.paired = true;
 }
 
 // After the read that follows a poll, before the pause: the next edge of an
 // input not polled there is timed only if it is sure to come after the read
-// that follows the pause, and of two edges close together only the slower
-// input's.
+// that follows the pause, and of two edges close together only one.
 // The pause's length is drawn after this, so the edges timed are late by a
 // uniform part of an access wherever they fall against the other input's.
 // Where nothing can be foreseen, the reads alone decide.
@@ -364,8 +389,20 @@ void foreseeAfterPoll(JointRun& run, bool pausing)
         timeOnlyFrom(signal.riseUntimed, signalRise, firstTimed);
         timeOnlyFrom(signal.fallUntimed, signalFall, firstTimed);
     }
-    keepApart(signal.riseUntimed, signalRise, reference.riseUntimed, referenceRise, access);
-    keepApart(signal.fallUntimed, signalFall, reference.riseUntimed, referenceRise, access);
+    // From an edge to the last read that times nothing after its poll: the
+    // read that saw it, the wait, the poll's accesses, the read after it, the
+    // pause and the read after that.
+    const long double close = static_cast<long double>(run.latchSpanNs + run.pauseSpanNs) * SUB_TICKS_PER_NS +
+                              (ACCESSES_PER_POLL + 3) * access;
+    // An input with nothing to foresee from whose last rises all came while
+    // the loop read nothing after the other input's polls: the other's next
+    // edge is left untimed, so that its own comes where the loop reads.
+    if (run.signalPolled && !referenceRise && reference.risesSincePoll >= STARVED_RISES)
+        signal.riseUntimed = signal.fallUntimed = true;
+    if (run.referencePolled && !signalRise && signal.risesSincePoll >= STARVED_RISES) reference.riseUntimed = true;
+    const EdgeToCome referenceEdge{referenceRise, reference.riseUntimed, reference.risePaired, reference.lostToPair};
+    keepApart({signalRise, signal.riseUntimed, signal.risePaired, signal.lostToPair}, referenceEdge, close);
+    keepApart({signalFall, signal.fallUntimed, signal.fallPaired, signal.lostToPair}, referenceEdge, close);
 }
 
 // One status read of the timed stretch: the levels of all three inputs, a
@@ -394,11 +431,15 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
     run.own.see(status);
-    const bool signalTimed = Track::timedEdge(signalRose, run.signal.riseUntimed);
-    const bool referenceTimed = Track::timedEdge(referenceRose, run.reference.riseUntimed);
-    const bool fallTimed = Track::timedEdge(signalFell, run.signal.fallUntimed) &&
+    const bool signalTimed = run.signal.timedEdge(signalRose, run.signal.riseUntimed, run.signal.risePaired);
+    const bool referenceTimed =
+        run.reference.timedEdge(referenceRose, run.reference.riseUntimed, run.reference.risePaired);
+    const bool fallTimed = run.signal.timedEdge(signalFell, run.signal.fallUntimed, run.signal.fallPaired) &&
                            run.signal.readsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
     ++run.signal.readsSincePoll;
+    if (signalRose && fallsToClose == 0 && run.timer.gateLimit == 0 &&
+        ++run.unpolledRisesAfterGate > MAX_UNPOLLED_RISES_AFTER_GATE)
+        fallsToClose = 1;
     if (between == Between::POLL) foreseeAfterPoll(run, fallsToClose == 0);
     if (between == Between::POLL && fallsToClose == 0) pause(run);
     if (between != Between::NOTHING || (!signalTimed && !referenceTimed && !fallTimed)) return false;
@@ -414,7 +455,8 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     run.referencePolled = referenceTimed;
     if (signalTimed) run.signal.addPoll(run.timer, ns, waited);
     if (fallTimed) addFitPointLess(run.signal.fallFit, run.signal.falls, exactTicks(run.timer), waited);
-    if (run.signalPolled) run.signal.readsSincePoll = 0;
+    if (run.signalPolled) run.signal.readsSincePoll = run.signal.risesSincePoll = 0;
+    if (referenceTimed) run.reference.risesSincePoll = 0;
     if (referenceTimed) run.reference.addPoll(run.timer, ns, waited);
     if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalTimed);
     return false;

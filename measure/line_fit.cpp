@@ -196,7 +196,8 @@ std::optional<FittedSlope> fitSlopeWithFalls(const LineFit& polls, const LineFit
                                              std::uint32_t stopTicks, long double ticksPerAccess)
 {
     if (falls.points < MIN_FALL_POINTS) return fitSlope(polls, periods, stopTicks, ticksPerAccess);
-    if (polls.points < MIN_FIT_POINTS || periods == 0) return std::nullopt;
+    if (polls.points < MIN_FIT_POINTS) return fitSlope(falls, periods, stopTicks, ticksPerAccess);
+    if (periods == 0) return std::nullopt;
     Centred c = centredPoints(polls, periods, stopTicks);
     const Centred fell = centredPolls(falls);
     c.fallsNn = fell.nn;

@@ -80,7 +80,8 @@ inline constexpr std::uint32_t MIN_FALL_POINTS = 2;
 // The same with a second group of polls, `falls`, taken at the signal's
 // falling edges between its start and its stop, with an intercept of its
 // own (the high phase need not be half the period). Without enough of them,
-// fitSlope's.
+// fitSlope's; with too few polls at rising edges (each left untimed for an
+// edge of the other input close to it), fitSlope's of the falls alone.
 std::optional<FittedSlope> fitSlopeWithFalls(const LineFit& polls, const LineFit& falls, std::uint32_t periods,
                                              std::uint32_t stopTicks, long double ticksPerAccess);
 

@@ -83,6 +83,9 @@ TEST_P(JointGateLockIn, ErrorsScatterAsStated)
     constexpr double MIN_Z_RMS = 0.5;
     constexpr double MAX_Z_RMS = 1.5;
     constexpr double MAX_MEAN_Z = 1.0;
+    // The gate time counts in whole timer cycles, and the close takes a period or two more.
+    constexpr double MAX_GATE_OVERRUN = 1.1;
+    constexpr double TIMER_CYCLE_SECONDS = 0.0549;
     const LockInCase& c = GetParam();
     SimulatedPc pc(simulatedPc(c.hz, c.ioJitterNs));
     const measure::JointSetup setup{STATUS_PORT, c.range, c.range, c.gateSeconds, EXPECTED_REFERENCE_HZ};
@@ -94,6 +97,9 @@ TEST_P(JointGateLockIn, ErrorsScatterAsStated)
         last = gate.signal;
         ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
         ASSERT_TRUE(gate.signal.fitted);
+        ASSERT_TRUE(gate.reference.fitted);
+        const double timedSeconds = static_cast<double>(gate.signal.stopNs - gate.signal.startNs) * 1e-9;
+        EXPECT_LT(timedSeconds, c.gateSeconds * MAX_GATE_OVERRUN + TIMER_CYCLE_SECONDS) << "the gate went on";
         const double stated = measure::fittedRelativeUncertainty(gate.signal, gate.reference);
         ASSERT_GT(stated, 0.0);
         const double z = (gate.signal.fittedHz - c.hz) / c.hz / stated;
@@ -121,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The signal 29/12 of the reference's 9765.625 Hz, to 1e-7: its edges keep their place against the
         // reference's polls through a long gate.
         LockInCase{"commensurate_29_12_of_reference_20s_exact", measure::INPUT_RANGE_LOW, 23600.258097, 20.0f, 0},
+        // Every edge of one input close to one of the other: neither may lose them all, nor the gate its end.
+        LockInCase{"reference_itself_exact", measure::INPUT_RANGE_LOW, EXPECTED_REFERENCE_HZ * (1 + 1e-7), 1.0f, 0},
+        LockInCase{"half_the_reference_exact", measure::INPUT_RANGE_LOW, EXPECTED_REFERENCE_HZ / 2 * (1 + 1e-7), 1.0f, 0},
         // Accesses that vary by 50 ns: a quarter of a tick of drift through the gate.
         LockInCase{"ticks_119_jittered", measure::INPUT_RANGE_LOW, nearWholeTicks(119, 0.25, 1), 1.0f, 50},
         LockInCase{"ticks_17_div64_jittered", measure::INPUT_RANGE_HIGH, nearWholeTicks(17, 0.25, 1, 64), 1.0f, 50},
