@@ -415,7 +415,7 @@ void foreseeAfterPoll(JointRun& run, bool pausing)
 // An edge seen by the read right after a poll, or after a pause, may have
 // come at any time of it: such an edge is counted but not timed, since its
 // lateness would follow the beat of the two inputs and not average away;
-// nor is one that foreseeAfterPoll could not see sure to come after them.
+// nor is one that foreseeAfterPoll left untimed beforehand.
 bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& fallsToClose, std::uint32_t& quietReads)
 {
     const Between between = run.between;
