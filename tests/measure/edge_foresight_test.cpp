@@ -58,7 +58,8 @@ TEST(ForeseePoll, OnePollWithASlopeFromElsewhere)
     const auto next = foreseePoll(fit, known, 9, ACCESS);
     ASSERT_TRUE(next);
     EXPECT_NEAR(static_cast<double>(next->subTicks), (FIRST_TICKS + 2.0 * TICKS_PER_PERIOD) * 256.0, 1e-6);
-    EXPECT_LE(next->spread, 2 * ACCESS);
+    // A single poll's own scatter, three deviations of it, and the quarter access.
+    EXPECT_GT(next->spread, ACCESS);
 }
 
 struct UnknownCase {
