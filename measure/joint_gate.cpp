@@ -61,8 +61,7 @@ constexpr std::uint32_t MIN_READS_BEFORE_FALL_POLL = 64;
 // the fit's sub-ticks.
 std::uint64_t elapsedSubTicks(const GateTimer& timer, std::uint64_t subTicksWaited)
 {
-    const std::uint64_t elapsed = static_cast<std::uint64_t>(elapsedTicks(timer)) << FIT_SUB_TICK_BITS;
-    return elapsed - std::min(elapsed, subTicksWaited);
+    return fitSubTicks(elapsedTicks(timer), subTicksWaited);
 }
 
 // One input as the loop follows it: its level at the last read, the falling
@@ -120,6 +119,7 @@ struct Track {
         lastFalls = falls;
         lastNs = ns;
         lastElapsed = elapsedSubTicks(timer, subTicksWaited);
+        risesSincePoll = 0;
         addFitPointLess(fit, falls, exactTicks(timer), subTicksWaited);
     }
 };
@@ -311,10 +311,9 @@ constexpr std::uint32_t STARVED_RISES = 4;
 // its period: the reference's nominal one (off by the timer's crystal, far
 // less than an access over a few periods), and the signal's from the last
 // reading on the reference's slope in this gate.
-std::optional<ForeseenPoll> foreseeReference(JointRun& run, long double accessSubTicks)
+std::optional<ForeseenPoll> foreseeReference(const JointRun& run, long double accessSubTicks)
 {
-    Track& track = run.reference;
-    refreshLine(track.line, track.fit);
+    const Track& track = run.reference;
     if (auto own = foreseePoll(track.fit, track.line.line, track.nextRise(), accessSubTicks)) return own;
     if (!(run.expectedReferenceHz > 0)) return std::nullopt;
     const PollLine nominal{FIT_SUB_TICKS_PER_TICK / (run.expectedReferenceHz * SECONDS_PER_TIMER_TICK),
@@ -322,10 +321,9 @@ std::optional<ForeseenPoll> foreseeReference(JointRun& run, long double accessSu
     return foreseePoll(track.fit, nominal, track.nextRise(), accessSubTicks);
 }
 
-std::optional<ForeseenPoll> foreseeSignal(JointRun& run, const LineFit& polls, std::uint32_t periods,
+std::optional<ForeseenPoll> foreseeSignal(const JointRun& run, const LineFit& polls, std::uint32_t periods,
                                           long double accessSubTicks)
 {
-    refreshLine(run.signal.line, run.signal.fit);
     if (auto own = foreseePoll(polls, run.signal.line.line, periods, accessSubTicks)) return own;
     const long double reference = run.reference.line.line.subTicksPerPeriod;
     if (!(reference > 0) || !(run.signalHzAtInput > 0) || !(run.expectedReferenceHz > 0)) return std::nullopt;
@@ -377,6 +375,8 @@ void foreseeAfterPoll(JointRun& run, bool pausing)
     const long double access = run.accessNs * SUB_TICKS_PER_NS;
     Track& reference = run.reference;
     Track& signal = run.signal;
+    refreshLine(reference.line, reference.fit);
+    refreshLine(signal.line, signal.fit);
     const auto referenceRise = foreseeReference(run, access);
     const auto signalRise = foreseeSignal(run, signal.fit, signal.nextRise(), access);
     const auto signalFall = foreseeSignal(run, signal.fallFit, signal.nextFall(), access);
@@ -440,23 +440,23 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     if (signalRose && fallsToClose == 0 && run.timer.gateLimit == 0 &&
         ++run.unpolledRisesAfterGate > MAX_UNPOLLED_RISES_AFTER_GATE)
         fallsToClose = 1;
-    if (between == Between::POLL) foreseeAfterPoll(run, fallsToClose == 0);
-    if (between == Between::POLL && fallsToClose == 0) pause(run);
+    if (between == Between::POLL) {
+        foreseeAfterPoll(run, fallsToClose == 0);
+        if (fallsToClose == 0) pause(run);
+    }
     if (between != Between::NOTHING || (!signalTimed && !referenceTimed && !fallTimed)) return false;
     run.between = Between::POLL;
     const std::uint64_t ns = run.bus.clockNs();
     const std::uint64_t waited = waitBeforeLatch(run, ns);
     if (!pollTimer(run)) return false;
     notePollGap(run, ns);
-    const std::uint64_t ticks = static_cast<std::uint64_t>(exactTicks(run.timer)) << FIT_SUB_TICK_BITS;
     run.pollReadNs = ns;
-    run.pollSubTicks = static_cast<long double>(ticks - std::min(ticks, waited));
+    run.pollSubTicks = static_cast<long double>(fitSubTicks(exactTicks(run.timer), waited));
     run.signalPolled = signalTimed || fallTimed;
     run.referencePolled = referenceTimed;
     if (signalTimed) run.signal.addPoll(run.timer, ns, waited);
     if (fallTimed) addFitPointLess(run.signal.fallFit, run.signal.falls, exactTicks(run.timer), waited);
     if (run.signalPolled) run.signal.readsSincePoll = run.signal.risesSincePoll = 0;
-    if (referenceTimed) run.reference.risesSincePoll = 0;
     if (referenceTimed) run.reference.addPoll(run.timer, ns, waited);
     if (fallsToClose == 0 && run.timer.gateLimit == 0) fallsToClose = fallsToCloseAt(run.signal.fit.points, signalTimed);
     return false;

@@ -23,10 +23,15 @@ void mergeBlockPairs(LineFit& fit)
 
 void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks) { addFitPointLess(fit, periods, ticks, 0); }
 
-void addFitPointLess(LineFit& fit, std::uint32_t periods, std::uint32_t ticks, std::uint64_t subTicksLess)
+std::uint64_t fitSubTicks(std::uint32_t ticks, std::uint64_t less)
 {
     const std::uint64_t whole = static_cast<std::uint64_t>(ticks) << FIT_SUB_TICK_BITS;
-    const std::uint64_t subTicks = whole - std::min(subTicksLess, whole);
+    return whole - std::min(less, whole);
+}
+
+void addFitPointLess(LineFit& fit, std::uint32_t periods, std::uint32_t ticks, std::uint64_t less)
+{
+    const std::uint64_t subTicks = fitSubTicks(ticks, less);
     if ((fit.points >> fit.blockShift) == FIT_BLOCKS) mergeBlockPairs(fit);
     FitBlock& block = fit.blocks[fit.points >> fit.blockShift];
     ++block.points;

@@ -45,6 +45,9 @@ struct LineFit {
 // A fit with fewer polls than this says nothing beyond the start and stop edges.
 inline constexpr std::uint32_t MIN_FIT_POINTS = 3;
 
+// `ticks` in the fit's sub-ticks, less `subTicksLess` (at most all of them).
+std::uint64_t fitSubTicks(std::uint32_t ticks, std::uint64_t subTicksLess);
+
 // One poll: `periods` counted so far, `ticks` elapsed at its latch. A poll
 // follows the last by one period or more.
 void addFitPoint(LineFit& fit, std::uint32_t periods, std::uint32_t ticks);
