@@ -76,8 +76,10 @@ std::optional<CombinedReference> combineReference(const counter::ReferenceHistor
     const double hz = s.meanY - slope * s.meanX;
     double variance = 1.0 / s.weight + s.meanX * s.meanX / s.xx;
     const int freedom = history.count - 2;
-    const double scatter = std::max(0.0, s.yy - slope * s.xy) / freedom;
-    if (freedom >= MIN_SCATTER_FREEDOM && scatter > 1.0) variance *= scatter;
+    if (freedom >= MIN_SCATTER_FREEDOM) {
+        const double scatter = std::max(0.0, s.yy - slope * s.xy) / freedom;
+        if (scatter > 1.0) variance *= scatter;
+    }
     return CombinedReference{hz, std::sqrt(variance) / hz, history.count};
 }
 

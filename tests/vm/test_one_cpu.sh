@@ -10,7 +10,10 @@
 # process wait for the one CPU as the session's thread does.
 source "$(dirname "$0")/lib.sh"
 
-ALARM_SECONDS=14
+# The first gate (the reference's, 20 s) must have begun 4 s or more before
+# the alarm; 18 s leaves a busy host 14 s to boot the program to it, and the
+# alarm still comes inside that gate however early it began.
+ALARM_SECONDS=18
 
 vm_boot -parallel null
 
