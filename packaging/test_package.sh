@@ -90,7 +90,7 @@ grep -qx "License: Expat" "$doc/copyright" || fail "the copyright file does not 
 # README and the guides names a file installed under that very name.
 for document in "$doc"/README.md "$doc"/docs/*.md; do
     [ -f "$document" ] || continue
-    for link in $(grep -oE '\]\([^)#]+' "$document" | sed 's/^](//' | grep -vE '^[a-z]+:'); do
+    for link in $(grep -oE '\]\([^)#]+' "$document" | sed 's/^](//' | grep -vE '^[a-z]+:' | sort -u); do
         [ -f "$(dirname "$document")/$link" ] ||
             fail "${document#"$doc"/} links to $link, which is not installed as such"
     done
@@ -108,7 +108,7 @@ while IFS= read -r command; do
 done <<<"$examples"
 # The documents the manual pages name are installed.
 for page in "$root"/usr/share/man/man1/*.1.gz; do
-    for path in $(zcat "$page" | grep -oE '/usr/share/doc/lptfreq/[A-Za-z0-9_./\-]*[A-Za-z0-9_]' | sed 's/\\//g'); do
+    for path in $(zcat "$page" | grep -oE '/usr/share/doc/lptfreq/[A-Za-z0-9_./\-]*[A-Za-z0-9_]' | sed 's/\\//g' | sort -u); do
         [ -e "$root$path" ] || fail "$(basename "$page" .gz) names $path, which is not installed"
     done
 done

@@ -1,4 +1,4 @@
-// The README's example of the reading log: a simulated minute of readings
+// The logging guide's example of the reading log: a simulated minute of readings
 // with edge jitter, logged by the real counter and given to lptfreq-stats.
 #pragma once
 
