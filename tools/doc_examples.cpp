@@ -35,7 +35,7 @@ namespace {
 constexpr std::int64_t LOG_START_MS = 1'767'225'600'000;  // 2026-01-01T00:00:00.000Z
 constexpr long EXAMPLE_PROCESS_ID = 4242;
 constexpr int FIT_PASSES = 20;
-constexpr int SETTLED_READING = 20;  // the reference's line full: sixteen gates and more
+constexpr int FAST_INPUT_READING = 2;  // a run's first reading timed on the fastest input
 constexpr std::int16_t GATE_1_S = 3;   // indexes into the gate times
 constexpr std::int16_t GATE_20_S = 7;
 constexpr int TITLE_ROW = 3;           // the measurement screen's reading
@@ -138,8 +138,8 @@ int main()
     const std::string fitStats = statsReport({"--nominal", NOMINAL_HZ, logPath.string()});
     const std::string classicStats = tools::statsExampleReport(folder, nullptr);
     std::filesystem::remove_all(folder, error);
-    const std::string fit1s = titleLine(tools::captureScreens(fitRun(GATE_1_S), SETTLED_READING).measurement);
-    const std::string fit20s = titleLine(tools::captureScreens(fitRun(GATE_20_S), SETTLED_READING).measurement);
+    const std::string fit1s = titleLine(tools::captureScreens(fitRun(GATE_1_S), FAST_INPUT_READING).measurement);
+    const std::string fit20s = titleLine(tools::captureScreens(fitRun(GATE_20_S), FAST_INPUT_READING).measurement);
     if (lines.size() != FIT_PASSES + 1 || fitStats.empty() || classicStats.empty() || fit1s.empty() || fit20s.empty()) {
         std::fprintf(stderr, "doc_examples: a run did not give its example\n");
         return 1;
