@@ -34,10 +34,12 @@ constexpr const char* HELP =
     "  ESCDELAY         milliseconds a lone Escape waits for the rest of a key\n"
     "  NO_COLOR         set and not empty: the screens in the terminal's own colours\n"
     "\n"
-    "Exit status: 0 after End (or the stream's last reading, or SIGTERM), 1 the\n"
-    "usage line, 2 a platform error or a bad setting, 128+n ended by signal n.\n"
+    "Exit status: 0 after End, the stream's last reading or a SIGTERM to the\n"
+    "stream; 1 the usage line; 2 a platform error or a bad setting; 128+n ended\n"
+    "by signal n (143 for SIGTERM on the screens).\n"
     "\n"
-    "The manual: man lptfreq; the log's statistics: man lptfreq-stats.\n";
+    "The manual, the one reference of keys, settings and statuses: man lptfreq;\n"
+    "the log's statistics: man lptfreq-stats.\n";
 
 }  // namespace
 

@@ -61,24 +61,14 @@ Written emit(const char* line, bool toLog)
     return written;
 }
 
-// The line of the next pass: a calibration, then the range's input (in fit
-// mode one gate of both).
-void measurePass(std::uint32_t pass, char* line, std::size_t size)
-{
-    const bool calibrationProtected = ui::calibrateUnlessFitted();
-    const ui::ShownReading shown = ui::measureShownReading();
-    formatPassLine(pass, shown.hz, calibrationProtected, line, size);
-}
-
 // Writes the header and the passes; the status of the way it ended.
 int streamPasses(std::optional<std::uint64_t> count)
 {
     char line[LOG_LINE_SIZE];
     formatLogHeader(line, sizeof line);
     Written written = emit(line, false);
-    state.gateSeconds = counter::gateTimes[state.gateIndex];
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
-        measurePass(static_cast<std::uint32_t>(pass), line, sizeof line);
+        measureStreamPass(static_cast<std::uint32_t>(pass), line, sizeof line);
         written = emit(line, true);
     }
     if (written != Written::Failed) return EXIT_NORMAL;
@@ -87,6 +77,14 @@ int streamPasses(std::optional<std::uint64_t> count)
 }
 
 }  // namespace
+
+void measureStreamPass(std::uint32_t pass, char* line, std::size_t size)
+{
+    state.gateSeconds = counter::gateTimes[state.gateIndex];
+    const bool calibrationProtected = ui::calibrateUnlessFitted();
+    const ui::ShownReading shown = ui::measureShownReading();
+    formatPassLine(pass, shown.hz, calibrationProtected, line, size);
+}
 
 int runStream(int argc, const char* const* argv, const RunSettings& settings, std::optional<std::uint64_t> count)
 {

@@ -5,12 +5,17 @@
 // messages go to standard error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "app/run_settings.h"
 
 namespace app {
+
+// The line of the next pass, measured: a calibration, then the range's input
+// (in fit mode one gate of both). `line` holds LOG_LINE_SIZE bytes.
+void measureStreamPass(std::uint32_t pass, char* line, std::size_t size);
 
 // The whole run: start-up, the log (--log), `count` readings or until a
 // signal ends it. Returns the exit status: 0 after the last reading or when

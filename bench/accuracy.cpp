@@ -12,8 +12,8 @@
 //
 // --jobs: worker threads, 1 to 1024 (default: every core); --phase-scale:
 // phases per case times X, above 0 and at most 100 (1 = the full Monte
-// Carlo); --write: puts the table into
-// SOURCE_DIR/README.md and the chart into SOURCE_DIR/docs/accuracy.svg.
+// Carlo); --write: puts the figures into SOURCE_DIR/docs/accuracy.md and
+// the chart into SOURCE_DIR/docs/accuracy.svg.
 // Ends with status 1 when a classic reading leaves its bound, or, with at
 // least the full phases, when the joint gates miss a goal (their precision,
 // readings per minute, stated uncertainty, error over the theory at random

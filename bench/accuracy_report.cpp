@@ -326,30 +326,54 @@ bool writeBeside(const std::string& path, const std::string& text)
 }
 
 // Both new files in place, the chart first, once both are written whole.
-bool replaceBoth(const std::string& readmePath, const std::string& chartPath)
+bool replaceBoth(const std::string& documentPath, const std::string& chartPath)
 {
     std::error_code error;
     std::filesystem::rename(chartPath + ".new", chartPath, error);
-    if (!error) std::filesystem::rename(readmePath + ".new", readmePath, error);
-    if (error) std::fprintf(stderr, "accuracy: cannot replace the README or the chart: %s\n", error.message().c_str());
+    if (!error) std::filesystem::rename(documentPath + ".new", documentPath, error);
+    if (error) std::fprintf(stderr, "accuracy: cannot replace the document or the chart: %s\n", error.message().c_str());
     return !error;
 }
 
-std::string readmeSection(const std::vector<AccuracyResult>& results, const std::vector<AccuracyResult>& hard)
+// A paragraph broken into lines of at most PROSE_WIDTH characters at its
+// spaces (a word longer than that stands on a line of its own), as the
+// documents' prose is wrapped.
+constexpr std::size_t PROSE_WIDTH = 78;
+
+std::string wrapped(const std::string& paragraph)
+{
+    std::string text, line;
+    std::size_t start = 0;
+    while (start < paragraph.size()) {
+        std::size_t end = paragraph.find(' ', start);
+        if (end == std::string::npos) end = paragraph.size();
+        const std::string word = paragraph.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > PROSE_WIDTH) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return text + line + "\n";
+}
+
+std::string figuresSection(const std::vector<AccuracyResult>& results, const std::vector<AccuracyResult>& hard)
 {
     const AccuracySummary s = summarise(results);
     std::string text = std::string(SECTION_BEGIN) + "\n\n" + gateTable(results) + "\n";
-    text += "Classic reading: worst error " + formatLine("%.3f", s.worstToBound) + " of its bound, rms error " +
+    text += wrapped(std::string("Classic reading: worst error ") + formatLine("%.3f", s.worstToBound) + " of its bound, rms error " +
             formatLine("%.3f to %.3f", s.rmsToTheoryLow, s.rmsToTheoryHigh) +
             " of the theory's. Calibrated pass's fitted reading: rms error " +
             formatLine("%.3f to %.3f", s.calibrated.toTheoryLow, s.calibrated.toTheoryHigh) +
             " of the theory's; at 1 kHz at the port " + formatLine("%.1f", s.fitGain1s1kHz) +
             " times better than the classic reading at 1 s and " + formatLine("%.1f", s.fitGain01s1kHz) +
             " times at 0.1 s, at 19.5 kHz " + formatLine("%.1f", s.fitGain1s19k5Hz) +
-            " times at 1 s (the smallest gain of the three ranges).\n\n";
+            " times at 1 s (the smallest gain of the three ranges).") + "\n";
     const HardCaseFigures joint = hardCaseSummary(hard, FitReading::JOINT);
     const HardCaseFigures calibrated = hardCaseSummary(hard, FitReading::CALIBRATED);
-    text += "Fit mode's reading (the joint gates): rms error " +
+    text += wrapped(std::string("Fit mode's reading (the joint gates): rms error ") +
             formatLine("%.3f to %.3f", s.joint.toTheoryLow, s.joint.toTheoryHigh) +
             " of the theory's; its stated uncertainty: error over it " +
             formatLine("%.3f to %.3f", s.joint.uncertaintyLow, s.joint.uncertaintyHigh) + " rms per case, at least " +
@@ -360,7 +384,7 @@ std::string readmeSection(const std::vector<AccuracyResult>& results, const std:
             "its error over the theory has a 99th percentile of at most " + formatLine("%.2f", joint.p99) +
             " at any gate time, and its worst case is " + formatLine("%.2f", joint.worst) +
             " (the calibrated pass's fitted reading: " + formatLine("%.2f", calibrated.p99) + " and " +
-            formatLine("%.2f", calibrated.worst) + ").\n\n";
+            formatLine("%.2f", calibrated.worst) + ").") + "\n";
     text += "<details><summary>Every case</summary>\n\n```\n" + caseTable(results) + "\n" +
             hardCaseTable(hard, FitReading::JOINT) + hardCaseTable(hard, FitReading::CALIBRATED) + summaryLines(s) +
             hardCaseLines(joint, FitReading::JOINT) + hardCaseLines(calibrated, FitReading::CALIBRATED) +
@@ -373,25 +397,25 @@ std::string readmeSection(const std::vector<AccuracyResult>& results, const std:
 bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results,
                  const std::vector<AccuracyResult>& hard)
 {
-    const std::string readmePath = sourceDir + "/README.md";
-    std::string readme;
-    if (!readFile(readmePath, readme)) {
-        std::fprintf(stderr, "accuracy: cannot read %s\n", readmePath.c_str());
+    const std::string documentPath = sourceDir + "/docs/accuracy.md";
+    std::string document;
+    if (!readFile(documentPath, document)) {
+        std::fprintf(stderr, "accuracy: cannot read %s\n", documentPath.c_str());
         return false;
     }
-    const std::size_t begin = readme.find(SECTION_BEGIN);
-    const std::size_t end = readme.find(SECTION_END);
+    const std::size_t begin = document.find(SECTION_BEGIN);
+    const std::size_t end = document.find(SECTION_END);
     if (begin == std::string::npos || end == std::string::npos || end < begin) {
-        std::fprintf(stderr, "accuracy: %s has no accuracy section to replace\n", readmePath.c_str());
+        std::fprintf(stderr, "accuracy: %s has no figures to replace\n", documentPath.c_str());
         return false;
     }
-    readme.replace(begin, end + std::string(SECTION_END).size() - begin, readmeSection(results, hard));
+    document.replace(begin, end + std::string(SECTION_END).size() - begin, figuresSection(results, hard));
     const std::string chartPath = sourceDir + "/docs/accuracy.svg";
-    if (writeBeside(readmePath, readme) && writeBeside(chartPath, renderAccuracyChart(results)) &&
-        replaceBoth(readmePath, chartPath))
+    if (writeBeside(documentPath, document) && writeBeside(chartPath, renderAccuracyChart(results)) &&
+        replaceBoth(documentPath, chartPath))
         return true;
     std::error_code ignored;
-    std::filesystem::remove(readmePath + ".new", ignored);
+    std::filesystem::remove(documentPath + ".new", ignored);
     std::filesystem::remove(chartPath + ".new", ignored);
     return false;
 }

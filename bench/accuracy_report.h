@@ -1,5 +1,5 @@
 // The accuracy Monte Carlo's figures: the summary the benchmark ends with,
-// its tables, and the README section and chart it writes.
+// its tables, and the figures of docs/accuracy.md and the chart it writes.
 #pragma once
 
 #include <string>
@@ -71,11 +71,11 @@ std::string hardCaseLines(const HardCaseFigures& figures, FitReading reading);
 AccuracySummary summarise(const std::vector<AccuracyResult>& results);
 
 std::string caseTable(const std::vector<AccuracyResult>& results);  // every case
-std::string gateTable(const std::vector<AccuracyResult>& results);  // the README's table, Markdown
+std::string gateTable(const std::vector<AccuracyResult>& results);  // the table per gate time, Markdown
 std::string summaryLines(const AccuracySummary& summary);          // "name: value" lines
 
-// Replaces the README's generated section and writes docs/accuracy.svg under
-// `sourceDir`. False after a message when a file cannot be written.
+// Replaces the figures of docs/accuracy.md (between its markers) and writes
+// docs/accuracy.svg under `sourceDir`. False after a message when a file cannot be written.
 bool writeReport(const std::string& sourceDir, const std::vector<AccuracyResult>& results,
                  const std::vector<AccuracyResult>& hard);
 

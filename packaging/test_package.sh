@@ -79,14 +79,38 @@ for program in "${programs[@]}"; do
     readelf -S "$installed" | grep -qE '\.symtab|\.debug_' && fail "$program is not stripped"
 done
 doc=$root/usr/share/doc/lptfreq
-for file in README.md.gz changelog.gz copyright docs/board.md.gz docs/board.svg; do
+for file in README.md changelog.gz copyright docs/board.md docs/board.svg docs/hardware.md docs/measurement.md \
+    docs/accuracy.md docs/logging.md; do
     [ -f "$doc/$file" ] || fail "no $file in /usr/share/doc/lptfreq"
 done
 head -n 1 "$doc/copyright" | grep -qF "copyright-format/1.0" || fail "the copyright file is not machine-readable"
 grep -qx "License: Expat" "$doc/copyright" || fail "the copyright file does not name the MIT (Expat) licence"
-# Every picture and guide the installed README links to is installed beside it.
-for link in $(zcat "$doc/README.md.gz" | grep -oE '\]\(docs/[^)]+\)' | sed 's/^](//; s/)$//'); do
-    [ -f "$doc/$link" ] || [ -f "$doc/$link.gz" ] || fail "the README links to $link, which is not installed"
+
+# The installed documents work where they are: every relative link of the
+# README and the guides names a file installed under that very name.
+for document in "$doc"/README.md "$doc"/docs/*.md; do
+    [ -f "$document" ] || continue
+    for link in $(grep -oE '\]\([^)#]+' "$document" | sed 's/^](//' | grep -vE '^[a-z]+:' | sort -u); do
+        [ -f "$(dirname "$document")/$link" ] ||
+            fail "${document#"$doc"/} links to $link, which is not installed as such"
+    done
+done
+# The installed README names the installed programs, not a build tree's.
+grep -nE 'build/|\./lptfreq|HACKING' "$doc/README.md" && fail "the installed README names files of the source tree"
+# Its stream and statistics example runs as it stands with the installed
+# programs, in a home of its own.
+mkdir -p "$scratch/home"
+examples=$(grep -E '^    (lptfreq --stream|lptfreq-stats) ' "$doc/README.md")
+[ -n "$examples" ] || fail "the installed README shows no stream example"
+while IFS= read -r command; do
+    (cd "$scratch/home" && HOME=$scratch/home PATH="$root/usr/bin:$PATH" bash -c "$command") </dev/null \
+        >"$scratch/example.out" 2>&1 || fail "the installed README's \"$command\" failed: $(head -c 400 "$scratch/example.out")"
+done <<<"$examples"
+# The documents the manual pages name are installed.
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    for path in $(zcat "$page" | grep -oE '/usr/share/doc/lptfreq/[A-Za-z0-9_./\-]*[A-Za-z0-9_]' | sed 's/\\//g' | sort -u); do
+        [ -e "$root$path" ] || fail "$(basename "$page" .gz) names $path, which is not installed"
+    done
 done
 
 # The installed programs: the usage line and status 1 without an argument;

@@ -101,8 +101,8 @@ std::string statsHelpText()
            "LPTFREQ_LOG names.\n"
            "Exit status: 0 done, 1 a wrong command line, 2 a log that cannot be read or a\n"
            "chart that cannot be written.\n"
-           "The manual: man lptfreq-stats; the log's columns and flags: the README in\n"
-           "/usr/share/doc/lptfreq.\n";
+           "The manual: man lptfreq-stats; the log's columns and flags:\n"
+           "/usr/share/doc/lptfreq/docs/logging.md.\n";
 }
 
 }  // namespace stats

@@ -1,87 +1,24 @@
-// Writes the README's pictures into a folder (default docs): the main menu
-// and the measurement screen of the real counter on the simulated PC, and
-// the statistics of a logged run. The same program gives the same files.
-// (The accuracy chart is written by the accuracy benchmark, which makes its
-// figures.)
+// Writes the documents' pictures into a folder (default docs): the main
+// menu, the measurement screen of the classic reading and of fit mode, of
+// the real counter on the simulated PC, and the statistics of a logged run.
+// The same program gives the same files. (The accuracy chart is written by
+// the accuracy benchmark, which makes its figures.)
 #include <cstdio>
-#include <cstdlib>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
-#include "app/startup.h"
-#include "platform/pc_hardware.h"
-#include "platform/scripted_console.h"
-#include "platform/sim/simulated_pc.h"
+#include "platform/text_screen.h"
+#include "tools/counter_run.h"
 #include "tools/screen_svg.h"
 #include "tools/stats_example.h"
 
 namespace {
 
-using platform::pc::SCAN_DOWN, platform::pc::SCAN_LEFT, platform::pc::SCAN_RIGHT;
-constexpr int DOWN_TO_MEASURE = 2;      // from the first menu item to Measure
-constexpr int DOWN_MEASURE_TO_END = 7;  // from Measure to End
-
-struct Screens {
-    std::optional<platform::ScreenSnapshot> mainMenu;
-    std::optional<platform::ScreenSnapshot> measurement;
-};
-
-void pressDown(platform::ScriptedConsole& console, int times)
-{
-    for (int i = 0; i < times; ++i) console.pressExtended(SCAN_DOWN);
-}
-
-// Each time the counter finds no key waiting: the main menu as first shown,
-// a poll after calibrating, one after the first reading, the menu again.
-void nextStep(platform::ScriptedConsole& console, int poll, Screens& screens)
-{
-    switch (poll) {
-    case 1:
-        screens.mainMenu = platform::screen().snapshot();
-        pressDown(console, DOWN_TO_MEASURE);
-        console.pressExtended(SCAN_RIGHT);
-        break;
-    case 2: console.gap(); break;
-    case 3:
-        screens.measurement = platform::screen().snapshot();
-        console.pressExtended(SCAN_LEFT);
-        break;
-    case 4:
-        pressDown(console, DOWN_MEASURE_TO_END);
-        console.pressExtended(SCAN_RIGHT);
-        break;
-    default: throw platform::ScriptEnded();
-    }
-}
-
-// The counter's whole run on a simulated PC with the default signal, a
-// 10 MHz reference and a timer clock 40 ppm fast, unpaced.
-Screens captureScreens()
-{
-    platform::sim::SimSettings settings;
-    settings.speed = 0.0;
-    platform::sim::SimulatedPc pc(settings);
-    platform::ScriptedConsole console;
-    Screens screens;
-    int polls = 0;
-    console.onEmpty = [&](platform::ScriptedConsole& keys) { nextStep(keys, ++polls, screens); };
-    platform::setBus(&pc);
-    platform::setConsole(&console);
-    platform::screen().reset();
-    const char* argv[] = {"lptfreq", "10000000"};
-    unsetenv("LPTFREQ_LOG");  // the pictures' run is no pass of the user's log
-    try {
-        if (app::runCounter(2, argv) != app::EXIT_NORMAL) screens = {};
-    } catch (const platform::ScriptEnded&) {
-        screens = {};
-    }
-    platform::setConsole(nullptr);
-    platform::setBus(nullptr);
-    return screens;
-}
+constexpr int FIRST_READING = 1;
+constexpr int FAST_INPUT_READING = 2;  // fit mode's first reading timed on the fastest input
+constexpr std::int16_t GATE_1_S = 3;       // an index into the gate times
 
 std::string textAt(const platform::ScreenSnapshot& snapshot, int row, int column, int length)
 {
@@ -91,14 +28,17 @@ std::string textAt(const platform::ScreenSnapshot& snapshot, int row, int column
 }
 
 // The captures show what the pictures are meant to: the marker on the first
-// item, and a reading in the title line while the measurement runs.
-bool screensAsExpected(const Screens& screens)
+// item, and a reading in the title line while the measurement runs (in fit
+// mode with its uncertainty, cp437's ±).
+bool asExpected(const std::optional<platform::ScreenSnapshot>& menu, const std::optional<platform::ScreenSnapshot>& classic,
+                const std::optional<platform::ScreenSnapshot>& fit)
 {
-    if (!screens.mainMenu || !screens.measurement) return false;
-    const bool marked = textAt(*screens.mainMenu, 14, 30, 16) == "\x10" "Frequency range";
-    const bool reading = textAt(*screens.measurement, 3, 28, 11) == "Frequency: ";
-    const std::string indicator = textAt(*screens.measurement, 3, 25, 3);
-    return marked && reading && (indicator == " * " || indicator == " _ ");
+    if (!menu || !classic || !fit) return false;
+    const bool marked = textAt(*menu, 14, 30, 16) == "\x10" "Frequency range";
+    const bool reading = textAt(*classic, 3, 28, 11) == "Frequency: " && textAt(*fit, 3, 28, 11) == "Frequency: ";
+    const std::string indicator = textAt(*classic, 3, 25, 3);
+    const bool uncertainty = textAt(*fit, 3, 28, 47).find('\xF1') != std::string::npos;
+    return marked && reading && uncertainty && (indicator == " * " || indicator == " _ ");
 }
 
 bool writeFile(const std::filesystem::path& path, const std::string& text)
@@ -125,13 +65,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_pictures: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
         return 1;
     }
-    const Screens screens = captureScreens();
-    if (!screensAsExpected(screens)) {
+    tools::CounterRun fitMode;
+    fitMode.reading = counter::READING_FIT;
+    fitMode.settings.gateIndex = GATE_1_S;
+    const tools::CapturedScreens screens = tools::captureScreens(tools::CounterRun{}, FIRST_READING);
+    const auto& menu = screens.mainMenu;
+    const auto& classic = screens.measurement;
+    const auto fit = tools::captureScreens(fitMode, FAST_INPUT_READING).measurement;
+    if (!asExpected(menu, classic, fit)) {
         std::fprintf(stderr, "make_pictures: the counter did not show the expected screens\n");
         return 1;
     }
-    bool written = writeFile(folder / "main_screen.svg", tools::renderScreenSvg(*screens.mainMenu));
-    written = writeFile(folder / "measurement_screen.svg", tools::renderScreenSvg(*screens.measurement)) && written;
+    bool written = writeFile(folder / "main_screen.svg", tools::renderScreenSvg(*menu));
+    written = writeFile(folder / "measurement_screen.svg", tools::renderScreenSvg(*classic)) && written;
+    written = writeFile(folder / "fit_screen.svg", tools::renderScreenSvg(*fit)) && written;
     written = tools::writeStatsExample(folder) && written;
     return written ? 0 : 1;
 }

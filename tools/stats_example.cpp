@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "log/reading_log.h"
+#include "log/run_label.h"
 #include "app/startup.h"
 #include "platform/pc_hardware.h"
 #include "platform/scripted_console.h"
@@ -24,6 +26,7 @@ using platform::pc::SCAN_RIGHT;
 constexpr std::uint64_t RUN_PS = 60'000'000'000'000;  // a simulated minute of measuring
 constexpr double JITTER_NS = 15.0;                   // about the most the simulated edges carry at 4.4 MHz
 constexpr std::int64_t LOG_START_MS = 1'767'225'600'000;  // 2026-01-01T00:00:00.000Z, so that runs repeat
+constexpr long EXAMPLE_PROCESS_ID = 4242;                 // the run's label, fixed as its start
 constexpr const char* NOMINAL_HZ = "4433619";
 
 // From the main menu: the gate time down to 0.1 s, then Measure; after a
@@ -62,6 +65,7 @@ bool logRun(const std::filesystem::path& logPath)
     std::FILE* file = std::fopen(logPath.c_str(), "w");
     if (app::startUp(2, argv) == app::STARTUP_CONTINUE && file != nullptr &&
         readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS)) {
+        readinglog::runLabel.run = readinglog::runIdentifier(LOG_START_MS, EXAMPLE_PROCESS_ID);
         try {
             ui::runMainMenu();
             logged = readinglog::readingLog.linesWritten > 0;
@@ -76,20 +80,31 @@ bool logRun(const std::filesystem::path& logPath)
 
 }  // namespace
 
-bool writeStatsExample(const std::filesystem::path& folder)
+std::string statsExampleReport(const std::filesystem::path& folder, const std::filesystem::path* svg)
 {
     const std::filesystem::path logPath = folder / "readings.csv";
     if (!logRun(logPath)) {
-        std::fprintf(stderr, "make_pictures: the logged run did not complete\n");
-        return false;
+        std::fprintf(stderr, "the logged run of the statistics example did not complete\n");
+        std::filesystem::remove(logPath);
+        return "";
     }
+    std::vector<std::string> arguments = {"--nominal", NOMINAL_HZ};
+    if (svg != nullptr) arguments.insert(arguments.end(), {"--svg", svg->string()});
+    arguments.push_back(logPath.string());
+    std::ostringstream report;
+    const int status = stats::runStatsCommand(arguments, std::cin, report, std::cerr);
+    std::filesystem::remove(logPath);
+    return status == stats::STATS_OK ? report.str() : "";
+}
+
+bool writeStatsExample(const std::filesystem::path& folder)
+{
     const std::filesystem::path svgPath = folder / "stats.svg";
     std::cout << "$ lptfreq-stats --nominal " << NOMINAL_HZ << " --svg " << svgPath.string() << " readings.csv\n";
-    const int status = stats::runStatsCommand({"--nominal", NOMINAL_HZ, "--svg", svgPath.string(), logPath.string()},
-                                              std::cin, std::cout, std::cerr);
+    const std::string report = statsExampleReport(folder, &svgPath);
+    std::cout << report;
     std::cout.flush();
-    std::filesystem::remove(logPath);
-    if (status != stats::STATS_OK) return false;
+    if (report.empty()) return false;
     std::printf("wrote %s\n", svgPath.string().c_str());
     return true;
 }

@@ -3,7 +3,7 @@
 // (no page faults), stays on the CPU it is on (no migration) and runs under
 // SCHED_FIFO at the top priority where permitted (nothing else of this
 // machine's ordinary work preempts it). Interrupts still arrive and the
-// kernel still throttles real-time work; see the README.
+// kernel still throttles real-time work; see docs/hardware.md.
 #pragma once
 
 #if defined(__linux__)

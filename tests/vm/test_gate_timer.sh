@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 
 vm_boot -parallel null
-# As the README advises for real measurements: the kernel's real-time
+# As docs/hardware.md advises for real measurements: the kernel's real-time
 # throttling would take the guest's one CPU from the poller for 50 ms a
 # second, close to the 54.9 ms in which it must see each wrap.
 guest 'echo -1 >/proc/sys/kernel/sched_rt_runtime_us'

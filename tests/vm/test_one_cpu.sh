@@ -1,4 +1,4 @@
-# One CPU with the kernel's real-time throttling off, as the README suggests
+# One CPU with the kernel's real-time throttling off, as docs/hardware.md suggests
 # for long gates: the measuring thread holds the CPU at SCHED_FIFO for the
 # whole gate, so the thread that takes the session's signals never runs. The
 # measuring thread notices an ending signal by itself: a signal 4 s or more
