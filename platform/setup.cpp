@@ -8,6 +8,7 @@
 #include "platform/board_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "platform/message.h"
 #include "platform/ports/port_bus.h"
 #include "platform/ports/privileges.h"
 #include "platform/setting_source.h"
@@ -24,7 +25,7 @@ bool realPorts = false;
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "lptfreq: %s\n", message.c_str());
+    say(Priority::Error, message);
     return EXIT_PLATFORM_ERROR;
 }
 
