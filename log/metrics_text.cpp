@@ -83,9 +83,12 @@ std::string sampleValue(double value)
 {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
-    char text[32];  // the shortest form of any double, in either notation, is shorter
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc{} ? std::string(text, end) : "NaN";
+    // Plain digits where they are few (10000000, 0.125), an exponent where
+    // they would be many (1e-40); the shortest that reads back the same.
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (written.ec != std::errc{}) written = std::to_chars(text, text + sizeof text, value);
+    return written.ec == std::errc{} ? std::string(text, written.ptr) : "NaN";
 }
 
 std::string metricsText(const MetricsLabels& labels, const PassCounts& counts, const std::optional<LatestPass>& latest)

@@ -44,8 +44,8 @@ struct MetricsLabels {
 // escaped as the format asks.
 std::string escapedLabelValue(std::string_view value);
 
-// A sample's value: the shortest decimal that reads back the same, or NaN,
-// +Inf and -Inf.
+// A sample's value: the shortest decimal that reads back the same, in plain
+// digits where they fit in 32 characters; NaN, +Inf and -Inf.
 std::string sampleValue(double value);
 
 // The whole file: HELP and TYPE lines, then the samples; the latest pass's
