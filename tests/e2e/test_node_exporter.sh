@@ -105,6 +105,7 @@ ls "$TEXTFILES" | grep -qv '^lptfreq\.prom$' && fail "files left beside the metr
 
 # A running counter without a signal: the exporter serves its passes as they
 # come, flagged, under its own run.
+: >"$E2E_DIR/running.csv"
 LPTFREQ_SIM="signal=0 speed=0" "$LPTFREQ" --stream --range=0 --gate=0.1 --metrics="$PROM" 10MHz >"$E2E_DIR/running.csv" 2>"$E2E_DIR/err" &
 counter_pid=$!
 for ((polls = 0; polls < 400; polls++)); do

@@ -19,6 +19,7 @@ check_sets() {
     local name=$1 bounding=$2
     shift 2
     local out="$E2E_DIR/$name.csv"
+    : >"$out"  # there before the stream opens it, for the polls below
     LPTFREQ_SIM="signal=1000 speed=0" "$@" "$LPTFREQ" --stream --range=0 --gate=0.1 10MHz >"$out" 2>"$E2E_DIR/$name.err" &
     local pid=$! polls=0
     while [ "$(wc -l <"$out")" -lt 2 ] && kill -0 "$pid" 2>/dev/null && [ "$polls" -lt 400 ]; do
