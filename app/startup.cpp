@@ -113,6 +113,7 @@ int runCounter(int argc, const char* const* argv, const RunSettings& settings)
 {
     const int prepared = prepareRun(argc, argv, settings, stdout);
     if (prepared != STARTUP_CONTINUE) return prepared;
+    readinglog::holdPassMetricsMessages();  // said after the screen, not across it
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {
         readinglog::closePassMetrics();

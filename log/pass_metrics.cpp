@@ -1,5 +1,7 @@
 #include "log/pass_metrics.h"
 
+#include <cstdint>
+
 #include "log/atomic_file.h"
 #include "log/metrics_text.h"
 #include "log/run_label.h"
@@ -15,10 +17,15 @@ struct PassMetrics {
     std::string path;  // empty: no metrics
     MetricsLabels labels;
     PassCounts counts;
-    bool failing = false;  // the last write failed (and was said)
+    bool failing = false;          // the last write failed
+    bool held = false;             // messages wait for the end of the run
+    std::uint64_t failedWrites = 0;
+    std::string firstFailure;      // why the first failed write failed
 };
 
 PassMetrics metrics;
+
+std::string fileName() { return "the metrics file " + platform::quotedValue(metrics.path); }
 
 }  // namespace
 
@@ -53,16 +60,25 @@ void updatePassMetrics(const PassReading& reading)
     countPass(metrics.counts, reading.flags);
     const LatestPass latest{reading.pass, reading.shownHz, statedUncertaintyHz(reading), reading.flags, reading.gateEndMs};
     const auto error = replaceFile(metrics.path, metricsText(metrics.labels, metrics.counts, latest));
-    const std::string file = "the metrics file " + platform::quotedValue(metrics.path);
-    if (error && !metrics.failing)
-        platform::say(platform::Priority::Warning, file + " cannot be written (the readings go on): " + *error);
-    else if (!error && metrics.failing)
-        platform::say(platform::Priority::Info, file + " is written again");
+    if (error && ++metrics.failedWrites == 1) metrics.firstFailure = *error;
+    if (!metrics.held && error && !metrics.failing)
+        platform::say(platform::Priority::Warning, fileName() + " cannot be written (the readings go on): " + *error);
+    else if (!metrics.held && !error && metrics.failing)
+        platform::say(platform::Priority::Info, fileName() + " is written again");
     metrics.failing = error.has_value();
 }
 
+void holdPassMetricsMessages() { metrics.held = true; }
+
 bool passMetricsOn() { return !metrics.path.empty(); }
 
-void closePassMetrics() { metrics = PassMetrics{}; }
+void closePassMetrics()
+{
+    if (metrics.held && metrics.failedWrites > 0)
+        platform::say(platform::Priority::Warning, fileName() + " could not be written after " +
+                                                       std::to_string(metrics.failedWrites) + " passes (the first time: " +
+                                                       metrics.firstFailure + ")");
+    metrics = PassMetrics{};
+}
 
 }  // namespace readinglog

@@ -30,10 +30,16 @@ int openPassMetrics(const std::string& path, const char* setting = "LPTFREQ_METR
 // works again: the measurement goes on either way.
 void updatePassMetrics(const PassReading& reading);
 
+// Holds those messages until closePassMetrics, for a run whose screen
+// holds the terminal meanwhile.
+void holdPassMetricsMessages();
+
 // Whether a metrics file is being written.
 bool passMetricsOn();
 
-// Ends the run's metrics; the file stays as the last pass left it.
+// Ends the run's metrics; the file stays as the last pass left it. Where the
+// messages were held, says how many writes failed, if any, and why the
+// first did.
 void closePassMetrics();
 
 }  // namespace readinglog

@@ -225,6 +225,27 @@ TEST_F(PassMetricsFile, SaysAFailedWriteOnceAndWhenItWorksAgain)
     EXPECT_NE(fileText(path_).find("flag=\"none\"} 4\n"), std::string::npos) << fileText(path_);
 }
 
+// Under the measurement screen nothing is said while the terminal is the
+// screen's: the failed writes are told once the run is over.
+TEST_F(PassMetricsFile, HeldMessagesAreSaidAtTheEnd)
+{
+    ASSERT_EQ(openPassMetrics(path_), 0);
+    holdPassMetricsMessages();
+    fs::remove_all(folder_);
+    ::testing::internal::CaptureStderr();
+    updatePassMetrics(pass(1, 0));
+    updatePassMetrics(pass(2, 0));
+    fs::create_directory(folder_);
+    updatePassMetrics(pass(3, 0));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ::testing::internal::CaptureStderr();
+    closePassMetrics();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "lptfreq: the metrics file " + platform::quotedValue(path_.string()) +
+                  " could not be written after 2 passes (the first time: creating the temporary file: No such file or "
+                  "directory)\n");
+}
+
 // The measurement screen's passes update the file as the stream's do, with
 // or without the reading log.
 class ScreenMetrics : public testing_support::LoggedCounterTest {
