@@ -75,7 +75,7 @@ bool passMetricsOn() { return !metrics.path.empty(); }
 void closePassMetrics()
 {
     if (metrics.held && metrics.failedWrites > 0)
-        platform::say(platform::Priority::Warning, fileName() + " could not be written after " +
+        platform::say(platform::Priority::Warning, fileName() + " could not be written at " +
                                                        std::to_string(metrics.failedWrites) + " passes (the first time: " +
                                                        metrics.firstFailure + ")");
     metrics = PassMetrics{};

@@ -242,7 +242,7 @@ TEST_F(PassMetricsFile, HeldMessagesAreSaidAtTheEnd)
     closePassMetrics();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "lptfreq: the metrics file " + platform::quotedValue(path_.string()) +
-                  " could not be written after 2 passes (the first time: creating the temporary file: No such file or "
+                  " could not be written at 2 passes (the first time: creating the temporary file: No such file or "
                   "directory)\n");
 }
 
