@@ -7,12 +7,19 @@
 #include "app/reading_setting.h"
 #include "app/startup.h"
 #include "app/stream_mode.h"
+#include "log/pass_metrics.h"
+#include "platform/message.h"
 #include "platform/setting_source.h"
 #include "platform/setup.h"
 #include "platform/stream_signals.h"
 #include "platform/version.h"
 
 namespace {
+
+platform::SettingSource metricsSource(const app::Options& options)
+{
+    return {"LPTFREQ_METRICS", "--metrics", options.metrics};
+}
 
 // The settings of the run from the options and, where none was given, the
 // environment.
@@ -22,6 +29,9 @@ app::RunSettings runSettings(const app::Options& options)
     const platform::SettingSource log{"LPTFREQ_LOG", "--log", options.log};
     settings.logPath = log.text();
     settings.logSetting = log.name();
+    const platform::SettingSource metrics = metricsSource(options);
+    settings.metricsPath = metrics.text();
+    settings.metricsSetting = metrics.name();
     settings.board = platform::onRealPorts() ? "ports" : "sim";
     return settings;
 }
@@ -30,7 +40,18 @@ int chooseReading(const app::Options& options)
 {
     const platform::SettingSource reading{"LPTFREQ_READING", "--reading", options.reading};
     if (auto error = app::parseReadingSetting(reading.text().c_str(), app::chosenReading)) {
-        std::fprintf(stderr, "lptfreq: %s\n", reading.renamed(*error).c_str());
+        platform::say(platform::Priority::Error, reading.renamed(*error));
+        return app::EXIT_PLATFORM_ERROR;
+    }
+    return 0;
+}
+
+// A metrics file the node exporter would not read is a bad setting.
+int checkMetrics(const app::Options& options)
+{
+    const platform::SettingSource metrics = metricsSource(options);
+    if (auto error = readinglog::checkMetricsPath(metrics.text())) {
+        platform::say(platform::Priority::Error, metrics.renamed(*error));
         return app::EXIT_PLATFORM_ERROR;
     }
     return 0;
@@ -54,6 +75,7 @@ int main(int argc, char** argv)
         return app::EXIT_NORMAL;
     }
     if (const int status = chooseReading(options); status != 0) return status;
+    if (const int status = checkMetrics(options); status != 0) return status;
     if (options.stream) platform::holdStreamSignals();
     const int platformStatus = platform::setUpPlatform({options.board, options.sim});
     if (platformStatus != 0) return platformStatus;

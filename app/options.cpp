@@ -12,6 +12,7 @@
 #include "state/counter_state.h"
 #include "app/frequency_text.h"
 #include "platform/decimal.h"
+#include "platform/message.h"
 #include "platform/quoted_value.h"
 
 namespace app {
@@ -34,6 +35,7 @@ enum OptionCode : int {
     OPTION_COUNT,
     OPTION_HELP,
     OPTION_VERSION,
+    OPTION_METRICS,
 };
 
 constexpr option LONG_OPTIONS[] = {
@@ -42,7 +44,8 @@ constexpr option LONG_OPTIONS[] = {
     {"range", required_argument, nullptr, OPTION_RANGE},   {"gate", required_argument, nullptr, OPTION_GATE},
     {"offset", required_argument, nullptr, OPTION_OFFSET}, {"stream", no_argument, nullptr, OPTION_STREAM},
     {"count", required_argument, nullptr, OPTION_COUNT},   {"help", no_argument, nullptr, OPTION_HELP},
-    {"version", no_argument, nullptr, OPTION_VERSION},     {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, OPTION_VERSION},     {"metrics", required_argument, nullptr, OPTION_METRICS},
+    {nullptr, 0, nullptr, 0},
 };
 
 // The ranges by index and by the lower edge of their band.
@@ -54,7 +57,8 @@ constexpr RangeName RANGE_NAMES[RANGE_COUNT] = {{"0", "20"}, {"1", "2k"}, {"2", 
 
 int badValue(const char* option, const char* value, const char* expected)
 {
-    std::fprintf(stderr, "lptfreq: --%s: bad value %s (%s)\n", option, platform::quotedValue(value).c_str(), expected);
+    platform::say(platform::Priority::Error,
+                  "--" + std::string(option) + ": bad value " + platform::quotedValue(value) + " (" + expected + ")");
     return OPTIONS_BAD_VALUE;
 }
 
@@ -118,6 +122,7 @@ int takeOption(int code, const char* value, Options& out)
         break;
     case OPTION_HELP: out.help = true; break;
     case OPTION_VERSION: out.version = true; break;
+    case OPTION_METRICS: out.metrics = value; break;
     default: return OPTIONS_USAGE;
     }
     return OPTIONS_READ;
@@ -125,9 +130,9 @@ int takeOption(int code, const char* value, Options& out)
 
 int notUnderstood(const char* argument, int code)
 {
-    if (code == ':') std::fprintf(stderr, "lptfreq: %s needs a value\n", argument);
-    else std::fprintf(stderr, "lptfreq: unknown option %s (lptfreq --help lists them)\n",
-                      platform::quotedValue(argument).c_str());
+    if (code == ':') platform::say(platform::Priority::Error, std::string(argument) + " needs a value");
+    else platform::say(platform::Priority::Error,
+                       "unknown option " + platform::quotedValue(argument) + " (lptfreq --help lists them)");
     return OPTIONS_USAGE;
 }
 
@@ -154,7 +159,7 @@ int readOptions(int argc, char* const* argv, Options& out)
         next = optind;
     }
     if (out.count && !out.stream) {
-        std::fprintf(stderr, "lptfreq: --count: only with --stream\n");
+        platform::say(platform::Priority::Error, "--count: only with --stream");
         return OPTIONS_BAD_VALUE;
     }
     out.operands.push_back(argc > 0 ? argv[0] : "lptfreq");

@@ -16,6 +16,8 @@ struct RunSettings {
     std::optional<float> offsetHz;           // --offset
     std::string logPath;                     // empty: no log
     std::string logSetting = "LPTFREQ_LOG";  // how the path was given, for the messages
+    std::string metricsPath;                         // empty: no metrics file
+    std::string metricsSetting = "LPTFREQ_METRICS";  // how the path was given, for the messages
     std::string board = "sim";               // the board's name in the log: "sim", or "ports" (the base is added)
 };
 

@@ -7,12 +7,14 @@
 
 #include "state/counter_state.h"
 #include "app/frequency_text.h"
+#include "log/pass_metrics.h"
 #include "log/reading_log.h"
 #include "app/reading_setting.h"
 #include "log/run_label.h"
 #include "app/run_settings.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "platform/message.h"
 #include "platform/pc_hardware.h"
 #include "platform/quoted_value.h"
 #include "ui/main_menu.h"
@@ -35,9 +37,9 @@ double expectedReference(int argc, const char* argument)
     if (argc != 2) return 0.0;
     const FrequencyText reference = readFrequency(argument);
     if (!reference.notUnderstood.empty()) {
-        std::fprintf(stderr, "lptfreq: reference frequency %s: %s not understood (%s)\n",
-                     platform::quotedValue(argument).c_str(), platform::quotedValue(reference.notUnderstood).c_str(),
-                     FREQUENCY_FORMS);
+        platform::say(platform::Priority::Error, "reference frequency " + platform::quotedValue(argument) + ": " +
+                                                     platform::quotedValue(reference.notUnderstood) +
+                                                     " not understood (" + FREQUENCY_FORMS + ")");
         return 0.0;
     }
     const double expected = reference.hz / pc::REFERENCE_DIVIDER;
@@ -50,6 +52,11 @@ double expectedReference(int argc, const char* argument)
 
 void printUsage(std::FILE* out)
 {
+    // On standard error it is a message: in the journal, an error.
+    if (out == stderr) {
+        platform::sayUnnamed(platform::Priority::Error, "syntax: lptfreq reference frequency(Hz)\n");
+        return;
+    }
     std::fputs("syntax: lptfreq reference frequency(Hz)\n\n", out);
     std::fflush(out);
 }
@@ -64,7 +71,7 @@ int startUp(int argc, const char* const* argv, std::FILE* usageOut)
     state.lptBase = bus.readBiosWord(pc::BIOS_DATA_SEGMENT, pc::BIOS_LPT1_BASE_OFFSET);
     state.statusPort = static_cast<std::uint16_t>(state.lptBase + pc::LPT_STATUS_OFFSET);
     if (state.lptBase == 0) {
-        std::fprintf(stderr, "lptfreq: no parallel port LPT1 (the BIOS lists no base address for it)\n");
+        platform::say(platform::Priority::Error, "no parallel port LPT1 (the BIOS lists no base address for it)");
         return EXIT_PLATFORM_ERROR;
     }
 
@@ -94,6 +101,11 @@ int prepareRun(int argc, const char* const* argv, const RunSettings& settings, s
     const int logStatus = readinglog::openReadingLog(settings.logPath.c_str(), settings.logSetting.c_str());
     if (logStatus != 0) return logStatus;
     readinglog::labelRun(settings.board);
+    if (const int metricsStatus = readinglog::openPassMetrics(settings.metricsPath, settings.metricsSetting.c_str());
+        metricsStatus != 0) {
+        readinglog::closeReadingLog();
+        return metricsStatus;
+    }
     return STARTUP_CONTINUE;
 }
 
@@ -101,8 +113,10 @@ int runCounter(int argc, const char* const* argv, const RunSettings& settings)
 {
     const int prepared = prepareRun(argc, argv, settings, stdout);
     if (prepared != STARTUP_CONTINUE) return prepared;
+    readinglog::holdPassMetricsMessages();  // said after the screen, not across it
     const int sessionStatus = platform::console().beginSession();
     if (sessionStatus != 0) {
+        readinglog::closePassMetrics();
         readinglog::closeReadingLog();
         return sessionStatus;
     }
@@ -113,6 +127,7 @@ int runCounter(int argc, const char* const* argv, const RunSettings& settings)
     state.textColor = 7;
     ui::resetScreen(25);
     platform::console().endSession();
+    readinglog::closePassMetrics();
     // A log that stopped on a write error is said after the terminal is back.
     return readinglog::closeReadingLog() != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL;
 }

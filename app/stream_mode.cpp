@@ -10,10 +10,14 @@
 
 #include "state/counter_state.h"
 #include "log/bounded_write.h"
+#include "log/pass_metrics.h"
 #include "log/reading_log.h"
+#include "log/run_label.h"
 #include "app/startup.h"
+#include "app/stream_notices.h"
 #include "measure/calibration.h"
 #include "platform/bus.h"
+#include "platform/message.h"
 #include "platform/stream_signals.h"
 #include "ui/measurement_screen.h"
 
@@ -23,9 +27,10 @@ namespace {
 
 using counter::state;
 using readinglog::formatLogHeader;
-using readinglog::formatPassLine;
+using readinglog::formatLogLine;
 using readinglog::logLine;
 using readinglog::LOG_LINE_SIZE;
+using readinglog::PassReading;
 
 enum class Written { Whole, ReaderGone, Failed };
 
@@ -51,39 +56,60 @@ Written writeOutput(const char* line)
     return Written::Whole;
 }
 
-// The line to standard output and, with --log, to the file, between two
-// measurements and never cut by a signal.
-Written emit(const char* line, bool toLog)
+// The line to standard output and, for a pass, to the log (--log) and the
+// metrics file (--metrics), between two measurements and never cut by a
+// signal.
+Written emit(const char* line, const PassReading* pass)
 {
     std::lock_guard lock(platform::streamLineLock());
     const Written written = writeOutput(line);
-    if (toLog && written != Written::Failed) logLine(line);
+    if (pass != nullptr && written != Written::Failed) {
+        logLine(line);
+        readinglog::updatePassMetrics(*pass);
+    }
     return written;
 }
 
+// In the journal: what the pass shows of the board, when that changed.
+void tellJournal(BoardWatch& watch, unsigned flags, bool toJournal)
+{
+    if (!toJournal) return;
+    for (const Notice& notice : boardNotices(watch, flags)) platform::say(notice.priority, notice.text);
+}
+
 // Writes the header and the passes; the status of the way it ended.
-int streamPasses(std::optional<std::uint64_t> count)
+int streamPasses(std::optional<std::uint64_t> count, bool toJournal)
 {
     char line[LOG_LINE_SIZE];
     formatLogHeader(line, sizeof line);
-    Written written = emit(line, false);
+    Written written = emit(line, nullptr);
+    BoardWatch watch;
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
-        measureStreamPass(static_cast<std::uint32_t>(pass), line, sizeof line);
-        written = emit(line, true);
+        const PassReading reading = measureStreamPass(static_cast<std::uint32_t>(pass));
+        formatLogLine(reading, line, sizeof line);
+        written = emit(line, &reading);
+        tellJournal(watch, reading.flags, toJournal);
     }
     if (written != Written::Failed) return EXIT_NORMAL;
-    std::fprintf(stderr, "lptfreq: cannot write to standard output: %s\n", std::strerror(outputError));
+    platform::say(platform::Priority::Error, std::string("cannot write to standard output: ") + std::strerror(outputError));
     return EXIT_PLATFORM_ERROR;
+}
+
+// The settings in force once start-up has applied the presets.
+StreamStart streamStart(const RunSettings& settings)
+{
+    return {readinglog::runLabel.board, readinglog::runLabel.referenceHz, state.rangeIndex, state.gateSeconds,
+            state.reading,              settings.logPath,                 settings.metricsPath};
 }
 
 }  // namespace
 
-void measureStreamPass(std::uint32_t pass, char* line, std::size_t size)
+PassReading measureStreamPass(std::uint32_t pass)
 {
     state.gateSeconds = counter::gateTimes[state.gateIndex];
     const bool calibrationProtected = ui::calibrateUnlessFitted();
     const ui::ShownReading shown = ui::measureShownReading();
-    formatPassLine(pass, shown.hz, calibrationProtected, line, size);
+    return readinglog::passReading(pass, shown.hz, calibrationProtected);
 }
 
 int runStream(int argc, const char* const* argv, const RunSettings& settings, std::optional<std::uint64_t> count)
@@ -92,11 +118,16 @@ int runStream(int argc, const char* const* argv, const RunSettings& settings, st
     if (prepared != STARTUP_CONTINUE) return prepared;
     std::string error;
     if (!platform::startStreamSignalWatch(error)) {
-        std::fprintf(stderr, "lptfreq: %s\n", error.c_str());
+        platform::say(platform::Priority::Error, error);
+        readinglog::closePassMetrics();
         readinglog::closeReadingLog();
         return EXIT_PLATFORM_ERROR;
     }
-    const int status = streamPasses(count);
+    state.gateSeconds = counter::gateTimes[state.gateIndex];
+    const bool toJournal = platform::standardErrorIsJournal();
+    if (toJournal) platform::say(platform::Priority::Info, startLine(streamStart(settings)));
+    const int status = streamPasses(count, toJournal);
+    readinglog::closePassMetrics();
     const int logEnd = readinglog::closeReadingLog();
     return status != EXIT_NORMAL ? status : (logEnd != 0 ? EXIT_PLATFORM_ERROR : EXIT_NORMAL);
 }

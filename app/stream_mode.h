@@ -10,12 +10,13 @@
 #include <optional>
 
 #include "app/run_settings.h"
+#include "log/reading_log.h"
 
 namespace app {
 
-// The line of the next pass, measured: a calibration, then the range's input
-// (in fit mode one gate of both). `line` holds LOG_LINE_SIZE bytes.
-void measureStreamPass(std::uint32_t pass, char* line, std::size_t size);
+// The next pass, measured: a calibration, then the range's input (in fit
+// mode one gate of both).
+readinglog::PassReading measureStreamPass(std::uint32_t pass);
 
 // The whole run: start-up, the log (--log), `count` readings or until a
 // signal ends it. Returns the exit status: 0 after the last reading or when

@@ -16,6 +16,7 @@
 
 #include "state/counter_state.h"
 #include "log/bounded_write.h"
+#include "log/pass_metrics.h"
 #include "log/reading_log_columns.h"
 #include "log/run_label.h"
 #include "measure/measurement.h"
@@ -23,6 +24,7 @@
 #include "measure/pass_verdict.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "platform/message.h"
 #include "platform/quoted_value.h"
 #include "platform/utc_time.h"
 
@@ -124,7 +126,7 @@ std::string shortestNumber(double value)
 // and the dead time before the gate.
 void appendRunAndUncertainty(const PassReading& r, char* out, std::size_t size)
 {
-    const double uncertaintyHz = measure::fittedRelativeUncertainty(r.signal, r.reference) * std::fabs(r.signal.fittedHz);
+    const double uncertaintyHz = statedUncertaintyHz(r);
     char input[16] = "";
     if (r.signal.inputDivider != 0) std::snprintf(input, sizeof input, "div%u", static_cast<unsigned>(r.signal.inputDivider));
     std::snprintf(out, size, ",%s,%s,%s,%.3g,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
@@ -201,6 +203,11 @@ std::FILE* openForAppending(const char* path)
 
 }  // namespace
 
+double statedUncertaintyHz(const PassReading& reading)
+{
+    return measure::fittedRelativeUncertainty(reading.signal, reading.reference) * std::fabs(reading.signal.fittedHz);
+}
+
 void formatFlags(unsigned flags, char* out, std::size_t size)
 {
     std::size_t used = 0;
@@ -258,17 +265,18 @@ int openReadingLog(const char* path, const char* setting)
     if (path == nullptr || *path == '\0') return 0;
     std::FILE* file = openForAppending(path);
     if (file == nullptr) {
-        std::fprintf(stderr, "lptfreq: %s: cannot open %s: %s\n", setting, platform::quotedValue(path).c_str(),
-                     errno == ENXIO ? "a FIFO that no process reads" : std::strerror(errno));
+        const char* reason = errno == ENXIO ? "a FIFO that no process reads" : std::strerror(errno);
+        platform::say(platform::Priority::Error,
+                      std::string(setting) + ": cannot open " + platform::quotedValue(path) + ": " + reason);
         return platform::EXIT_PLATFORM_ERROR;
     }
     if (beginReadingLog(file, path, readingLog.wallStartMs)) return 0;
-    std::fprintf(stderr, "lptfreq: %s: cannot write %s: %s\n", setting, platform::quotedValue(path).c_str(),
-                 readingLog.stopReason.c_str());
+    platform::say(platform::Priority::Error, std::string(setting) + ": cannot write " + platform::quotedValue(path) +
+                                                 ": " + readingLog.stopReason);
     return platform::EXIT_PLATFORM_ERROR;
 }
 
-void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtected, char* out, std::size_t size)
+PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected)
 {
     PassReading reading;
     reading.pass = pass;
@@ -288,7 +296,7 @@ void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtecte
     reading.referenceHz = runLabel.referenceHz;
     reading.board = runLabel.board;
     dateGate(reading, reading.signal);
-    formatLogLine(reading, out, size);
+    return reading;
 }
 
 void logLine(const char* line)
@@ -298,10 +306,14 @@ void logLine(const char* line)
 
 void logPass(std::uint32_t pass, double shownHz, bool calibrationProtected)
 {
-    if (readingLog.file == nullptr) return;
-    char line[LINE_SIZE];
-    formatPassLine(pass, shownHz, calibrationProtected, line, sizeof line);
-    logLine(line);
+    if (readingLog.file == nullptr && !passMetricsOn()) return;
+    const PassReading reading = passReading(pass, shownHz, calibrationProtected);
+    if (readingLog.file != nullptr) {
+        char line[LINE_SIZE];
+        formatLogLine(reading, line, sizeof line);
+        logLine(line);
+    }
+    updatePassMetrics(reading);
 }
 
 int closeReadingLog()
@@ -313,9 +325,8 @@ int closeReadingLog()
     const ReadingLog ended = std::move(readingLog);
     readingLog = ReadingLog{};
     if (ended.stopReason.empty()) return 0;
-    std::fprintf(stderr, "lptfreq: the reading log %s stopped after %llu lines: %s\n",
-                 platform::quotedValue(ended.path).c_str(), static_cast<unsigned long long>(ended.linesWritten),
-                 ended.stopReason.c_str());
+    platform::say(platform::Priority::Error, "the reading log " + platform::quotedValue(ended.path) + " stopped after " +
+                                                 std::to_string(ended.linesWritten) + " lines: " + ended.stopReason);
     return platform::EXIT_PLATFORM_ERROR;
 }
 

@@ -61,6 +61,10 @@ int openReadingLog(const char* path, const char* setting = "LPTFREQ_LOG");
 // written; the reason is then in readingLog.stopReason.
 bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs);
 
+// The fitted reading's standard uncertainty as the log states it, hertz (0
+// where no fit was possible); the same whichever reading is shown.
+double statedUncertaintyHz(const PassReading& reading);
+
 // The flag words separated by blanks, into `out` (always terminated).
 void formatFlags(unsigned flags, char* out, std::size_t size);
 
@@ -70,15 +74,16 @@ void formatLogLine(const PassReading& reading, char* out, std::size_t size);
 // The header line without its line end, into `out` (always terminated).
 void formatLogHeader(char* out, std::size_t size);
 
-// The line of the pass just shown, from the state, the run's label and the
-// last measurements, into `out` (always terminated).
-void formatPassLine(std::uint32_t pass, double shownHz, bool calibrationProtected, char* out, std::size_t size);
+// The pass just shown, from the state, the run's label and the last
+// measurements.
+PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected);
 
 // Appends a line (without its line end) to the log; does nothing while
 // logging is off. Called between measurements only.
 void logLine(const char* line);
 
-// Appends the line of the pass just shown; does nothing while logging is off.
+// Appends the line of the pass just shown and updates the metrics file;
+// does nothing while both are off.
 void logPass(std::uint32_t pass, double shownHz, bool calibrationProtected);
 
 // Closes the log at the end of the run. Returns 0, or 2 after saying on

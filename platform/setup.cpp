@@ -8,6 +8,7 @@
 #include "platform/board_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "platform/message.h"
 #include "platform/ports/port_bus.h"
 #include "platform/ports/privileges.h"
 #include "platform/setting_source.h"
@@ -24,7 +25,7 @@ bool realPorts = false;
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "lptfreq: %s\n", message.c_str());
+    say(Priority::Error, message);
     return EXIT_PLATFORM_ERROR;
 }
 
@@ -49,8 +50,9 @@ int setUpPlatform(const PlatformOptions& options)
         sim::SimSettings settings;
         if (auto error = sim::parseSimSettings(simSource.text(), settings)) return fail(simSource.renamed(*error));
         theBus = std::make_unique<sim::SimulatedPc>(settings);
-        // Under sudo the simulation needs none of root's powers: the log it
-        // opens is the calling user's.
+        // The simulation needs none of its caller's powers: under sudo it
+        // becomes the calling user (the log it opens is theirs), and whoever
+        // it runs as, no capability is left in any set.
         std::string error;
         if (!ports::dropPrivileges(ports::KeptCapabilities::None, error)) return fail(error);
     }

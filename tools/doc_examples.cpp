@@ -71,7 +71,7 @@ std::vector<std::string> streamLines(const tools::CounterRun& run, int passes, c
         readinglog::formatLogHeader(line, sizeof line);
         lines.emplace_back(line);
         for (int pass = 1; pass <= passes; ++pass) {
-            app::measureStreamPass(static_cast<std::uint32_t>(pass), line, sizeof line);
+            readinglog::formatLogLine(app::measureStreamPass(static_cast<std::uint32_t>(pass)), line, sizeof line);
             readinglog::logLine(line);
             lines.emplace_back(line);
         }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/exit_safety.h"
+#include "platform/message.h"
 #include "platform/pc_hardware.h"
 #include "platform/ports/lpt_discovery.h"
 #include "platform/ports/physical_memory.h"
@@ -124,7 +125,7 @@ std::unique_ptr<PortBus> openPortBus(std::optional<std::uint16_t> base, std::str
     }
     std::string notice;
     const auto lptBase = discoverLptBase(base, machinePortSources(), error, notice);
-    if (!notice.empty()) std::fprintf(stderr, "lptfreq: %s\n", notice.c_str());
+    if (!notice.empty()) say(Priority::Warning, notice);
     std::optional<std::string> denied;
     if (lptBase) denied = requestPortAccess(lptPorts(*lptBase));
     if (!lptBase || denied) {

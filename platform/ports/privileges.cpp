@@ -87,24 +87,64 @@ bool clearBoundingSet(std::string& error)
     return true;
 }
 
+// The ambient set and, where CAP_SETPCAP allows it, the bounding set
+// emptied; no-new-privileges keeps any capability the bounding set still
+// names from coming back through an exec.
+bool closeExecInheritance(std::string& error)
+{
+    capng_get_caps_process();
+    const bool mayBound = capng_have_capability(CAPNG_EFFECTIVE, CAP_SETPCAP) != 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return failed("setting no-new-privileges", error);
+    if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
+        return failed("emptying the ambient set", error);
+    return !mayBound || clearBoundingSet(error);
+}
+
 // A user that is not root but was given capabilities (a service's ambient
-// ones) keeps the same two as after sudo. Ambient, inheritable and, where
-// CAP_SETPCAP allows it, bounding sets are emptied; no-new-privileges keeps
-// any capability the bounding set still names from coming back through an
-// exec.
+// ones) keeps the same two as after sudo, with the inheritable set emptied
+// and no way through an exec to more.
 bool keepOnlyMeasurementCapabilitiesAsUser(std::string& error)
 {
     capng_get_caps_process();
     bool held[std::size(MEASUREMENT_CAPABILITIES)];
     for (std::size_t i = 0; i < std::size(MEASUREMENT_CAPABILITIES); ++i)
         held[i] = capng_have_capability(CAPNG_PERMITTED, MEASUREMENT_CAPABILITIES[i]) != 0;
-    const bool mayBound = capng_have_capability(CAPNG_EFFECTIVE, CAP_SETPCAP) != 0;
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return failed("setting no-new-privileges", error);
-    if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
-        return failed("emptying the ambient set", error);
-    if (mayBound && !clearBoundingSet(error)) return false;
+    if (!closeExecInheritance(error)) return false;
     if (!recordOnlyMeasurementCapabilities(held, error)) return false;
     if (capng_apply(CAPNG_SELECT_CAPS) != 0) return failed("keeping the measurement's capabilities", error);
+    return true;
+}
+
+std::string capabilityName(unsigned capability)
+{
+    const char* name = capng_capability_to_name(capability);
+    return name != nullptr ? name : std::to_string(capability);
+}
+
+// A capability still held in the effective, permitted, inheritable or
+// ambient set, as the kernel now says.
+std::optional<std::string> capabilityInAnySet()
+{
+    if (capng_get_caps_process() != 0) return "libcap-ng cannot read the capabilities after emptying them";
+    for (unsigned capability = 0; prctl(PR_CAPBSET_READ, capability, 0, 0, 0) >= 0; ++capability)
+        for (capng_type_t set : {CAPNG_EFFECTIVE, CAPNG_PERMITTED, CAPNG_INHERITABLE, CAPNG_AMBIENT})
+            if (capng_have_capability(set, capability))
+                return "capability " + capabilityName(capability) + " is still held after emptying the sets";
+    return std::nullopt;
+}
+
+// The simulated board needs no capability: every set is emptied, whoever
+// the process runs as and whatever its caller granted (a service's ambient
+// ones, root's own), the bounding set where CAP_SETPCAP allows it.
+bool dropEveryCapability(std::string& error)
+{
+    if (!closeExecInheritance(error)) return false;
+    capng_clear(CAPNG_SELECT_CAPS);
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0) return failed("emptying the capability sets", error);
+    if (auto left = capabilityInAnySet()) {
+        error = std::string(CANNOT_DROP) + *left;
+        return false;
+    }
     return true;
 }
 
@@ -132,9 +172,7 @@ std::optional<std::string> capabilityLeft(KeptCapabilities kept)
     }
     const auto capability = unwantedCapability(effective, permitted, keptCapabilityMask(kept));
     if (!capability) return std::nullopt;
-    const char* name = capng_capability_to_name(static_cast<unsigned>(*capability));
-    return std::string("capability ") + (name != nullptr ? name : std::to_string(*capability)) +
-           " is still held after the change";
+    return "capability " + capabilityName(static_cast<unsigned>(*capability)) + " is still held after the change";
 }
 
 }  // namespace
@@ -209,7 +247,7 @@ bool dropPrivileges(KeptCapabilities kept, std::string& error)
     if (target) {
         if (!changeUserKeeping(*target, kept, error)) return false;
     } else if (kept == KeptCapabilities::None) {
-        return true;  // the simulation not started through sudo: as it was started
+        return dropEveryCapability(error);  // the simulation not started through sudo: as it was started, without capabilities
     } else if (ids.effectiveUid != ROOT_UID) {
         if (!keepOnlyMeasurementCapabilitiesAsUser(error)) return false;
     } else {
@@ -223,7 +261,7 @@ bool dropPrivileges(KeptCapabilities kept, std::string& error)
         error = std::string(CANNOT_DROP) + *left;
         return false;
     }
-    return true;
+    return kept == KeptCapabilities::Measurement || dropEveryCapability(error);
 }
 
 }  // namespace platform::ports

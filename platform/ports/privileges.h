@@ -62,9 +62,10 @@ std::optional<int> unwantedCapability(std::uint64_t effective, std::uint64_t per
 std::string changeIdFailure(int status);
 
 // Called once the ports are open (`kept` Measurement), or once the simulated
-// board is made (None: under sudo it becomes the calling user with no
-// capability at all, before the reading log is opened; otherwise it changes
-// nothing). Started through sudo it becomes the user
+// board is made (None: under sudo it becomes the calling user, before the
+// reading log is opened; whoever it runs as, it is left with no capability
+// in any set, effective, permitted, inheritable, ambient and, where
+// CAP_SETPCAP allows it, bounding, and with no-new-privileges set). Started through sudo it becomes the user
 // who called sudo: no supplementary groups, their group, their user id. As
 // that user, or as one who was not root to begin with but was given
 // capabilities (a service's ambient ones), it keeps only CAP_SYS_NICE and

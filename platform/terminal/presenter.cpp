@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_safety.h"
+#include "platform/message.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/no_color.h"
@@ -103,8 +104,7 @@ void Presenter::loop()
             const int failure = errno;
             makeHardwareSafe();
             restoreTerminal();
-            std::fprintf(stderr, "lptfreq: the terminal presenter failed: %s\n", std::strerror(failure));
-            std::fflush(stderr);
+            say(Priority::Error, std::string("the terminal presenter failed: ") + std::strerror(failure));
             _exit(EXIT_PLATFORM_ERROR);
         }
         if ((watched[1].revents & POLLIN) != 0) handleSignals();

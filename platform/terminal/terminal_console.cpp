@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/message.h"
 #include "platform/terminal/presenter.h"
 
 namespace platform::terminal {
@@ -41,12 +42,12 @@ int TerminalConsole::beginSession()
 {
     if (presenter_) return 0;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fputs("lptfreq: standard input and output must be a terminal\n", stderr);
+        say(Priority::Error, "standard input and output must be a terminal");
         return EXIT_PLATFORM_ERROR;
     }
     auto presenter = std::make_unique<Presenter>(keys_);
     if (std::optional<std::string> error = presenter->start()) {
-        std::fprintf(stderr, "lptfreq: %s\n", error->c_str());
+        say(Priority::Error, *error);
         return EXIT_PLATFORM_ERROR;
     }
     presenter_ = std::move(presenter);

@@ -77,13 +77,18 @@ stream_until_line "$E2E_DIR/term.csv" TERM 0
 stream_until_line "$E2E_DIR/int.csv" INT 130
 
 # Bad option values: status 2 and a message naming the option.
-for bad in --gate=0.3 --range=3 --count=0 --offset=1x --board=floppy --reading=best "--sim=io-ns=-5"; do
+for bad in --gate=0.3 --range=3 --count=0 --offset=1x --board=floppy --reading=best "--sim=io-ns=-5" --metrics=lptfreq.txt; do
     option=${bad%%=*}
     message=$("$LPTFREQ" --stream "$bad" 10000000 2>&1 </dev/null)
     status=$?
     [ "$status" = 2 ] || fail "$bad ended with $status, expected 2"
     grep -q -- "^lptfreq: $option: " <<<"$message" || fail "$bad: the message does not name $option: $message"
 done
+# A metrics file the node exporter would not read, from the environment.
+message=$(LPTFREQ_METRICS=lptfreq.txt "$LPTFREQ" --stream 10000000 2>&1 </dev/null)
+status=$?
+[ "$status" = 2 ] || fail "LPTFREQ_METRICS=lptfreq.txt ended with $status, expected 2"
+grep -q -- '^lptfreq: LPTFREQ_METRICS: bad value "lptfreq.txt"' <<<"$message" || fail "LPTFREQ_METRICS: not named: $message"
 # An unknown option or one without its value: the usage line and status 1.
 for bad in --colour=red --log; do
     message=$("$LPTFREQ" "$bad" 10000000 2>&1 </dev/null)
@@ -121,7 +126,8 @@ done
 help=$("$LPTFREQ" --help </dev/null 2>/dev/null)
 status=$?
 [ "$status" = 0 ] || fail "--help ended with $status"
-for expected in "usage: lptfreq" "--stream" "LPTFREQ_BOARD" "LPTFREQ_SIM" "LPTFREQ_LOG" "LPTFREQ_READING" "man lptfreq"; do
+for expected in "usage: lptfreq" "--stream" "LPTFREQ_BOARD" "LPTFREQ_SIM" "LPTFREQ_LOG" "LPTFREQ_READING" \
+    "--metrics" "LPTFREQ_METRICS" "JOURNAL_STREAM" "man lptfreq"; do
     grep -qF -- "$expected" <<<"$help" || fail "--help does not mention $expected"
 done
 version=$("$LPTFREQ" --version </dev/null 2>/dev/null)

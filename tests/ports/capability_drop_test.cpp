@@ -55,26 +55,29 @@ std::map<std::string, std::string> parsedSets(const std::string& text)
     return sets;
 }
 
-// In the child: the service user, the drop, then what is left (or why not).
-[[noreturn]] void dropAsServiceUser(const ServiceCase& c, int out)
+// In the child: the service user (or root as it is, where `asRoot`), the
+// drop, then what is left (or why not).
+[[noreturn]] void dropInChild(const std::vector<int>& given, bool asRoot, platform::ports::KeptCapabilities kept, int out)
 {
     std::string report;
     std::string error;
-    if (!testsupport::becomeServiceUser(SERVICE_UID, SERVICE_GID, c.given)) report = "error=becoming the user\n";
-    else if (!platform::ports::dropPrivileges(platform::ports::KeptCapabilities::Measurement, error)) report = "error=" + error + "\n";
+    unsetenv("SUDO_UID");
+    unsetenv("SUDO_GID");
+    if (!asRoot && !testsupport::becomeServiceUser(SERVICE_UID, SERVICE_GID, given)) report = "error=becoming the user\n";
+    else if (!platform::ports::dropPrivileges(kept, error)) report = "error=" + error + "\n";
     else report = threadSets();
     if (write(out, report.data(), report.size()) < 0) _exit(EXIT_FAILURE);
     _exit(EXIT_SUCCESS);
 }
 
-std::string runInChild(const ServiceCase& c)
+std::string runInChild(const std::vector<int>& given, bool asRoot, platform::ports::KeptCapabilities kept)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return "error=pipe";
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        dropAsServiceUser(c, pipeEnds[1]);
+        dropInChild(given, asRoot, kept, pipeEnds[1]);
     }
     close(pipeEnds[1]);
     std::string report;
@@ -92,7 +95,7 @@ TEST_P(ServiceCapabilities, KeepOnlyTheMeasurementsTwoOnceThePortsAreOpen)
 {
     if (geteuid() != 0) GTEST_SKIP() << "making a service user takes root";
     const ServiceCase& c = GetParam();
-    const std::string report = runInChild(c);
+    const std::string report = runInChild(c.given, false, platform::ports::KeptCapabilities::Measurement);
     SCOPED_TRACE(report);
     auto sets = parsedSets(report);
     ASSERT_EQ(sets.count("error"), 0u);
@@ -113,6 +116,41 @@ INSTANTIATE_TEST_SUITE_P(
         ServiceCase{"WithSetpcap", {CAP_SYS_RAWIO, CAP_SYS_NICE, CAP_IPC_LOCK, CAP_SETPCAP}, "0000000000000000"},
         // Without it the bounding set stays; no-new-privileges holds it shut.
         ServiceCase{"WithoutSetpcap", {CAP_SYS_RAWIO, CAP_SYS_NICE, CAP_IPC_LOCK}, "0000000000824000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The simulated board, whatever its caller granted: no capability is left
+// in any set, and the bounding set is emptied where CAP_SETPCAP allowed it.
+struct SimulationCase {
+    const char* name;
+    bool asRoot;            // root as it is (every capability); else the service user given `given`
+    std::vector<int> given;
+    const char* bounding;   // CapBnd after the drop
+};
+
+constexpr const char* NONE = "0000000000000000";
+
+class SimulationCapabilities : public ::testing::TestWithParam<SimulationCase> {};
+
+TEST_P(SimulationCapabilities, LeaveNoCapabilityInAnySet)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "granting capabilities takes root";
+    const SimulationCase& c = GetParam();
+    const std::string report = runInChild(c.given, c.asRoot, platform::ports::KeptCapabilities::None);
+    SCOPED_TRACE(report);
+    auto sets = parsedSets(report);
+    ASSERT_EQ(sets.count("error"), 0u);
+    for (const char* set : {"CapEff", "CapPrm", "CapInh", "CapAmb"}) EXPECT_EQ(sets[set], NONE) << set;
+    EXPECT_EQ(sets["CapBnd"], c.bounding);
+    EXPECT_EQ(sets["NoNewPrivs"], "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulationCapabilities,
+    ::testing::Values(
+        SimulationCase{"ServiceWithSetpcap", false, {CAP_SYS_RAWIO, CAP_SYS_NICE, CAP_IPC_LOCK, CAP_SETPCAP}, NONE},
+        // Without CAP_SETPCAP the bounding set stays as granted; no-new-privileges holds it shut.
+        SimulationCase{"ServiceWithoutSetpcap", false, {CAP_SYS_RAWIO, CAP_SYS_NICE, CAP_IPC_LOCK}, "0000000000824000"},
+        SimulationCase{"RootItself", true, {}, NONE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "app/stream_notices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "measure/pass_verdict.h"
+#include "platform/quoted_value.h"
+
+namespace app {
+
+namespace {
+
+using platform::Priority;
+
+// A range's caption without the blanks that pad it on the screen.
+std::string rangeName(int rangeIndex)
+{
+    if (rangeIndex < 0 || rangeIndex >= counter::RANGE_COUNT) return "?";
+    std::string_view caption = counter::rangeCaptions[static_cast<std::size_t>(rangeIndex)];
+    caption.remove_prefix(std::min(caption.find_first_not_of(' '), caption.size()));
+    caption.remove_suffix(caption.size() - (caption.find_last_not_of(' ') + 1));
+    return std::string(caption);
+}
+
+std::string fileOrNone(const std::string& path) { return path.empty() ? "none" : platform::quotedValue(path); }
+
+// The notice when a condition begins or ends, if it does.
+void noteChange(bool& shown, bool now, const char* begins, const char* ends, std::vector<Notice>& notices)
+{
+    if (now == shown) return;
+    shown = now;
+    notices.push_back(now ? Notice{Priority::Warning, begins} : Notice{Priority::Info, ends});
+}
+
+}  // namespace
+
+std::string startLine(const StreamStart& start)
+{
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "reference %.10g Hz, range %d (%s), gate %g s", start.referenceHz,
+                  start.rangeIndex, rangeName(start.rangeIndex).c_str(), static_cast<double>(start.gateSeconds));
+    return "started: board " + start.board + ", " + numbers + ", reading " +
+           (start.reading == counter::READING_FIT ? "fit" : "classic") + ", log " + fileOrNone(start.logPath) +
+           ", metrics " + fileOrNone(start.metricsPath);
+}
+
+std::vector<Notice> boardNotices(BoardWatch& watch, unsigned flags)
+{
+    std::vector<Notice> notices;
+    if ((flags & measure::FLAG_INTERRUPTED) != 0) return notices;
+    noteChange(watch.noSignal, (flags & measure::FLAG_NO_SIGNAL) != 0,
+               "no signal: the board shows no edge at the range's input, the readings are 0",
+               "a signal again: the board shows edges at the range's input", notices);
+    noteChange(watch.noReference, (flags & measure::FLAG_NO_REFERENCE) != 0,
+               "no reference: the board shows no reference, the readings are not corrected",
+               "the reference again: the readings are corrected", notices);
+    return notices;
+}
+
+}  // namespace app
