@@ -8,11 +8,13 @@
 // over the theory, and the joint gates' figures with the verdicts on every
 // goal.
 //
-//   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]
+//   accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR] [--classic-only]
 //
 // --jobs: worker threads, 1 to 1024 (default: every core); --phase-scale:
 // phases per case times X, above 0 and at most 100 (1 = the full Monte
-// Carlo); --write: puts the figures into SOURCE_DIR/docs/accuracy.md and
+// Carlo); --classic-only: the fixed cases' calibrated passes alone, without
+// the joint gates and the random frequencies, for the classic bound's
+// verdict (the test runs this); --write: puts the figures into SOURCE_DIR/docs/accuracy.md and
 // the chart into SOURCE_DIR/docs/accuracy.svg.
 // Ends with status 1 when a classic reading leaves its bound, or, with at
 // least the full phases, when the joint gates miss a goal (their precision,
@@ -36,6 +38,7 @@ struct Options {
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     double phaseScale = 1.0;
     const char* writeDir = nullptr;
+    bool classicOnly = false;
 };
 
 // More phases than this times the full Monte Carlo's would run for days.
@@ -53,7 +56,12 @@ bool parseEntireNumber(const char* text, T& value)
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    int words = argc;
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--classic-only") == 0) {
+        options.classicOnly = true;
+        --words;
+    }
+    for (int i = 1; i + 1 < words; i += 2) {
         bool parsed = true;
         if (std::strcmp(argv[i], "--jobs") == 0) parsed = parseEntireNumber(argv[i + 1], options.jobs);
         else if (std::strcmp(argv[i], "--phase-scale") == 0) parsed = parseEntireNumber(argv[i + 1], options.phaseScale);
@@ -61,8 +69,21 @@ bool parseOptions(int argc, char** argv, Options& options)
         else return false;
         if (!parsed) return false;
     }
-    return argc % 2 == 1 && options.jobs >= 1 && options.jobs <= MAX_JOBS && options.phaseScale > 0 &&
+    return words % 2 == 1 && !(options.classicOnly && options.writeDir != nullptr) && options.jobs >= 1 && options.jobs <= MAX_JOBS && options.phaseScale > 0 &&
            options.phaseScale <= MAX_PHASE_SCALE;
+}
+
+// The fixed cases without their joint gates: the classic reading's worst
+// error over its bound, status 1 where a reading leaves it.
+int classicVerdict(const Options& options)
+{
+    std::vector<bench::AccuracyCase> plan = bench::monteCarloPlan(options.phaseScale);
+    for (bench::AccuracyCase& which : plan) which.jointRuns = 0;
+    const std::vector<bench::AccuracyResult> results = bench::runCases(plan, options.jobs);
+    const bench::AccuracySummary summary = bench::summarise(results);
+    std::fputs(bench::caseTable(results).c_str(), stdout);
+    std::fputs(bench::summaryLines(summary).c_str(), stdout);
+    return summary.worstToBound > 1.0 ? 1 : 0;
 }
 
 }  // namespace
@@ -71,9 +92,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR]\n");
+        std::fprintf(stderr, "usage: accuracy [--jobs N] [--phase-scale X] [--write SOURCE_DIR] [--classic-only]\n");
         return 2;
     }
+    if (options.classicOnly) return classicVerdict(options);
     const auto start = std::chrono::steady_clock::now();
     const std::vector<bench::AccuracyResult> results = bench::runCases(bench::monteCarloPlan(options.phaseScale), options.jobs);
     const std::vector<bench::AccuracyResult> hard =
