@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
+#include "ui/pass_words.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
 
@@ -55,22 +56,12 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns what was shown. A pass
-// whose program lost the CPU inside a gate is no reading: the screen keeps
-// the last one.
-ShownReading showReading()
+// Measures the range and shows the reading with the pass's verdict; returns
+// what was shown.
+ShownReading showReading(bool calibrationProtected)
 {
     const ShownReading shown = measureShownReading();
-    const auto kind = static_cast<std::size_t>(counter::state.rangeIndex);
-    if (measure::passInterrupted(counter::state.measurements[kind], counter::state.measurements[measure::INPUT_REFERENCE]))
-        return shown;
-    platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
-    if (counter::state.reading == counter::READING_FIT)
-        formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
-    else
-        formatReading(static_cast<float>(shown.hz), counter::state.textBuffer, RESULT_TEXT_SIZE);
-    padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
-    platform::outputText(counter::state.textBuffer);
+    showReadingLine(shown, readinglog::lastPassFlags(shown.hz, calibrationProtected));
     return shown;
 }
 
@@ -90,6 +81,19 @@ bool calibrateUnlessFitted()
     if (counter::state.reading == counter::READING_FIT) return true;
     measure::calibrateReference();
     return platform::bus().lastSectionProtected();
+}
+
+void showReadingLine(const ShownReading& shown, unsigned flags)
+{
+    if ((flags & measure::FLAG_INTERRUPTED) != 0) return;
+    platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
+    if (counter::state.reading == counter::READING_FIT)
+        formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    else
+        formatReading(static_cast<float>(shown.hz), counter::state.textBuffer, RESULT_TEXT_SIZE);
+    markReading(counter::state.textBuffer, RESULT_TEXT_SIZE, passWord(flags));
+    padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
+    platform::outputText(counter::state.textBuffer);
 }
 
 ShownReading measureShownReading()
@@ -115,7 +119,7 @@ void runMeasurement()
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        const ShownReading shown = showReading();
+        const ShownReading shown = showReading(calibrationProtected);
         readinglog::logPass(pass, shown.hz, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
