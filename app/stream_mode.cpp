@@ -15,6 +15,7 @@
 #include "measure/calibration.h"
 #include "platform/bus.h"
 #include "platform/stream_signals.h"
+#include "ui/auto_range.h"
 #include "ui/measurement_screen.h"
 
 namespace app {
@@ -61,12 +62,15 @@ Written emit(const char* line, bool toLog)
     return written;
 }
 
-// The line of the next pass: a calibration, then the range's input (in fit
-// mode one gate of both).
-void measurePass(std::uint32_t pass, char* line, std::size_t size)
+// The line of the next pass: with the automatic range the range for it,
+// then a calibration and the range's input (in fit mode one gate of both).
+// `flags` holds the last pass's verdict and takes this one's.
+void measurePass(std::uint32_t pass, unsigned& flags, char* line, std::size_t size)
 {
+    if (state.autoRange) ui::followSignal(pass == 1, flags);
     const bool calibrationProtected = ui::calibrateUnlessFitted();
     const ui::ShownReading shown = ui::measureShownReading();
+    flags = readinglog::lastPassFlags(shown.hz, calibrationProtected);
     formatPassLine(pass, shown.hz, calibrationProtected, line, size);
 }
 
@@ -77,8 +81,9 @@ int streamPasses(std::optional<std::uint64_t> count)
     formatLogHeader(line, sizeof line);
     Written written = emit(line, false);
     state.gateSeconds = counter::gateTimes[state.gateIndex];
+    unsigned flags = 0;
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
-        measurePass(static_cast<std::uint32_t>(pass), line, sizeof line);
+        measurePass(static_cast<std::uint32_t>(pass), flags, line, sizeof line);
         written = emit(line, true);
     }
     if (written != Written::Failed) return EXIT_NORMAL;

@@ -15,8 +15,10 @@
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "ui/auto_range.h"
 #include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
+#include "ui/main_screen.h"
 #include "ui/pass_words.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
@@ -57,11 +59,12 @@ void padToShownReading(char* text, std::size_t size)
 }
 
 // Measures the range and shows the reading with the pass's verdict; returns
-// what was shown.
-ShownReading showReading(bool calibrationProtected)
+// what was shown, and the verdict in `flags`.
+ShownReading showReading(bool calibrationProtected, unsigned& flags)
 {
     const ShownReading shown = measureShownReading();
-    showReadingLine(shown, readinglog::lastPassFlags(shown.hz, calibrationProtected));
+    flags = readinglog::lastPassFlags(shown.hz, calibrationProtected);
+    showReadingLine(shown, flags);
     return shown;
 }
 
@@ -113,13 +116,15 @@ void runMeasurement()
 {
     counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
     counter::state.referenceHistory = {};  // a run's gates combine their reference among themselves only
+    unsigned flags = 0;
     for (std::uint32_t pass = 1;; ++pass) {
+        if (counter::state.autoRange && followSignal(pass == 1, flags)) showRangeName();
         if (counter::state.reading != counter::READING_FIT) putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
         const bool calibrationProtected = calibrateUnlessFitted();
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        const ShownReading shown = showReading(calibrationProtected);
+        const ShownReading shown = showReading(calibrationProtected, flags);
         readinglog::logPass(pass, shown.hz, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
