@@ -126,6 +126,20 @@ INSTANTIATE_TEST_SUITE_P(Table, AutoRangeReaches,
                                            SignalCase{"pal_fit", 4433619, 0, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A slow signal does not wait a gate on the /4096 input, where it has no
+// edge: the look sends the first pass to the lowest range, and the first
+// reading comes after that pass's two gates of 20 s.
+TEST_F(AutoRange, TwentyHertzAtTheLongestGateIsReadByTheFirstPass)
+{
+    simSettings.signalHz = 20.5;
+    start();
+    counter::state.gateIndex = 7;  // 20 s
+    const std::vector<PassSeen> seen = runPasses(1);
+    EXPECT_TRUE(sound(seen[0])) << seen[0].line;
+    EXPECT_EQ(seen[0].range, 0);
+    EXPECT_LT(static_cast<double>(pc->nowPs()) * 1e-12, 2 * 20.0 + 1.0);
+}
+
 // Below every band: the lowest range, which says the signal is under it.
 TEST_F(AutoRange, FifteenHertzShowsUnderRangeOnTheLowest)
 {
