@@ -15,9 +15,9 @@ namespace ui {
 // and interrupted passes are not shown, so neither has a word.
 const char* passWord(unsigned flags);
 
-// Puts `word` after the unit of the formatted reading in `line` (size bytes),
-// two blanks after it, where the blanks or the uncertainty stood; blanks
-// after the word keep the line at least as long as it was. The number is
+// Puts `word` two blanks after the unit of the formatted reading in `line`
+// (size bytes), where the blanks or the uncertainty stood; blanks after the
+// word keep the line at least as long as it was. The number is
 // left as it is. A line cut before its unit, or a null word, is left alone.
 void markReading(char* line, std::size_t size, const char* word);
 

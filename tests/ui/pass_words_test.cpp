@@ -207,6 +207,7 @@ struct SimulatedCase {
     double signalHz;
     std::int16_t range;
     const char* word;  // null: a sound reading, its line as formatted
+    double stopSeconds = 0;  // the signal stops then (0: never)
 };
 
 class SimulatedPassWords : public CounterTest, public ::testing::WithParamInterface<SimulatedCase> {};
@@ -214,6 +215,7 @@ class SimulatedPassWords : public CounterTest, public ::testing::WithParamInterf
 TEST_P(SimulatedPassWords, ShowTheirWord)
 {
     simSettings.signalHz = GetParam().signalHz;
+    if (GetParam().stopSeconds > 0) simSettings.signalStopSeconds = GetParam().stopSeconds;
     bootPc();
     prepareMenuState();
     counter::state.gateIndex = 0;
@@ -236,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SimulatedPassWords,
                                            SimulatedCase{"four_hundred_kilohertz_on_the_lowest", 400000.0, 0,
                                                          "over range"},
                                            SimulatedCase{"no_signal", 0.0, 2, "no signal"},
+                                           // Inside the signal's gate, after the calibration's.
+                                           SimulatedCase{"stopped_in_the_gate", 1000.0, 0, "stopped", 0.15},
                                            SimulatedCase{"one_kilohertz_on_the_lowest", 1000.0, 0, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
