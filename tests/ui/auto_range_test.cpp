@@ -166,10 +166,10 @@ TEST_F(AutoRange, FollowsASignalThatMoves)
     };
     constexpr double SETTLE_S = 1.0;  // two passes and a look, and a pass that saw the change
     for (const Stretch& stretch : {Stretch{0, 2, 1000}, Stretch{2, 4, 4e6}, Stretch{4, 99, 1000}}) {
+        const double settledFromS = stretch.fromS == 0 ? 0 : stretch.fromS + SETTLE_S;
         int checked = 0;
         for (const PassSeen& pass : seen) {
-            if (pass.startSeconds < stretch.fromS + SETTLE_S * (stretch.fromS > 0) || pass.startSeconds + 0.3 > stretch.toS)
-                continue;
+            if (pass.startSeconds < settledFromS || pass.startSeconds + 0.3 > stretch.toS) continue;  // a pass is 0.2 s and more
             SCOPED_TRACE(pass.startSeconds);
             EXPECT_TRUE(sound(pass)) << pass.line;
             EXPECT_TRUE(bandHolds(pass.range, stretch.hz)) << "range " << pass.range;
@@ -226,13 +226,16 @@ TEST_F(AutoRange, ChoosingARangeEndsIt)
     start();
     pressAll({ui::KEY_DOWN});
     EXPECT_EQ(screenText(6, 3, 11), " automatic ");
-    keys.onEmpty = [](platform::ScriptedConsole& console) {
+    bool looked = false;  // at the screen after cursor down, before leaving
+    keys.onEmpty = [&looked](platform::ScriptedConsole& console) {
+        if (looked) throw platform::ScriptEnded();
+        looked = true;
         EXPECT_FALSE(counter::state.autoRange);
         EXPECT_EQ(screenText(6, 1, 22), "\xC9" + std::string(20, '\xCD') + "\xBB") << "the frame no longer names it";
         console.pressExtended(platform::pc::SCAN_LEFT);
-        console.onEmpty = [](platform::ScriptedConsole&) { throw platform::ScriptEnded(); };
     };
     runToEnd(ui::selectRange);
+    EXPECT_TRUE(looked);
     EXPECT_FALSE(counter::state.autoRange);
     EXPECT_EQ(counter::state.rangeIndex, 1);
 }
