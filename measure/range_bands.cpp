@@ -25,8 +25,10 @@ std::int16_t rangeFor(double hz, std::int16_t current)
 {
     if (holds(current, hz) || std::isnan(hz)) return current;
     std::int16_t nearest = -1;
-    for (std::int16_t range = LOWEST_RANGE; range <= HIGHEST_RANGE; ++range)
-        if (holds(range, hz) && (nearest < 0 || std::abs(range - current) < std::abs(nearest - current))) nearest = range;
+    for (std::int16_t range = LOWEST_RANGE; range <= HIGHEST_RANGE; ++range) {
+        const bool nearer = nearest < 0 || std::abs(range - current) < std::abs(nearest - current);
+        if (holds(range, hz) && nearer) nearest = range;
+    }
     if (nearest >= 0) return nearest;
     return hz < RANGE_BANDS[LOWEST_RANGE].lowHz ? LOWEST_RANGE : HIGHEST_RANGE;
 }
@@ -34,8 +36,10 @@ std::int16_t rangeFor(double hz, std::int16_t current)
 std::int16_t rangeAfterLook(double lookedHz, std::int16_t current, unsigned lastFlags)
 {
     std::int16_t range = rangeFor(lookedHz, current);
-    if ((lastFlags & FLAG_OVER_RANGE) != 0) range = std::max<std::int16_t>(range, std::min<std::int16_t>(current + 1, HIGHEST_RANGE));
-    if ((lastFlags & FLAG_UNDER_RANGE) != 0) range = std::min<std::int16_t>(range, std::max<std::int16_t>(current - 1, LOWEST_RANGE));
+    const auto higher = static_cast<std::int16_t>(std::min(current + 1, int{HIGHEST_RANGE}));
+    const auto lower = static_cast<std::int16_t>(std::max(current - 1, int{LOWEST_RANGE}));
+    if ((lastFlags & FLAG_OVER_RANGE) != 0) range = std::max(range, higher);
+    if ((lastFlags & FLAG_UNDER_RANGE) != 0) range = std::min(range, lower);
     return range;
 }
 

@@ -131,10 +131,10 @@ std::optional<std::string> setSignalChange(std::string_view key, std::string_vie
     if (colon == std::string_view::npos) return badValue(key, text, expected);
     const std::optional<double> seconds = parseDecimal(text.substr(0, colon));
     const std::optional<double> hz = parseDecimal(text.substr(colon + 1));
-    const bool later = settings.signalChanges.empty() || (seconds && *seconds > settings.signalChanges.back().atSeconds);
-    if (!seconds || !hz || !(*seconds >= 0 && *seconds <= MAX_SIGNAL_STOP_SECONDS) || !(*hz >= 0 && *hz <= MAX_FREQUENCY_HZ) ||
-        !later)
-        return badValue(key, text, expected);
+    if (!seconds || !hz) return badValue(key, text, expected);
+    const bool later = settings.signalChanges.empty() || *seconds > settings.signalChanges.back().atSeconds;
+    const bool inRange = *seconds >= 0 && *seconds <= MAX_SIGNAL_STOP_SECONDS && *hz >= 0 && *hz <= MAX_FREQUENCY_HZ;
+    if (!later || !inRange) return badValue(key, text, expected);
     if (settings.signalChanges.size() == MAX_SIGNAL_CHANGES) return badValue(key, text, "at most 64 changes");
     settings.signalChanges.push_back({*seconds, *hz});
     return std::nullopt;
