@@ -76,6 +76,7 @@ int main(int argc, char** argv)
     }
     if (const int status = chooseReading(options); status != 0) return status;
     if (const int status = checkMetrics(options); status != 0) return status;
+    if (!app::presetsFromEnvironment(options.presets)) return app::EXIT_PLATFORM_ERROR;
     if (options.stream) platform::holdStreamSignals();
     const int platformStatus = platform::setUpPlatform({options.board, options.sim});
     if (platformStatus != 0) return platformStatus;

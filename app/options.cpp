@@ -2,15 +2,15 @@
 
 #include <getopt.h>
 
-#include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "state/counter_state.h"
 #include "app/frequency_text.h"
+#include "app/preset_values.h"
 #include "platform/decimal.h"
 #include "platform/message.h"
 #include "platform/quoted_value.h"
@@ -18,10 +18,6 @@
 namespace app {
 
 namespace {
-
-using counter::GATE_TIME_COUNT;
-using counter::gateTimes;
-using counter::RANGE_COUNT;
 
 enum OptionCode : int {
     OPTION_BOARD = 256,
@@ -48,45 +44,10 @@ constexpr option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The ranges by index and by the lower edge of their band.
-struct RangeName {
-    std::string_view index;
-    std::string_view lowerEdge;
-};
-constexpr RangeName RANGE_NAMES[RANGE_COUNT] = {{"0", "20"}, {"1", "2k"}, {"2", "100k"}};
-
 int badValue(const char* option, const char* value, const char* expected)
 {
-    platform::say(platform::Priority::Error,
-                  "--" + std::string(option) + ": bad value " + platform::quotedValue(value) + " (" + expected + ")");
+    sayBadValue((std::string("--") + option).c_str(), value, expected);
     return OPTIONS_BAD_VALUE;
-}
-
-std::optional<std::int16_t> rangeIndex(std::string_view text)
-{
-    for (std::int16_t index = 0; index < RANGE_COUNT; ++index)
-        if (text == RANGE_NAMES[index].index || text == RANGE_NAMES[index].lowerEdge) return index;
-    return std::nullopt;
-}
-
-// A gate time in seconds, written as any decimal number equal to one of the
-// eight ("1", "1.0", "0.10").
-std::optional<std::int16_t> gateIndex(const char* text)
-{
-    const char* end = text;
-    const float seconds = static_cast<float>(platform::convertDecimal(text, &end));
-    if (end == text || *end != '\0') return std::nullopt;
-    for (std::int16_t index = 0; index < GATE_TIME_COUNT; ++index)
-        if (gateTimes[static_cast<std::size_t>(index)] == seconds) return index;
-    return std::nullopt;
-}
-
-std::optional<float> offsetHz(const char* text)
-{
-    const FrequencyText offset = readFrequency(text);
-    if (*text == '\0' || !offset.notUnderstood.empty() || !std::isfinite(offset.hz) || std::fabs(offset.hz) > FLT_MAX)
-        return std::nullopt;
-    return static_cast<float>(offset.hz);
 }
 
 std::optional<std::uint64_t> readingCount(std::string_view text)
@@ -106,15 +67,13 @@ int takeOption(int code, const char* value, Options& out)
     case OPTION_LOG: out.log = value; break;
     case OPTION_READING: out.reading = value; break;
     case OPTION_RANGE:
-        if (!(out.presets.rangeIndex = rangeIndex(value))) return badValue("range", value, "0, 1, 2 or 20, 2k, 100k");
+        if (!(out.presets.range = rangePreset(value))) return badValue("range", value, RANGE_VALUES);
         break;
     case OPTION_GATE:
-        if (!(out.presets.gateIndex = gateIndex(value)))
-            return badValue("gate", value, "seconds: 0.1, 0.2, 0.5, 1, 2, 5, 10 or 20");
+        if (!(out.presets.gateIndex = gatePreset(value))) return badValue("gate", value, GATE_VALUES);
         break;
     case OPTION_OFFSET:
-        if (!(out.presets.offsetHz = offsetHz(value)))
-            return badValue("offset", value, "hertz, a number with an optional Hz, kHz, MHz or GHz");
+        if (!(out.presets.offsetHz = offsetPreset(value))) return badValue("offset", value, OFFSET_VALUES);
         break;
     case OPTION_STREAM: out.stream = true; break;
     case OPTION_COUNT:

@@ -20,7 +20,7 @@ struct Options {
     std::optional<std::string> log;      // --log, over LPTFREQ_LOG
     std::optional<std::string> reading;  // --reading, over LPTFREQ_READING
     std::optional<std::string> metrics;  // --metrics, over LPTFREQ_METRICS
-    RunSettings presets;                 // --range, --gate, --offset (the log is filled in later)
+    RunSettings presets;                 // --range, --gate, --offset (their variables and the log come later)
     bool stream = false;                 // --stream: no screen, the log's lines on standard output
     std::optional<std::uint64_t> count;  // --count: readings the stream ends after
     bool help = false;                   // --help

@@ -19,6 +19,7 @@
 #include "platform/bus.h"
 #include "platform/message.h"
 #include "platform/stream_signals.h"
+#include "ui/auto_range.h"
 #include "ui/measurement_screen.h"
 
 namespace app {
@@ -84,8 +85,10 @@ int streamPasses(std::optional<std::uint64_t> count, bool toJournal)
     formatLogHeader(line, sizeof line);
     Written written = emit(line, nullptr);
     BoardWatch watch;
+    unsigned flags = 0;
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
-        const PassReading reading = measureStreamPass(static_cast<std::uint32_t>(pass));
+        const PassReading reading = measureStreamPass(static_cast<std::uint32_t>(pass), flags);
+        flags = reading.flags;
         formatLogLine(reading, line, sizeof line);
         written = emit(line, &reading);
         tellJournal(watch, reading.flags, toJournal);
@@ -104,8 +107,9 @@ StreamStart streamStart(const RunSettings& settings)
 
 }  // namespace
 
-PassReading measureStreamPass(std::uint32_t pass)
+PassReading measureStreamPass(std::uint32_t pass, unsigned lastFlags)
 {
+    if (state.autoRange) ui::followSignal(pass == 1, lastFlags);
     state.gateSeconds = counter::gateTimes[state.gateIndex];
     const bool calibrationProtected = ui::calibrateUnlessFitted();
     const ui::ShownReading shown = ui::measureShownReading();

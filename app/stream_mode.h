@@ -14,9 +14,10 @@
 
 namespace app {
 
-// The next pass, measured: a calibration, then the range's input (in fit
-// mode one gate of both).
-readinglog::PassReading measureStreamPass(std::uint32_t pass);
+// The next pass, measured: with the automatic range the range for it (from
+// `lastFlags`, the last pass's measure::PassFlag bits), then a calibration
+// and the range's input (in fit mode one gate of both).
+readinglog::PassReading measureStreamPass(std::uint32_t pass, unsigned lastFlags = 0);
 
 // The whole run: start-up, the log (--log), `count` readings or until a
 // signal ends it. Returns the exit status: 0 after the last reading or when

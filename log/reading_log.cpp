@@ -276,6 +276,14 @@ int openReadingLog(const char* path, const char* setting)
     return platform::EXIT_PLATFORM_ERROR;
 }
 
+unsigned lastPassFlags(double shownHz, bool calibrationProtected)
+{
+    const MeasurementRecord& signal = counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
+    const MeasurementRecord& reference = counter::state.measurements[measure::INPUT_REFERENCE];
+    return measure::passFlags(signal, reference, calibrationProtected && platform::bus().lastSectionProtected()) |
+           measure::shownValueFlags(static_cast<float>(shownHz));
+}
+
 PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected)
 {
     PassReading reading;
@@ -289,9 +297,7 @@ PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProt
     reading.shownHz = shownHz;
     reading.shownFitted = counter::state.reading == counter::READING_FIT && reading.signal.fitted;
     reading.jointGate = counter::state.reading == counter::READING_FIT;
-    reading.flags = measure::passFlags(reading.signal, reading.reference,
-                                       calibrationProtected && platform::bus().lastSectionProtected()) |
-                    measure::shownValueFlags(shownHz);
+    reading.flags = lastPassFlags(shownHz, calibrationProtected);
     reading.run = runLabel.run;
     reading.referenceHz = runLabel.referenceHz;
     reading.board = runLabel.board;

@@ -78,6 +78,12 @@ void formatLogHeader(char* out, std::size_t size);
 // measurements.
 PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected);
 
+// The verdict (measure::PassFlag bits) on the pass just measured, whose
+// reading shows as `shownHz`: from the range's and the reference's last
+// measurements, and whether the calibration and the last measurement ran
+// in the real-time section.
+unsigned lastPassFlags(double shownHz, bool calibrationProtected);
+
 // Appends a line (without its line end) to the log; does nothing while
 // logging is off. Called between measurements only.
 void logLine(const char* line);

@@ -28,7 +28,8 @@ struct CounterState {
     float correction = 0.0f;              // clock correction factor, recomputed before every reading
     double fitCorrection = 1.0;           // the same from the fitted reading of the reference, for fitted readings
     float offsetHz = 0.0f;                // added to every displayed reading
-    std::int16_t rangeIndex = 2;          // selected frequency range 0..2
+    std::int16_t rangeIndex = 2;          // selected frequency range 0..2 (with autoRange, the one in use)
+    bool autoRange = false;               // the range follows the signal (--range=auto) until one is chosen
     std::int16_t gateIndex = 3;           // selected gate time 0..7
     float gateSeconds = 0.0f;             // gate time of the measurement now running
     std::int16_t textColor = 7;           // foreground colour 0..15

@@ -14,7 +14,19 @@ constexpr const char* MENU_TEXTS[MENU_COUNT] = {
     " Textcolor",       " Screencolor", " Explanation", "", " End",
 };
 
+// In the range panel's top edge, from its third column: the range shown is
+// the automatic range's choice.
+constexpr int RANGE_FRAME_TOP = 6;
+constexpr int AUTOMATIC_LABEL_COLUMN = 3;
+constexpr const char* AUTOMATIC_LABEL = " automatic ";
+
 }  // namespace
+
+void drawRangeFrame()
+{
+    drawBox(RANGE_FRAME_TOP, 1, 8, 22);
+    if (counter::state.autoRange) putText(RANGE_FRAME_TOP, AUTOMATIC_LABEL_COLUMN, AUTOMATIC_LABEL);
+}
 
 void showRangeName() { putText(PANEL_ROW, RANGE_COLUMN, counter::state.rangeNames[counter::state.rangeIndex]); }
 
@@ -33,7 +45,7 @@ void drawMainScreen()
     putText(3, 25, "       FREQUENCY COUNTER       ");
     drawBox(13, 28, 24, 50);
     for (int item = 0; item < MENU_COUNT; ++item) putText(MENU_TOP + 1 + item, MENU_COLUMN, MENU_TEXTS[item]);
-    drawBox(6, 1, 8, 22);
+    drawRangeFrame();
     showRangeName();
     drawGateTimeFrame();
     showGateTime();

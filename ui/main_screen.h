@@ -18,6 +18,9 @@ void drawMainScreen();
 
 // The range text in its panel, the gate-time frame, the gate-time text.
 void showRangeName();
+// The range panel's frame, which names the automatic range in its top edge
+// while the range follows the signal.
+void drawRangeFrame();
 void drawGateTimeFrame();
 void showGateTime();
 

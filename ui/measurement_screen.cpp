@@ -15,8 +15,11 @@
 #include "state/measurement_record.h"
 #include "platform/bus.h"
 #include "platform/console.h"
+#include "ui/auto_range.h"
 #include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
+#include "ui/main_screen.h"
+#include "ui/pass_words.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
 
@@ -55,22 +58,13 @@ void padToShownReading(char* text, std::size_t size)
     text[length] = '\0';
 }
 
-// Measures the range and shows the reading; returns what was shown. A pass
-// whose program lost the CPU inside a gate is no reading: the screen keeps
-// the last one.
-ShownReading showReading()
+// Measures the range and shows the reading with the pass's verdict; returns
+// what was shown, and the verdict in `flags`.
+ShownReading showReading(bool calibrationProtected, unsigned& flags)
 {
     const ShownReading shown = measureShownReading();
-    const auto kind = static_cast<std::size_t>(counter::state.rangeIndex);
-    if (measure::passInterrupted(counter::state.measurements[kind], counter::state.measurements[measure::INPUT_REFERENCE]))
-        return shown;
-    platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
-    if (counter::state.reading == counter::READING_FIT)
-        formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
-    else
-        formatReading(static_cast<float>(shown.hz), counter::state.textBuffer, RESULT_TEXT_SIZE);
-    padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
-    platform::outputText(counter::state.textBuffer);
+    flags = readinglog::lastPassFlags(shown.hz, calibrationProtected);
+    showReadingLine(shown, flags);
     return shown;
 }
 
@@ -92,6 +86,19 @@ bool calibrateUnlessFitted()
     return platform::bus().lastSectionProtected();
 }
 
+void showReadingLine(const ShownReading& shown, unsigned flags)
+{
+    if ((flags & measure::FLAG_INTERRUPTED) != 0) return;
+    platform::setTextPosition(TITLE_ROW, RESULT_COLUMN);
+    if (counter::state.reading == counter::READING_FIT)
+        formatFittedReading(shown.hz, shown.uncertaintyHz, counter::state.textBuffer, RESULT_TEXT_SIZE);
+    else
+        formatReading(static_cast<float>(shown.hz), counter::state.textBuffer, RESULT_TEXT_SIZE);
+    markReading(counter::state.textBuffer, RESULT_TEXT_SIZE, passWord(flags));
+    padToShownReading(counter::state.textBuffer, RESULT_TEXT_SIZE);
+    platform::outputText(counter::state.textBuffer);
+}
+
 ShownReading measureShownReading()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
@@ -109,13 +116,15 @@ void runMeasurement()
 {
     counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
     counter::state.referenceHistory = {};  // a run's gates combine their reference among themselves only
+    unsigned flags = 0;
     for (std::uint32_t pass = 1;; ++pass) {
+        if (counter::state.autoRange && followSignal(pass == 1, flags)) showRangeName();
         if (counter::state.reading != counter::READING_FIT) putText(TITLE_ROW, INDICATOR_COLUMN, " _ ");
         const bool calibrationProtected = calibrateUnlessFitted();
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
-        const ShownReading shown = showReading();
+        const ShownReading shown = showReading(calibrationProtected, flags);
         readinglog::logPass(pass, shown.hz, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;

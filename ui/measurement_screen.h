@@ -23,4 +23,10 @@ bool calibrateUnlessFitted();
 // screen shows. The stream mode writes the same value.
 ShownReading measureShownReading();
 
+// Writes the reading line of a pass whose verdict is `flags`
+// (measure::PassFlag bits): the reading as it is formatted, and after it the
+// word for a pass that is not a sound reading. An interrupted pass is no
+// reading: the line keeps the last one.
+void showReadingLine(const ShownReading& shown, unsigned flags);
+
 }  // namespace ui

@@ -36,12 +36,23 @@ void stepUntilLeave(std::int16_t& value, std::int16_t highest, void (*show)())
     }
 }
 
+// A range chosen with cursor up or down ends the automatic range for the
+// rest of the run; its frame stops naming it at once.
+void showChosenRange()
+{
+    if (counter::state.autoRange) {
+        counter::state.autoRange = false;
+        drawRangeFrame();
+    }
+    showRangeName();
+}
+
 }  // namespace
 
 void selectRange()
 {
     putText(PANEL_ROW, RANGE_MARKER_COLUMN, UP_DOWN_MARKER);
-    stepUntilLeave(counter::state.rangeIndex, counter::RANGE_COUNT - 1, showRangeName);
+    stepUntilLeave(counter::state.rangeIndex, counter::RANGE_COUNT - 1, showChosenRange);
     putText(PANEL_ROW, RANGE_MARKER_COLUMN, " ");
     resetScreen(25);
 }

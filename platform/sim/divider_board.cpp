@@ -1,6 +1,7 @@
 #include "platform/sim/divider_board.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/sim/exact_rate.h"
 
@@ -34,14 +35,39 @@ void countSteps(StepCount& count, const Oscillator& input, unsigned shift, std::
 }  // namespace
 
 DividerBoard::DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
-                           std::uint64_t readIntervalPs)
+                           std::uint64_t readIntervalPs, std::vector<SignalChange> changes)
     : signal_(signal),
       reference_(reference),
       signalStopPs_(signalStopPs),
-      denseSignal_(signal.running() && signal.shortestGapPs() / DENSE_GAP_READS < readIntervalPs),
+      changes_(std::move(changes)),
+      signalEndPs_(signalStopPs),
       readIntervalPs_(readIntervalPs)
 {
-    if (denseSignal_) nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs);
+    takeSignal(signal, 0);
+}
+
+// The oscillator that feeds the dividers from fromPs on, and the end of its
+// stretch. The dividers' count goes on from the edges seen by then.
+void DividerBoard::takeSignal(const Oscillator& signal, std::uint64_t fromPs)
+{
+    const std::uint64_t edgesBefore = signal_.edgesBy(fromPs) + edgeOffset_;
+    signal_ = signal;
+    edgeOffset_ = edgesBefore - signal_.edgesBy(fromPs);
+    denseSignal_ = signal_.running() && signal_.shortestGapPs() / DENSE_GAP_READS < readIntervalPs_;
+    if (denseSignal_) {
+        nominalPerRead_ = signal_.nominalEdgesBy(readIntervalPs_);
+        lastNominal_ = signal_.nominalEdgesBy(fromPs);
+        lastReadPs_ = fromPs;
+    }
+    signalEdges_ = StepCount{};
+    const std::uint64_t nextChangePs = nextChange_ < changes_.size() ? changes_[nextChange_].atPs : NEVER_PS;
+    signalEndPs_ = std::min(nextChangePs, signalStopPs_);
+}
+
+void DividerBoard::switchSignal()
+{
+    const SignalChange& change = changes_[nextChange_++];
+    takeSignal(change.signal, change.atPs);
 }
 
 // A dense signal's edge count at a read: its nominal count moves on by one
@@ -52,7 +78,7 @@ std::uint64_t DividerBoard::denseSignalEdges(std::uint64_t ps)
     lastNominal_ = ps - lastReadPs_ == readIntervalPs_ ? signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_)
                                                        : signal_.nominalEdgesBy(ps);
     lastReadPs_ = ps;
-    return signal_.edgesFromNominal(lastNominal_);
+    return signal_.edgesFromNominal(lastNominal_) + edgeOffset_;
 }
 
 // A read of a dense signal with nothing else due.
@@ -70,7 +96,7 @@ std::uint8_t DividerBoard::refresh(std::uint64_t ps)
     if (ps >= referenceHalfPeriods_.nextPs) refreshReference(ps);
     const std::uint64_t referenceNextPs = referenceHalfPeriods_.nextPs;
     nextChangePs_ = std::min(signalNextPs_, referenceNextPs);
-    denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs, signalStopPs_) : 0;
+    denseReadsUntilPs_ = denseSignal_ ? std::min(referenceNextPs, signalEndPs_) : 0;
     steppedReadsUntilPs_ = signal_.maxJitterPs() == 0 ? denseReadsUntilPs_ : 0;
     status_ = static_cast<std::uint8_t>(STATUS_UNUSED_BITS_HIGH | signalBits_ | referenceBits_);
     return status_;
@@ -78,9 +104,15 @@ std::uint8_t DividerBoard::refresh(std::uint64_t ps)
 
 void DividerBoard::refreshSignal(std::uint64_t ps)
 {
-    if (!signal_.running() || ps >= signalStopPs_) {
+    while (ps >= signalEndPs_ && signalEndPs_ < signalStopPs_) switchSignal();
+    if (ps >= signalStopPs_) {
         signalBits_ = 0;
         signalNextPs_ = NEVER_PS;
+        return;
+    }
+    if (!signal_.running()) {  // no signal until the next change, if any
+        signalBits_ = 0;
+        signalNextPs_ = signalEndPs_;
         return;
     }
     if (denseSignal_) {
@@ -90,8 +122,8 @@ void DividerBoard::refreshSignal(std::uint64_t ps)
     }
     // The undivided output changes at every input edge.
     countSteps(signalEdges_, signal_, 0, ps);
-    signalBits_ = signalBitsOf(signalEdges_.steps);
-    signalNextPs_ = std::min(signalEdges_.nextPs, signalStopPs_);
+    signalBits_ = signalBitsOf(signalEdges_.steps + edgeOffset_);
+    signalNextPs_ = std::min(signalEdges_.nextPs, signalEndPs_);
 }
 
 void DividerBoard::refreshReference(std::uint64_t ps)

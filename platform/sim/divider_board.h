@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "platform/pc_hardware.h"
 #include "platform/sim/oscillator.h"
@@ -40,6 +41,15 @@ struct StepCount {
     bool counted = false;  // nothing is known before the first count
 };
 
+// From atPs on the signal under test is `signal`: a generator switched to
+// another frequency. The dividers count on through the switch, so each
+// output keeps its level until the new signal's edges have moved it; the
+// new signal's first edge is its own next one after atPs.
+struct SignalChange {
+    std::uint64_t atPs;
+    Oscillator signal;
+};
+
 class DividerBoard {
 public:
     // The signal under test stops at signalStopPs (NEVER_PS: never); its three
@@ -48,8 +58,9 @@ public:
     // the outputs go low so that a stopped signal reads the same whatever its phase.
     // readIntervalPs: about how often the status will be read (one port
     // access); it only chooses how the signal's outputs are kept.
+    // `changes`: later frequencies of the signal, in the order of their times.
     DividerBoard(const Oscillator& signal, const Oscillator& reference, std::uint64_t signalStopPs,
-                 std::uint64_t readIntervalPs);
+                 std::uint64_t readIntervalPs, std::vector<SignalChange> changes = {});
 
     // The status register at time t; t must never go back.
     std::uint8_t status(std::uint64_t ps)
@@ -64,6 +75,8 @@ private:
     std::uint8_t changedStatus(std::uint64_t ps);
     std::uint8_t refresh(std::uint64_t ps);
     void refreshSignal(std::uint64_t ps);
+    void takeSignal(const Oscillator& signal, std::uint64_t fromPs);
+    void switchSignal();
     void refreshReference(std::uint64_t ps);
     std::uint64_t denseSignalEdges(std::uint64_t ps);
     std::uint8_t denseRead(std::uint64_t ps);
@@ -80,14 +93,22 @@ private:
     Oscillator signal_;
     Oscillator reference_;
     std::uint64_t signalStopPs_;
-    bool denseSignal_;  // the signal's outputs are computed at every read
-    // A dense signal's nominal edge count at its last read; a read one
+    // The signal's edges before the present oscillator took over, less that
+    // oscillator's own edges by then (modulo 2^64): added to its count, the
+    // dividers' count of input edges.
+    std::uint64_t edgeOffset_ = 0;
+    std::vector<SignalChange> changes_;
+    std::size_t nextChange_ = 0;
+    std::uint64_t signalEndPs_;  // the present oscillator's end: the next change or the stop
+    bool denseSignal_ = false;  // the signal's outputs are computed at every read
+    // A dense signal's nominal edge count at its last read (its own
+    // oscillator's, without edgeOffset_); a read one
     // readIntervalPs_ later adds the count over that interval to it.
     std::uint64_t lastReadPs_ = 0;
     QuotientRemainder lastNominal_{0, 0};
     std::uint64_t readIntervalPs_;
     QuotientRemainder nominalPerRead_{0, 0};
-    // Until the reference output's next change or the signal's stop, a
+    // Until the reference output's next change or the signal's end, a
     // dense signal's read needs only its own outputs (see denseRead); an
     // unjittered one's, one interval after the last, only a step.
     std::uint64_t denseReadsUntilPs_ = 0;
@@ -133,7 +154,7 @@ inline std::uint8_t DividerBoard::steppedRead(std::uint64_t ps)
 {
     lastNominal_ = signal_.nominalEdgesAfter(lastNominal_, nominalPerRead_);
     lastReadPs_ = ps;
-    return denseStatus(lastNominal_.quotient);
+    return denseStatus(lastNominal_.quotient + edgeOffset_);
 }
 
 }  // namespace platform::sim

@@ -60,6 +60,12 @@ ExactSettings exactSettings(const SimSettings& settings)
     exact.signalStopPs = settings.signalStopSeconds
                              ? toPicoseconds(std::min(*settings.signalStopSeconds, MAX_SIGNAL_STOP_SECONDS) * 1e9)
                              : NEVER_PS;
+    for (const SignalChangeSetting& change : settings.signalChanges) {
+        const std::uint64_t atPs = toPicoseconds(std::min(change.atSeconds, MAX_SIGNAL_STOP_SECONDS) * 1e9);
+        // Times made in code that do not increase keep the first of them.
+        if (exact.signalChanges.empty() || atPs > exact.signalChanges.back().atPs)
+            exact.signalChanges.push_back({atPs, toMicroHz(change.hz)});
+    }
     exact.speedMicro = toSpeedMicro(settings.speed);
     exact.lptBase = settings.lptBase;
     exact.seed = settings.seed;

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/sim/sim_settings.h"
 
 namespace platform::sim {
 
 inline constexpr std::int64_t MICRO_PPM_PER_UNIT = 1000000000000LL;  // 1e-6 ppm steps in "1 + ppm/1e6"
+
+struct ExactSignalChange {
+    std::uint64_t atPs = 0;
+    std::uint64_t microHz = 0;
+};
 
 struct ExactSettings {
     std::uint64_t signalMicroHz = 0;     // 0 = no signal
@@ -19,6 +25,7 @@ struct ExactSettings {
     std::uint64_t ioJitterPs = 0;        // rms variation of each access's time; 0 = every access takes ioPs
     std::uint64_t jitterPs = 0;          // rms jitter of each edge
     std::uint64_t signalStopPs = 0;      // the signal stops here; NEVER_PS when it never does
+    std::vector<ExactSignalChange> signalChanges;  // later frequencies of the signal, times increasing
     std::uint64_t speedMicro = 0;        // simulated seconds per wall second x 1e6; 0 = no pacing
     std::uint16_t lptBase = 0;           // 0 = no LPT1
     std::uint64_t seed = 0;

@@ -122,6 +122,24 @@ std::optional<std::string> setSignalStop(std::string_view key, std::string_view 
     return std::nullopt;
 }
 
+// "SECONDS:HZ", later than the change before it; the key may be given again
+// for each change.
+std::optional<std::string> setSignalChange(std::string_view key, std::string_view text, SimSettings& settings)
+{
+    const char* expected = "SECONDS:HZ, seconds from 0 to 1e6 and later than the change before, Hz from 0 to 1e9";
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return badValue(key, text, expected);
+    const std::optional<double> seconds = parseDecimal(text.substr(0, colon));
+    const std::optional<double> hz = parseDecimal(text.substr(colon + 1));
+    if (!seconds || !hz) return badValue(key, text, expected);
+    const bool later = settings.signalChanges.empty() || *seconds > settings.signalChanges.back().atSeconds;
+    const bool inRange = *seconds >= 0 && *seconds <= MAX_SIGNAL_STOP_SECONDS && *hz >= 0 && *hz <= MAX_FREQUENCY_HZ;
+    if (!later || !inRange) return badValue(key, text, expected);
+    if (settings.signalChanges.size() == MAX_SIGNAL_CHANGES) return badValue(key, text, "at most 64 changes");
+    settings.signalChanges.push_back({*seconds, *hz});
+    return std::nullopt;
+}
+
 std::optional<std::string> setStall(std::string_view key, std::string_view text, SimSettings& settings)
 {
     double seconds = 0;
@@ -187,7 +205,7 @@ constexpr Key KEYS[] = {
     {"io-ns", setIoNs},          {"jitter-ns", setJitterNs},      {"signal-stop", setSignalStop},
     {"speed", setSpeed},         {"lpt", setLpt},                 {"seed", setSeed},
     {"io-jitter-ns", setIoJitterNs}, {"clock-drift-ppm-per-s", setClockDrift},
-    {"stall-s", setStall},           {"stall-in", setStallIn},
+    {"stall-s", setStall},           {"stall-in", setStallIn},        {"signal-change", setSignalChange},
 };
 
 std::optional<std::string> applyPair(std::string_view pair, SimSettings& settings)

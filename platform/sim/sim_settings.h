@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::sim {
 
@@ -22,6 +23,14 @@ inline constexpr double MAX_STALL_SECONDS = 1e3;
 inline constexpr double MIN_SPEED = 1e-6;           // below it only 0 (no pacing) is allowed
 inline constexpr double MAX_SPEED = 1e6;
 
+// From simulated second atSeconds on, the signal under test runs at hz.
+struct SignalChangeSetting {
+    double atSeconds = 0.0;
+    double hz = 0.0;
+    bool operator==(const SignalChangeSetting&) const = default;
+};
+inline constexpr std::size_t MAX_SIGNAL_CHANGES = 64;
+
 struct SimSettings {
     double signalHz = 4433619.0;        // signal under test; 0 = no signal
     double referenceHz = 10000000.0;    // reference oscillator; 0 = none
@@ -32,6 +41,7 @@ struct SimSettings {
     double jitterNs = 0.0;              // rms random jitter of each edge
     std::uint64_t seed = 1;             // seed of the jitter
     std::optional<double> signalStopSeconds;  // the signal under test stops here
+    std::vector<SignalChangeSetting> signalChanges;  // later frequencies of the signal, times increasing
     double speed = 1.0;                 // simulated seconds per wall second; 0 = flat out
     std::uint16_t lptBase = 0x378;      // LPT1 base in the BIOS data area; 0 = none
     std::optional<double> stallSeconds;  // the program loses the CPU this long, once, inside a gate

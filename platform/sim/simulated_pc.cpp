@@ -45,6 +45,15 @@ constexpr std::uint64_t SIGNAL_STREAM = 1;
 constexpr std::uint64_t REFERENCE_STREAM = 2;
 constexpr std::uint64_t BUS_STREAM = 3;  // the variation of the port accesses' times
 
+// The signal's later frequencies, each an oscillator with the signal's jitter.
+std::vector<SignalChange> signalChanges(const ExactSettings& exact)
+{
+    std::vector<SignalChange> changes;
+    for (const ExactSignalChange& change : exact.signalChanges)
+        changes.push_back({change.atPs, Oscillator(change.microHz, exact.jitterPs, exact.seed, SIGNAL_STREAM)});
+    return changes;
+}
+
 }  // namespace
 
 struct SimulatedPc::Impl {
@@ -56,7 +65,7 @@ struct SimulatedPc::Impl {
           statusPort(exact.lptBase != 0 ? exact.lptBase + pc::LPT_STATUS_OFFSET : NO_PORT),
           board(Oscillator(exact.signalMicroHz, exact.jitterPs, exact.seed, SIGNAL_STREAM),
                 Oscillator(exact.referenceMicroHz, exact.jitterPs, exact.seed, REFERENCE_STREAM), exact.signalStopPs,
-                exact.ioPs),
+                exact.ioPs, signalChanges(exact)),
           timer(timerClock(exact.clockMicroPpm), ClockDrift{exact.clockDriftMicroPpmPerSecond}),
           pacer(exact.speedMicro, wallClock),
           lptBase(exact.lptBase),

@@ -50,7 +50,7 @@ send "$LEFT" "$DOWN" "$RIGHT"
 wait_for "║↕  1.0 sec.   ║" || finish
 shows_as_at_25_rows "the gate-time selector" || finish
 send "$LEFT" "$DOWN" "$RIGHT"
-wait_for "Frequency: 0.000 Hz" 10 || finish
+wait_for "Frequency: 0.000 Hz  no signal" 10 || finish
 shows_as_at_25_rows "the measurement screen" || finish
 send "$LEFT"
 wait_gone "Frequency:" 10 || finish

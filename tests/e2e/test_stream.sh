@@ -89,6 +89,21 @@ message=$(LPTFREQ_METRICS=lptfreq.txt "$LPTFREQ" --stream 10000000 2>&1 </dev/nu
 status=$?
 [ "$status" = 2 ] || fail "LPTFREQ_METRICS=lptfreq.txt ended with $status, expected 2"
 grep -q -- '^lptfreq: LPTFREQ_METRICS: bad value "lptfreq.txt"' <<<"$message" || fail "LPTFREQ_METRICS: not named: $message"
+# The presets' environment forms: a bad value names the variable; without
+# options they preset the stream; an option wins over its variable.
+for bad in LPTFREQ_RANGE=3 LPTFREQ_GATE=0.3 LPTFREQ_OFFSET=1x; do
+    message=$(env "$bad" "$LPTFREQ" --stream 10000000 2>&1 </dev/null)
+    status=$?
+    [ "$status" = 2 ] || fail "$bad ended with $status, expected 2"
+    grep -q -- "^lptfreq: ${bad%%=*}: bad value" <<<"$message" || fail "$bad: the message does not name ${bad%%=*}: $message"
+done
+line=$(LPTFREQ_SIM=$FAST_SIM LPTFREQ_RANGE=20 LPTFREQ_GATE=0.1 LPTFREQ_OFFSET=5 "$LPTFREQ" --stream --count=1 10000000 | tail -1)
+awk -F, '$4 != 0 || $5 != 0.1 || $13 != 5 { exit 1 }' <<<"$line" ||
+    fail "LPTFREQ_RANGE, LPTFREQ_GATE and LPTFREQ_OFFSET did not preset the stream: $line"
+line=$(LPTFREQ_SIM=$FAST_SIM LPTFREQ_RANGE=2 LPTFREQ_GATE=1 LPTFREQ_OFFSET=5 "$LPTFREQ" --stream --count=1 --range=0 \
+    --gate=0.1 --offset=0 10000000 | tail -1)
+awk -F, '$4 != 0 || $5 != 0.1 || $13 != 0 { exit 1 }' <<<"$line" || fail "the options do not win over the variables: $line"
+
 # An unknown option or one without its value: the usage line and status 1.
 for bad in --colour=red --log; do
     message=$("$LPTFREQ" "$bad" 10000000 2>&1 </dev/null)

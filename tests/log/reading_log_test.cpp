@@ -15,12 +15,15 @@
 #include "log_test_support.h"
 #include "platform/quoted_value.h"
 #include "platform/sim/simulated_pc.h"
+#include "sample_records.h"
 
 namespace {
 
 using namespace readinglog;
 using namespace measure;
 using counter::MeasurementRecord;
+using testing_support::complete;
+using testing_support::failed;
 using testing_support::fileLines;
 using testing_support::LOG_START_MS;
 using testing_support::scratchPath;
@@ -29,21 +32,6 @@ constexpr const char* HEADER =
     "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
     "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,run,reference_hz,board,"
     "fitted_uncertainty_hz,input,dead_time";
-
-// A sound measurement of `periods` periods in `ticks` ticks, timed on the
-// machine's clock for exactly as long.
-MeasurementRecord complete(std::uint32_t periods, std::uint32_t ticks, std::uint32_t readsPerPeriod)
-{
-    MeasurementRecord record;
-    record.end = counter::END_COMPLETE;
-    record.periods = periods;
-    record.ticks = ticks;
-    record.timerPolls = periods;
-    record.statusReads = readsPerPeriod * periods;
-    record.startNs = 5'000'000;
-    record.stopNs = record.startNs + static_cast<std::uint64_t>(ticks * 838.095);
-    return record;
-}
 
 class ReadingLogFile : public ::testing::Test {
 protected:
@@ -154,13 +142,6 @@ void PrintTo(const BoundaryCase& c, std::ostream* out) { *out << c.name; }
 MeasurementRecord withClockLonger(MeasurementRecord record, std::uint64_t ns)
 {
     record.stopNs += ns;
-    return record;
-}
-
-MeasurementRecord failed(counter::MeasurementEnd end)
-{
-    MeasurementRecord record;
-    record.end = end;
     return record;
 }
 

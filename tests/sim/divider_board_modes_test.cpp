@@ -4,6 +4,7 @@
 // both, at read times that mostly follow at one interval and sometimes not.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,15 @@ struct ModeCase {
     std::uint64_t jitterPs;
     std::uint64_t stopPs;
     bool offGrid;  // with odd steps too; without, reads stay on whole microseconds
+    std::uint64_t changePs = NEVER_PS;  // from here on the signal runs at changeMicroHz
+    std::uint64_t changeMicroHz = 0;
 };
+
+std::vector<platform::sim::SignalChange> changesOf(const ModeCase& c)
+{
+    if (c.changePs == NEVER_PS) return {};
+    return {{c.changePs, Oscillator(c.changeMicroHz, c.jitterPs, 3, 1)}};
+}
 
 class BoardModes : public ::testing::TestWithParam<ModeCase> {};
 
@@ -36,8 +45,8 @@ TEST_P(BoardModes, DenseAndSparseReadAlike)
     const ModeCase& c = GetParam();
     const Oscillator signal(c.signalMicroHz, c.jitterPs, 3, 1);
     const Oscillator reference(REFERENCE_MICRO_HZ, c.jitterPs, 3, 2);
-    DividerBoard sparse(signal, reference, c.stopPs, NEVER_DENSE_PS);
-    DividerBoard dense(signal, reference, c.stopPs, READ_PS);
+    DividerBoard sparse(signal, reference, c.stopPs, NEVER_DENSE_PS, changesOf(c));
+    DividerBoard dense(signal, reference, c.stopPs, READ_PS, changesOf(c));
     std::uint64_t ps = 0;
     std::uint64_t state = 11;
     int changes = 0;
@@ -68,7 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Edges (and the reference output's changes) fall on reads
                       // to the picosecond, so a read sees an edge of its own time.
                       ModeCase{"edges_on_reads", 250000 * MICRO_HZ_PER_HZ, 0, NEVER_PS, false},
-                      ModeCase{"stops_on_a_read", 250000 * MICRO_HZ_PER_HZ, 0, 150000 * READ_PS, false}),
+                      ModeCase{"stops_on_a_read", 250000 * MICRO_HZ_PER_HZ, 0, 150000 * READ_PS, false},
+                      // A signal that changes its frequency: from dense to sparse and back.
+                      ModeCase{"dense_to_slow", 4433619 * MICRO_HZ_PER_HZ, 0, NEVER_PS, true, 100000 * READ_PS + 7,
+                               1000 * MICRO_HZ_PER_HZ},
+                      ModeCase{"slow_to_dense_jittered", 1000 * MICRO_HZ_PER_HZ, 20000, NEVER_PS, true,
+                               100000 * READ_PS + 7, 4433619 * MICRO_HZ_PER_HZ},
+                      ModeCase{"changes_on_a_read_then_stops", 1000 * MICRO_HZ_PER_HZ, 0, 200000 * READ_PS, false,
+                               100000 * READ_PS, 80000000 * MICRO_HZ_PER_HZ}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

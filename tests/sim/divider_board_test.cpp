@@ -269,6 +269,78 @@ INSTANTIATE_TEST_SUITE_P(Table, BoardSignalStop,
                          ::testing::Values(StopCase{"quarter_second", 0.25}, StopCase{"from_the_start", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// signal-change: the signal runs at its new frequency from the given second
+// on, and the dividers count on through each change.
+struct ChangeCase {
+    const char* name;
+    double firstHz;
+    double secondHz;  // from FIRST_CHANGE_S
+    double thirdHz;   // from SECOND_CHANGE_S
+};
+
+// Just after 0.5 s and 1 s, on no edge of the signals below.
+constexpr double FIRST_CHANGE_S = 0.50000037;
+constexpr double SECOND_CHANGE_S = 1.00000037;
+
+class BoardSignalChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(BoardSignalChange, RunsAtEachFrequencyInTurn)
+{
+    const ChangeCase& c = GetParam();
+    SimSettings settings = boardSettings(c.firstHz, 1e7);
+    settings.signalChanges = {{FIRST_CHANGE_S, c.secondHz}, {SECOND_CHANGE_S, c.thirdHz}};
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    const double stretchHz[] = {c.firstHz, c.secondHz, c.thirdHz};
+    const double stretchEndS[] = {FIRST_CHANGE_S, SECOND_CHANGE_S, 1.5};
+    double inputPeriods = 0;
+    std::uint64_t divided[3] = {};
+    for (int stretch = 0; stretch < 3; ++stretch) {
+        SCOPED_TRACE(stretch);
+        const auto endPs = static_cast<std::uint64_t>(stretchEndS[stretch] * PS_PER_SECOND);
+        const FallingEdges seen = readUntil(machine, endPs - 2 * IO_PS);
+        advanceTo(machine, endPs);
+        // The outputs the reads can follow (four reads a half period) count at the stretch's rate.
+        for (int i = 0; i < 3; ++i) {
+            const double hz = stretchHz[stretch] / OUTPUTS[i].factor;
+            if (hz < 1e6 / 8) {
+                EXPECT_NEAR(static_cast<double>(seen.count[i]), hz * 0.5, 2.0) << "output " << i;
+            }
+            divided[i] += seen.count[i];
+        }
+        inputPeriods += stretchHz[stretch] * 0.5;
+    }
+    // The /4096 output divides the whole run's edges, across the changes.
+    EXPECT_NEAR(static_cast<double>(divided[2]), inputPeriods / 4096, 2.0);
+}
+
+// At the instant of a change no output moves: the new signal's first edge
+// comes after it, and the dividers keep the count they had. (A change to no
+// signal puts the outputs low, as signal-stop does.)
+TEST_P(BoardSignalChange, KeepsEveryLevelAtTheChange)
+{
+    const ChangeCase& c = GetParam();
+    if (c.secondHz == 0) GTEST_SKIP() << "the outputs of no signal are low";
+    SimSettings settings = boardSettings(c.firstHz, 0);
+    settings.signalChanges = {{FIRST_CHANGE_S, c.secondHz}, {SECOND_CHANGE_S, c.thirdHz}};
+    settings.ioNs = 0.001;  // 1 ps per access: reads on each side of the change
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    for (const double changeSeconds : {FIRST_CHANGE_S, SECOND_CHANGE_S}) {
+        const auto changePs = static_cast<std::uint64_t>(changeSeconds * PS_PER_SECOND);
+        advanceTo(machine, changePs - 1);
+        const std::uint8_t before = machine.readPort(STATUS_PORT);
+        const std::uint8_t after = machine.readPort(STATUS_PORT);
+        EXPECT_EQ(after & STATUS_SIGNAL_OUTPUTS, before & STATUS_SIGNAL_OUTPUTS) << "at " << changePs << " ps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoardSignalChange,
+                         ::testing::Values(ChangeCase{"up_and_back", 1000, 4e6, 1000},
+                                           ChangeCase{"down_and_up", 50000, 15, 400000},
+                                           ChangeCase{"off_and_on", 60e6, 0, 60e6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Board, NoReferenceAndNoSignalReadLow)
 {
     FakeWallClock wall;

@@ -23,6 +23,7 @@ void expectSameSettings(const SimSettings& actual, const SimSettings& expected)
     EXPECT_EQ(actual.jitterNs, expected.jitterNs);
     EXPECT_EQ(actual.seed, expected.seed);
     EXPECT_EQ(actual.signalStopSeconds, expected.signalStopSeconds);
+    EXPECT_EQ(actual.signalChanges, expected.signalChanges);
     EXPECT_EQ(actual.speed, expected.speed);
     EXPECT_EQ(actual.lptBase, expected.lptBase);
     EXPECT_EQ(actual.stallSeconds, expected.stallSeconds);
@@ -68,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"negative_ppm", "clock-ppm=-12.5", [](SimSettings& s) { s.clockPpm = -12.5; }},
         GoodCase{"plus_sign", "clock-ppm=+40", [](SimSettings& s) { s.clockPpm = 40; }},
         GoodCase{"signal_stop", "signal-stop=2.5", [](SimSettings& s) { s.signalStopSeconds = 2.5; }},
+        GoodCase{"signal_changes", "signal=1000 signal-change=2:4e6,signal-change=4.5:1000",
+                 [](SimSettings& s) {
+                     s.signalHz = 1000;
+                     s.signalChanges = {{2, 4e6}, {4.5, 1000}};
+                 }},
+        GoodCase{"signal_change_to_none", "signal-change=0:0", [](SimSettings& s) { s.signalChanges = {{0, 0}}; }},
         GoodCase{"stall_in_the_reference", "stall-s=2", [](SimSettings& s) { s.stallSeconds = 2.0; }},
         GoodCase{"stall_in_the_signal", "stall-s=0.5 stall-in=signal",
                  [](SimSettings& s) {
@@ -162,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"speed_too_slow", "speed=1e-9", "bad value for speed: \"1e-9\""},
                       BadCase{"negative_stop", "signal-stop=-1", "bad value for signal-stop: \"-1\""},
                       BadCase{"negative_stall", "stall-s=-1", "bad value for stall-s: \"-1\""},
+                      BadCase{"signal_change_without_time", "signal-change=4e6",
+                              "bad value for signal-change: \"4e6\" (SECONDS:HZ"},
+                      BadCase{"signal_change_back_in_time", "signal-change=2:4e6 signal-change=1:1000",
+                              "bad value for signal-change: \"1:1000\""},
+                      BadCase{"signal_change_same_time", "signal-change=2:4e6 signal-change=2:1000",
+                              "bad value for signal-change: \"2:1000\""},
+                      BadCase{"signal_change_too_fast", "signal-change=2:2e9", "bad value for signal-change: \"2:2e9\""},
+                      BadCase{"signal_change_negative", "signal-change=-1:1000",
+                              "bad value for signal-change: \"-1:1000\""},
                       BadCase{"stall_too_long", "stall-s=1e4", "bad value for stall-s: \"1e4\""},
                       BadCase{"stall_in_no_gate", "stall-in=calibration",
                               "bad value for stall-in: \"calibration\" (reference or signal)"},

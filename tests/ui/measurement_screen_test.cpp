@@ -102,9 +102,9 @@ TEST_P(OffsetReadings, ShowTheMagnitudeOfTheSum)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OffsetReadings,
-    ::testing::Values(OffsetCase{"no_signal", 0.0, 0.0f, "Frequency: 0.000 Hz              "},
-                      OffsetCase{"no_signal_negative_offset", 0.0, -500.0f, "Frequency: 500.000 Hz              "},
-                      OffsetCase{"no_signal_positive_offset", 0.0, 12.5f, "Frequency: 12.500 Hz              "}),
+    ::testing::Values(OffsetCase{"no_signal", 0.0, 0.0f, "Frequency: 0.000 Hz  no signal   "},
+                      OffsetCase{"no_signal_negative_offset", 0.0, -500.0f, "Frequency: 500.000 Hz  no signal   "},
+                      OffsetCase{"no_signal_positive_offset", 0.0, 12.5f, "Frequency: 12.500 Hz  no signal   "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Huge reference arguments give huge readings: the line stops before the
@@ -160,7 +160,7 @@ TEST_F(MeasurementScreen, AShorterReadingBlanksWhatALongerOneLeft)
     for (int gap = 0; gap < 5; ++gap) keys.gap();  // three passes
     pressAll({KEY_LEFT});
     runToEnd(runMeasurement);
-    EXPECT_EQ(screenText(3, 28, 52), "Frequency: 0.000 Hz" + std::string(33, ' '));
+    EXPECT_EQ(screenText(3, 28, 52), "Frequency: 0.000 Hz  no signal" + std::string(22, ' '));
 }
 
 }  // namespace

@@ -1,0 +1,246 @@
+// The words a flagged pass shows after its number: the golden screen of each
+// word at each display band, the same in fit mode, and the words the
+// simulated PC's own flagged passes bring.
+#include "ui/pass_words.h"
+
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "counter_fixture.h"
+#include "golden.h"
+#include "measure/measurement.h"
+#include "measure/pass_verdict.h"
+#include "platform/terminal/screen_fit.h"
+#include "platform/text_screen.h"
+#include "sample_records.h"
+#include "ui/fitted_reading_format.h"
+#include "ui/measurement_screen.h"
+#include "ui/reading_format.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+using counter::MeasurementRecord;
+using testing_support::complete;
+using testing_support::CounterTest;
+using testing_support::failed;
+using testing_support::screenText;
+
+// A pass whose verdict holds one flag, from the records the measurement
+// would have left.
+struct WordCase {
+    const char* name;
+    const char* word;
+    MeasurementRecord signal;
+    MeasurementRecord reference;
+    bool sectionsProtected;
+};
+
+const MeasurementRecord SOUND_SIGNAL = complete(1130, 1245712, 40);
+const MeasurementRecord SOUND_REFERENCE = complete(10206, 1245730, 40);
+
+const WordCase WORD_CASES[] = {
+    {"no_signal", "no signal", failed(counter::END_NO_SIGNAL), SOUND_REFERENCE, true},
+    {"stopped", "stopped", failed(counter::END_STOPPED), SOUND_REFERENCE, true},
+    {"under_range", "under range", failed(counter::END_UNDER_RANGE), SOUND_REFERENCE, true},
+    {"over_range", "over range", complete(1130, 1245712, 4), SOUND_REFERENCE, true},
+    {"no_reference", "no reference", SOUND_SIGNAL, failed(counter::END_NO_SIGNAL), true},
+    {"no_timer", "no timer", failed(counter::END_TIMER_DEAD), SOUND_REFERENCE, true},
+    {"not_realtime", "not real-time", SOUND_SIGNAL, SOUND_REFERENCE, false},
+};
+
+// The three display bands, each with the longest text it can show.
+struct BandCase {
+    const char* name;
+    double hz;
+    double uncertaintyHz;  // of the fitted reading
+};
+
+const BandCase BAND_CASES[] = {
+    {"hz_three_decimals", 56.033, 0.004},
+    {"hz_one_decimal", 199996.2, 0.2},
+    {"megahertz", 4433619.0, 3.6},
+};
+
+void PrintTo(const WordCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
+
+unsigned flagsOf(const WordCase& c)
+{
+    return measure::passFlags(c.signal, c.reference, c.sectionsProtected);
+}
+
+class FlaggedScreen : public CounterTest {
+protected:
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        prepareMenuState();
+        ui::resetScreen(25);
+        ui::drawMainScreen();
+    }
+
+    // The pass's records in the state, as the measurement leaves them, and its line on the screen.
+    void showPass(const WordCase& word, const BandCase& band)
+    {
+        counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)] = word.signal;
+        counter::state.measurements[measure::INPUT_REFERENCE] = word.reference;
+        ui::showReadingLine({band.hz, band.uncertaintyHz}, flagsOf(word));
+    }
+};
+
+class FlaggedScreenGolden : public FlaggedScreen,
+                            public ::testing::WithParamInterface<std::tuple<WordCase, BandCase>> {};
+
+TEST_P(FlaggedScreenGolden, NamesTheFlagAfterTheNumber)
+{
+    const auto& [word, band] = GetParam();
+    ASSERT_STREQ(ui::passWord(flagsOf(word)), word.word) << "the records make the pass this word's";
+    showPass(word, band);
+    EXPECT_GOLDEN_SCREEN(std::string("flagged_") + word.name + "_" + band.name);
+
+    char number[counter::TEXT_BUFFER_SIZE];
+    ui::formatReading(static_cast<float>(band.hz), number, sizeof number);
+    const std::string numberPart(number, std::strstr(number, "Hz") + 2);
+    EXPECT_EQ(screenText(3, 28, static_cast<int>(numberPart.size() + 2 + std::strlen(word.word))),
+              numberPart + "  " + word.word);
+    EXPECT_EQ(screenText(3, 80, 1), "\xBA") << "the frame's right edge stays";
+    EXPECT_TRUE(platform::terminal::fitsTerminal(platform::screen().snapshot(), 24, 80))
+        << "the screen shows whole on an 80x24 terminal";
+}
+
+// The same in fit mode: the word stands where the uncertainty would, and
+// the line keeps the length the sound line has.
+TEST_P(FlaggedScreenGolden, TakesTheUncertaintysPlaceInFitMode)
+{
+    const auto& [word, band] = GetParam();
+    counter::state.reading = counter::READING_FIT;
+    showPass(word, band);
+    char sound[counter::TEXT_BUFFER_SIZE];
+    ui::formatFittedReading(band.hz, band.uncertaintyHz, sound, sizeof sound);
+    const char* plusMinus = std::strchr(sound, '\xF1');
+    ASSERT_NE(plusMinus, nullptr) << sound;
+    const std::string numberPart(sound, static_cast<std::size_t>(plusMinus - sound) - 2);
+    std::string expected = numberPart + "  " + word.word;
+    expected.resize(std::max(expected.size(), std::strlen(sound)), ' ');
+    EXPECT_EQ(screenText(3, 28, static_cast<int>(expected.size())), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FlaggedScreenGolden,
+                         ::testing::Combine(::testing::ValuesIn(WORD_CASES), ::testing::ValuesIn(BAND_CASES)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST_F(FlaggedScreen, FitModesWordGolden)
+{
+    counter::state.reading = counter::READING_FIT;
+    showPass(WORD_CASES[2], BAND_CASES[2]);
+    EXPECT_GOLDEN_SCREEN("flagged_under_range_fit_mode");
+}
+
+// A sound pass's line is exactly the formatted reading, in both modes.
+TEST_F(FlaggedScreen, SoundPassShowsNoWord)
+{
+    const WordCase sound{"sound", nullptr, SOUND_SIGNAL, SOUND_REFERENCE, true};
+    for (const BandCase& band : BAND_CASES) {
+        SCOPED_TRACE(band.name);
+        ASSERT_EQ(flagsOf(sound), 0u);
+        char line[counter::TEXT_BUFFER_SIZE];
+        counter::state.reading = counter::READING_CLASSIC;
+        showPass(sound, band);
+        ui::formatReading(static_cast<float>(band.hz), line, sizeof line);
+        EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(line))), line);
+        counter::state.reading = counter::READING_FIT;
+        showPass(sound, band);
+        ui::formatFittedReading(band.hz, band.uncertaintyHz, line, sizeof line);
+        EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(line))), line);
+    }
+}
+
+// The most telling flag is named when a pass has several.
+struct PriorityCase {
+    const char* name;
+    unsigned flags;
+    const char* word;
+};
+
+class WordPriority : public ::testing::TestWithParam<PriorityCase> {};
+
+TEST_P(WordPriority, NamesTheMostTellingFlag) { EXPECT_STREQ(ui::passWord(GetParam().flags), GetParam().word); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WordPriority,
+    ::testing::Values(PriorityCase{"sound", 0, nullptr},
+                      PriorityCase{"overflow_alone", measure::FLAG_OVERFLOW, nullptr},
+                      PriorityCase{"no_timer_over_no_reference", measure::FLAG_NO_TIMER | measure::FLAG_NO_REFERENCE,
+                                   "no timer"},
+                      PriorityCase{"under_range_over_not_realtime",
+                                   measure::FLAG_UNDER_RANGE | measure::FLAG_NOT_REALTIME, "under range"},
+                      PriorityCase{"no_signal_over_no_reference", measure::FLAG_NO_SIGNAL | measure::FLAG_NO_REFERENCE,
+                                   "no signal"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MarkReading, StaysWithinTheBuffer)
+{
+    char line[24];
+    std::memset(line, 'x', sizeof line);
+    ui::formatReading(56.033f, line, 22);
+    ui::markReading(line, 22, "under range");
+    EXPECT_STREQ(line, "Frequency: 56.033 Hz ");
+    EXPECT_EQ(line[22], 'x');
+}
+
+TEST(MarkReading, LeavesALineCutBeforeItsUnit)
+{
+    char line[16];
+    ui::formatReading(3.0e38f, line, sizeof line);
+    const std::string before = line;
+    ui::markReading(line, sizeof line, "no signal");
+    EXPECT_EQ(std::string(line), before);
+}
+
+// The simulated PC's own flagged passes, measured on the screen at 0.1 s.
+struct SimulatedCase {
+    const char* name;
+    double signalHz;
+    std::int16_t range;
+    const char* word;  // null: a sound reading, its line as formatted
+    double stopSeconds = 0;  // the signal stops then (0: never)
+};
+
+class SimulatedPassWords : public CounterTest, public ::testing::WithParamInterface<SimulatedCase> {};
+
+TEST_P(SimulatedPassWords, ShowTheirWord)
+{
+    simSettings.signalHz = GetParam().signalHz;
+    if (GetParam().stopSeconds > 0) simSettings.signalStopSeconds = GetParam().stopSeconds;
+    bootPc();
+    prepareMenuState();
+    counter::state.gateIndex = 0;
+    counter::state.rangeIndex = GetParam().range;
+    ui::drawMainScreen();
+    keys.gap();
+    pressAll({ui::KEY_LEFT});
+    runToEnd(ui::runMeasurement);
+    char line[counter::TEXT_BUFFER_SIZE];
+    ui::formatReading(static_cast<float>(counter::state.measurements[GetParam().range].classicHz), line, sizeof line);
+    ui::markReading(line, sizeof line, GetParam().word);
+    EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(line))), line);
+    if (GetParam().word != nullptr) {
+        EXPECT_NE(std::string(line).find(GetParam().word), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SimulatedPassWords,
+                         ::testing::Values(SimulatedCase{"fifteen_hertz_on_the_lowest", 15.0, 0, "under range"},
+                                           SimulatedCase{"four_hundred_kilohertz_on_the_lowest", 400000.0, 0,
+                                                         "over range"},
+                                           SimulatedCase{"no_signal", 0.0, 2, "no signal"},
+                                           // Inside the signal's gate, after the calibration's.
+                                           SimulatedCase{"stopped_in_the_gate", 1000.0, 0, "stopped", 0.15},
+                                           SimulatedCase{"one_kilohertz_on_the_lowest", 1000.0, 0, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
