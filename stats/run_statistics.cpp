@@ -48,39 +48,14 @@ void countFlags(RunStatistics& run)
     }
 }
 
-// Mean and deviation about the first sound reading, so that equal readings
-// give exactly their value and a deviation of exactly 0.
+// The running statistics of the sound readings, against seconds since the
+// run's first pass.
 void describeReadings(RunStatistics& run, const std::vector<const LogEntry*>& sound)
 {
-    const double base = sound.front()->shownHz;
-    double sum = 0.0;
-    run.minimumHz = run.maximumHz = base;
-    for (const LogEntry* entry : sound) {
-        sum += entry->shownHz - base;
-        run.minimumHz = std::min(run.minimumHz, entry->shownHz);
-        run.maximumHz = std::max(run.maximumHz, entry->shownHz);
-    }
-    const double meanOffset = sum / static_cast<double>(sound.size());
-    run.meanHz = base + meanOffset;
-    double squares = 0.0;
-    for (const LogEntry* entry : sound) squares += (entry->shownHz - base - meanOffset) * (entry->shownHz - base - meanOffset);
-    if (sound.size() > 1) run.deviationHz = std::sqrt(squares / static_cast<double>(sound.size() - 1));
-}
-
-void fitDrift(RunStatistics& run, const std::vector<const LogEntry*>& sound)
-{
-    if (sound.size() < 2) return;
-    const LogEntry& first = *sound.front();
-    double meanT = 0.0;
-    for (const LogEntry* entry : sound) meanT += secondsSince(first, *entry);
-    meanT /= static_cast<double>(sound.size());
-    double stt = 0.0, sty = 0.0;
-    for (const LogEntry* entry : sound) {
-        const double t = secondsSince(first, *entry) - meanT;
-        stt += t * t;
-        sty += t * (entry->shownHz - run.meanHz);
-    }
-    if (stt > 0.0) run.driftHzPerSecond = sty / stt;
+    RunningStatistics statistics;
+    const LogEntry& first = run.entries.front();
+    for (const LogEntry* entry : sound) addReading(statistics, secondsSince(first, *entry), entry->shownHz);
+    run.figures = runningFigures(statistics);
 }
 
 // The pass interval from neighbouring passes without flags (a flagged pass
@@ -105,7 +80,7 @@ double passInterval(const RunStatistics& run)
 
 void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
 {
-    run.fractionOf = nominalHz.value_or(run.meanHz);
+    run.fractionOf = nominalHz.value_or(run.figures.meanHz);
     if (run.entries.size() < 2 || run.fractionOf == 0.0) return;
     const double passSeconds = passInterval(run);
     // Times that do not increase (two counters appending to one log) give no tau.
@@ -152,7 +127,6 @@ RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> n
     describeReadings(run, sound);
     describeUncertainty(run, sound);
     run.deadTimeFree = std::all_of(sound.begin(), sound.end(), [](const LogEntry* entry) { return entry->deadTimeFree; });
-    fitDrift(run, sound);
     computeAllan(run, nominalHz);
     return run;
 }

@@ -12,6 +12,7 @@
 
 #include "stats/allan_deviation.h"
 #include "stats/log_reader.h"
+#include "stats/running_statistics.h"
 
 namespace stats {
 
@@ -22,11 +23,7 @@ struct RunStatistics {
     std::map<std::string, std::size_t> flagCounts;  // passes carrying each flag word
     std::size_t flagged = 0;                // passes left out
     std::size_t used = 0;                   // passes in the statistics
-    double meanHz = 0.0;
-    double deviationHz = 0.0;               // standard deviation (n - 1); 0 for a single pass
-    double minimumHz = 0.0;
-    double maximumHz = 0.0;
-    std::optional<double> driftHzPerSecond; // least-squares slope against time; two passes at least
+    RunningFigures figures;                 // of the passes used: mean, deviation, extremes, trend
     std::optional<double> passSeconds;      // mean interval from one pass's gate start to the next, between
                                             // passes without flags where there are such neighbours
     bool timesDoNotIncrease = false;        // the gate starts stand still or go back: no tau, no Allan deviation

@@ -146,7 +146,7 @@ std::vector<std::vector<Point>> trendPoints(const std::vector<RunStatistics>& ru
     const std::int64_t startMs = runs.front().entries.front().gateStartMs;
     for (const RunStatistics& run : runs) {
         series.emplace_back();
-        const double reference = nominalHz.value_or(run.meanHz);
+        const double reference = nominalHz.value_or(run.figures.meanHz);
         if (run.used == 0 || reference == 0.0) continue;
         for (const LogEntry& entry : run.entries)
             if (entry.flags.empty())

@@ -62,23 +62,23 @@ void appendHeading(std::string& out, std::size_t number, const RunStatistics& ru
 void appendReadings(std::string& out, const RunStatistics& run, std::optional<double> nominalHz)
 {
     appendf(out, "  reading     %s plus the offset, as shown, in double\n", run.fittedReading ? "fitted" : "classic");
-    appendf(out, "  mean        %.4f Hz", run.meanHz);
-    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (run.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
+    appendf(out, "  mean        %.4f Hz", run.figures.meanHz);
+    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (run.figures.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
     out += '\n';
-    appendf(out, "  deviation   %.4f Hz", run.deviationHz);
-    if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", run.deviationHz / run.fractionOf * PPM);
+    appendf(out, "  deviation   %.4f Hz", run.figures.deviationHz);
+    if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", run.figures.deviationHz / run.fractionOf * PPM);
     out += '\n';
     if (run.statedUncertaintyHz) {
         appendf(out, "  stated      %.4f Hz", *run.statedUncertaintyHz);
         if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", *run.statedUncertaintyHz / run.fractionOf * PPM);
         out += ", the mean standard uncertainty the counter stated\n";
     }
-    appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", run.minimumHz, run.maximumHz);
+    appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", run.figures.minimumHz, run.figures.maximumHz);
     if (run.deadTimeFree) out += "  dead time   none, the reference counted in the signal's gate\n";
-    if (run.driftHzPerSecond) {
-        appendf(out, "  trend       %+.6g Hz/s", *run.driftHzPerSecond);
+    if (run.figures.trendHzPerHour) {
+        appendf(out, "  trend       %+.6g Hz/s", *run.figures.trendHzPerHour / SECONDS_PER_HOUR);
         if (run.fractionOf != 0.0)
-            appendf(out, " (%+.4f ppm/h)", *run.driftHzPerSecond * SECONDS_PER_HOUR / run.fractionOf * PPM);
+            appendf(out, " (%+.4f ppm/h)", *run.figures.trendHzPerHour / run.fractionOf * PPM);
         out += '\n';
     }
 }

@@ -1,0 +1,70 @@
+// The statistics of one run's sound readings, kept as the readings come:
+// each reading costs O(1) amortised time, and the memory is a fixed number
+// of batches, whatever the length of the run.
+//
+// Neighbouring readings are not independent: fit-mode readings share the
+// reference line fitted through the last gates, so their errors are
+// correlated over about 16 gates, and σ/√n would understate how well the
+// mean is known. The mean's standard uncertainty and the trend's standard
+// error are therefore taken from non-overlapping batch means: the readings
+// are cut into consecutive batches of b readings, b doubling as the run
+// grows so that there are always between MIN_BATCHES and twice as many
+// whole batches; the scatter of the batch means about the mean (and about
+// the trend line) stands for the scatter of the readings at long times,
+// correlated or not. While the run is shorter than 2 MIN_BATCHES readings
+// the batches are single readings and the uncertainty is plain σ/√n.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace stats {
+
+// Whole batches kept, at least (once the run has this many readings) and
+// less than twice as many.
+inline constexpr std::size_t MIN_BATCHES = 16;
+
+// The mean time and reading of a batch of readings, and how many it holds.
+struct ReadingBatch {
+    std::size_t count = 0;
+    double meanSeconds = 0.0;  // since the run's first reading
+    double meanOffset = 0.0;   // hertz above the run's first reading
+};
+
+struct RunningStatistics {
+    std::size_t count = 0;
+    double firstHz = 0.0;        // readings are kept as offsets from it, so that equal readings stay exact
+    double firstSeconds = 0.0;   // times are kept from it
+    double meanOffset = 0.0;     // Welford's running mean and sum of squared deviations
+    double squares = 0.0;
+    double meanSeconds = 0.0;    // the same for time, and the co-moment of time and reading
+    double timeSquares = 0.0;
+    double timeReadingProducts = 0.0;
+    double minimumHz = 0.0;
+    double maximumHz = 0.0;
+    std::size_t batchSize = 1;          // readings per whole batch
+    std::vector<ReadingBatch> batches;  // whole batches in order, the last one possibly still filling
+};
+
+struct RunningFigures {
+    std::size_t count = 0;
+    double meanHz = 0.0;
+    double deviationHz = 0.0;  // standard deviation (n - 1); 0 for a single reading
+    double minimumHz = 0.0;
+    double maximumHz = 0.0;
+    std::optional<double> meanUncertaintyHz;  // from the batch means; two readings at least
+    std::size_t batches = 0;                  // the batches it rests on (the last one may be partly filled)
+    std::size_t batchReadings = 0;            // readings per whole batch
+    std::optional<double> trendHzPerHour;     // least-squares slope against time; two times at least
+    std::optional<double> trendUncertaintyHzPerHour;  // its standard error from the batch means; three batches
+};
+
+// Adds a sound reading of `hz` at `seconds` (any origin, the same for the
+// whole run; times should not go back).
+void addReading(RunningStatistics& statistics, double seconds, double hz);
+
+// The figures of the readings so far, in O(MIN_BATCHES) time.
+RunningFigures runningFigures(const RunningStatistics& statistics);
+
+}  // namespace stats
