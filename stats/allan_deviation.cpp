@@ -61,14 +61,19 @@ std::optional<AllanPoint> pointAt(const Prefix& prefix, std::size_t count, std::
         squares += difference * difference;
         ++pairs;
     }
+    return allanPoint(m, pairs, squares);
+}
+
+}  // namespace
+
+std::optional<AllanPoint> allanPoint(std::size_t m, std::size_t pairs, double squares)
+{
     if (pairs < MIN_PAIRS) return std::nullopt;
     const double deviation = std::sqrt(squares / (2.0 * static_cast<double>(pairs)));
     const double freedom = degreesOfFreedom(pairs + 2 * m - 1, m);
     return AllanPoint{m, pairs, deviation, deviation * std::sqrt(freedom / chiSquare(freedom, Z_975)),
                       deviation * std::sqrt(freedom / chiSquare(freedom, -Z_975))};
 }
-
-}  // namespace
 
 std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<std::optional<double>>& values)
 {

@@ -20,6 +20,12 @@ struct AllanPoint {
 // `values[i]` is pass i's fractional frequency, or nothing when it is left
 // out. One point for m = 1, 2, 4, 8, ... as long as at least two pairs of
 // adjacent averages exist: a single pair is one difference, no deviation.
+// The point of m passes per average from `pairs` differences of adjacent
+// averages whose squares add up to `squares`: the deviation and its 95 %
+// interval. Nothing under two pairs. For a caller that keeps the sums as
+// the series grows.
+std::optional<AllanPoint> allanPoint(std::size_t m, std::size_t pairs, double squares);
+
 std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<std::optional<double>>& values);
 
 }  // namespace stats

@@ -6,13 +6,13 @@
 
 namespace stats {
 
-namespace {
-
-bool continues(const LogEntry& previous, const LogEntry& next)
+bool continuesRun(const LogEntry& previous, const LogEntry& next)
 {
     return next.pass == previous.pass + 1 && next.rangeIndex == previous.rangeIndex &&
            next.gateSeconds == previous.gateSeconds;
 }
+
+namespace {
 
 // A line continues the latest run of its own program run: the lines of two
 // counters appending to one log, each naming its run, are kept apart. Lines
@@ -23,7 +23,7 @@ std::vector<std::vector<LogEntry>> splitRuns(const std::vector<LogEntry>& entrie
     std::map<std::string, std::size_t> latestOf;  // program run -> index of its latest run
     for (const LogEntry& entry : entries) {
         const auto latest = latestOf.find(entry.run);
-        if (latest != latestOf.end() && continues(runs[latest->second].back(), entry)) {
+        if (latest != latestOf.end() && continuesRun(runs[latest->second].back(), entry)) {
             runs[latest->second].push_back(entry);
             continue;
         }

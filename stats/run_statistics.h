@@ -35,6 +35,10 @@ struct RunStatistics {
                                             // without dead time
 };
 
+// Whether `next` is the pass after `previous` in the same run: numbered on,
+// with the same range and gate time.
+bool continuesRun(const LogEntry& previous, const LogEntry& next);
+
 // Splits the log into runs and works out each. `nominalHz` (when given) is
 // what the Allan deviation is relative to; otherwise each run's mean.
 std::vector<RunStatistics> runStatistics(const std::vector<LogEntry>& entries, std::optional<double> nominalHz);
