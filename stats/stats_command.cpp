@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/version.h"
+#include "stats/follow_command.h"
 #include "stats/log_reader.h"
 #include "stats/run_statistics.h"
 #include "stats/stats_chart.h"
@@ -67,6 +68,7 @@ int runStatsCommand(const std::vector<std::string>& arguments, std::istream& sta
         output << (options.help ? statsHelpText() : platform::versionText("lptfreq-stats"));
         return written(output, errors) ? STATS_OK : STATS_BAD_INPUT;
     }
+    if (options.follow) return runFollow(options, errors);
     std::vector<LogEntry> entries;
     if (auto error = readEntries(options, standardInput, entries)) {
         errors << "lptfreq-stats: " << *error << '\n';

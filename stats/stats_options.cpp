@@ -10,11 +10,12 @@ namespace stats {
 namespace {
 
 // Above every character, so that no short option is taken for one of these.
-enum OptionId { NOMINAL = 256, SVG, HELP, VERSION };
+enum OptionId { NOMINAL = 256, SVG, FOLLOW, HELP, VERSION };
 
 const option LONG_OPTIONS[] = {
     {"nominal", required_argument, nullptr, NOMINAL},
     {"svg", required_argument, nullptr, SVG},
+    {"follow", no_argument, nullptr, FOLLOW},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -49,6 +50,7 @@ std::optional<std::string> takeOption(int id, const char* value, const char* wor
         if (*value == '\0') return "--svg needs a value";
         options.svgPath = value;
         return std::nullopt;
+    case FOLLOW: options.follow = true; return std::nullopt;
     case HELP: options.help = true; return std::nullopt;
     case VERSION: options.version = true; return std::nullopt;
     case ':': return optionName(optopt) + " needs a value";
@@ -81,6 +83,7 @@ std::optional<std::string> parseStatsOptions(const std::vector<std::string>& arg
         if (options.logPath) return "more than one log given";
         options.logPath = argv[i];
     }
+    if (options.follow && options.svgPath) return "--follow shows the log on the terminal: no --svg with it";
     return std::nullopt;
 }
 
@@ -94,6 +97,9 @@ std::string statsHelpText()
            "  --nominal HZ   the frequency the signal should have: the mean's offset from it\n"
            "                 in ppm, and the fractional figures as fractions of it\n"
            "  --svg FILE     also write the readings and their Allan deviations as SVG\n"
+           "  --follow       instead, a live full-screen view of the log as it grows\n"
+           "                 (q leaves, ? shows the keys); with \"-\" the keys come from\n"
+           "                 the terminal: lptfreq --stream ... | lptfreq-stats --follow -\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -161,13 +161,16 @@ TEST_P(StatsUsage, IsRefusedWithTheUsageLine)
     EXPECT_EQ(result.status, STATS_USAGE);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, std::string("lptfreq-stats: ") + GetParam().message +
-                                 "\nusage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]\n");
+                                 "\nusage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StatsUsage,
     ::testing::Values(UsageCase{"unknown_option", {"--mean"}, "unknown option \"--mean\""},
                       UsageCase{"nominal_without_value", {"--nominal"}, "--nominal needs a value"},
+                      UsageCase{"follow_with_a_value", {"--follow=yes"}, "--follow takes no value"},
+                      UsageCase{"follow_with_svg", {"--follow", "--svg", "x.svg"},
+                                "--follow shows the log on the terminal: no --svg with it"},
                       UsageCase{"svg_without_value", {"log.csv", "--svg"}, "--svg needs a value"},
                       UsageCase{"nominal_not_a_number", {"--nominal", "4.4MHz"}, "--nominal: not a positive frequency: \"4.4MHz\""},
                       UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\""},
@@ -252,16 +255,16 @@ const std::string VERSION_LINE = std::string("lptfreq-stats ") + platform::PROJE
 INSTANTIATE_TEST_SUITE_P(
     Table, StatsInformation,
     ::testing::Values(
-        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "man lptfreq-stats"},
-        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]",
+        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]", "man lptfreq-stats"},
+        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]",
                         "  --version"},
         InformationCase{"help_names_the_settings", {"--help"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "LPTFREQ_LOG"},
-        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--svg FILE"},
+                        "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]", "LPTFREQ_LOG"},
+        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]", "--svg FILE"},
         InformationCase{"help_before_a_wrong_option", {"--help", "--mean"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+                        "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
         InformationCase{"help_after_a_log", {"missing.csv", "--help"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+                        "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
         InformationCase{"version", {"--version"}, VERSION_LINE, "MIT licence"},
         InformationCase{"version_among_options", {"--nominal", "5", "--version", "a.csv"}, VERSION_LINE,
                         "Copyright (c) 2026 The lptfreq authors"}),
