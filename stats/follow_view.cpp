@@ -57,11 +57,15 @@ std::string referenceName(const FollowViewState& view)
 
 void drawHeading(const FollowRun& run, const FollowViewState& view, CellGrid& grid)
 {
-    grid.put(0, 0, "lptfreq-stats --follow " + view.source, CellStyle::Heading);
+    std::string heading = "lptfreq-stats --follow " + view.source;
     if (run.latest && !run.latest->run.empty()) {
         const std::string program = "program run " + run.latest->run;
-        grid.put(0, std::max(0, grid.columns() - static_cast<int>(program.size())), program, CellStyle::Dim);
+        const int programAt = grid.columns() - static_cast<int>(program.size());
+        grid.put(0, std::max(0, programAt), program, CellStyle::Dim);
+        // A long name gives way to the program run, with a blank between.
+        heading = heading.substr(0, static_cast<std::size_t>(std::max(0, programAt - 2)));
     }
+    grid.put(0, 0, heading, CellStyle::Heading);
 }
 
 void drawLatest(const FollowRun& run, const FollowViewState& view, const std::optional<double>& ref, CellGrid& grid)
