@@ -1,10 +1,11 @@
 # lptfreq-stats --follow in an 80x24 terminal: a fixed log against a golden
-# screen; a log appended to while it runs (the count and the chart move), a
-# line that is not a log line named on the status line, a partial last line
-# that waits for its end, a truncated log and one replaced by a new file
-# read again from their start; the counter's stream on standard input with
-# the keys from the terminal; q, Ctrl-C and SIGTERM give the terminal back;
-# a locale that is not UTF-8 gets plain ASCII.
+# screen, and a larger window used; a log appended to while it runs (the
+# count and the chart move), a line that is not a log line named on the
+# status line, a partial last line that waits for its end, a truncated log
+# and one replaced by a new file read again from their start, c starting
+# the statistics anew; the counter's stream on standard input with the keys
+# from the terminal; q, Ctrl-C and SIGTERM give the terminal back; a locale
+# that is not UTF-8 gets plain ASCII.
 source "$(dirname "$0")/lib.sh"
 
 STATS="$(dirname "$LPTFREQ")/stats/lptfreq-stats"
@@ -95,6 +96,13 @@ wait_for "program run 20260101T000000Z-3" || finish
 passes 6 8 20260101T000000Z-3 >>"$LOG"
 wait_for "8 passes, 7 counted" || finish
 
+# c: the statistics anew from the next pass.
+send c
+wait_for "0 passes, 0 counted, 0 left out" || finish
+passes 9 10 20260101T000000Z-3 >>"$LOG"
+wait_for "2 passes, 2 counted" || finish
+screen_text | grep -q "latest  pass 10 " || fail "the latest pass is not pass 10: $(screen_text | sed -n 2p)"
+
 # Ctrl-C leaves with status 0 and the terminal as it was.
 send C-c
 expect_status 0
@@ -102,19 +110,11 @@ expect_terminal_restored
 stop_server
 
 # The counter's stream on standard input; the keys from the terminal.
+# start_stream [ENV=VALUE ...]: the counter's stream piped into the view,
+# the environment for the view.
 start_stream() {
-    cat >"$E2E_DIR/stream.sh" <<SCRIPT
-stty -g >"$E2E_DIR/stty.before"
-echo \$\$ >"$E2E_DIR/shell.pid"
-"$LPTFREQ" --stream --sim=signal=10000000,speed=0 --count=60 --gate=0.1 10MHz 2>/dev/null | $* "$STATS" --follow --nominal 10000000 -
-echo \$? >"$E2E_DIR/status.tmp"
-stty -g >"$E2E_DIR/stty.after"
-mv "$E2E_DIR/status.tmp" "$E2E_DIR/status"
-echo "prompt-is-back"
-PS1='e2e\$ ' exec bash --norc --noprofile -i
-SCRIPT
-    stop_server
-    tmux_ -u new-session -d -x 80 -y 24 -s counter "bash --norc --noprofile $E2E_DIR/stream.sh"
+    start_counter -- --stream --sim=signal=10000000,speed=0 --count=60 --gate=0.1 10MHz 2\>/dev/null \| \
+        env "$@" "$STATS" --follow --nominal 10000000 -
 }
 start_stream
 wait_for "60 passes, " 30 || finish
@@ -123,13 +123,17 @@ screen_text | grep -q "latest  pass 60 " || fail "the latest pass is not the str
 screen_text | grep -q "input div" || fail "no input on the latest pass's row: $(screen_text | sed -n 3p)"
 send a
 wait_for "Allan deviation against tau" || finish
+send '?'
+wait_for "show or hide these keys" || finish
+send '?'
+wait_gone "show or hide these keys" || finish
 send q
 expect_status 0
 expect_terminal_restored
 stop_server
 
 # A locale that is not UTF-8: plain ASCII, no braille or box characters.
-start_stream env LANG=C LC_ALL=C
+start_stream LANG=C LC_ALL=C
 wait_for "standard input has ended" 30 || finish
 screen_text | LC_ALL=C grep -q '[^ -~]' && fail "characters beyond ASCII in the C locale: $(screen_text)"
 screen_text | grep -q '^ *mean|\|^ *[-+][0-9.]*|' || fail "no ASCII chart axis: $(screen_text)"
