@@ -39,11 +39,17 @@ void takeLine(FollowSession& session, const FollowedLine& line)
 bool takeStep(FollowSession& session, FollowStep& step)
 {
     bool changed = !step.lines.empty() || step.restarted || step.problem.has_value();
-    if (step.restarted) {
+    // A log replaced by another file begins under its own header. One cut
+    // short (copied and truncated by log rotation) may be written on by the
+    // same counter without a new header: its lines keep the columns and
+    // the run they had, and a first pass or a header begins anew as ever.
+    if (step.replaced) {
         session.reader.reset();
         session.run = FollowRun{};
-        session.view.status = "the log was truncated or replaced: read again from its start";
     }
+    if (step.restarted)
+        session.view.status = step.replaced ? "the log was replaced: read from the new file's start"
+                                            : "the log was truncated: read again from its start";
     if (step.problem) session.view.status = *step.problem;
     for (const FollowedLine& line : step.lines) takeLine(session, line);
     if (step.ended && !session.view.ended) {

@@ -125,7 +125,6 @@ LogFollower& LogFollower::operator=(LogFollower&& other) noexcept
     skippingLongLine_ = other.skippingLongLine_;
     lineNumber_ = other.lineNumber_;
     preamble_ = std::move(other.preamble_);
-    pendingRestart_ = other.pendingRestart_;
     ended_ = other.ended_;
     return *this;
 }
@@ -146,7 +145,11 @@ std::optional<std::string> LogFollower::open(bool skipToLastRun)
     if (fd_ < 0) return std::string("cannot open it: ") + std::strerror(errno);
     ownsFd_ = true;
     struct stat status {};
-    if (fstat(fd_, &status) != 0) return std::string("cannot read its status: ") + std::strerror(errno);
+    if (fstat(fd_, &status) != 0) {
+        const int error = errno;
+        closeFile();
+        return std::string("cannot read its status: ") + std::strerror(error);
+    }
     device_ = status.st_dev;
     inode_ = status.st_ino;
     offset_ = 0;
@@ -167,23 +170,31 @@ std::optional<std::string> LogFollower::open(bool skipToLastRun)
     if (!start.header.empty()) preamble_.push_back({start.header, start.headerNumber, false});
     offset_ = start.offset;
     lineNumber_ = start.linesBefore;
-    if (lseek(fd_, offset_, SEEK_SET) < 0) return std::string("cannot seek in it: ") + std::strerror(errno);
+    if (lseek(fd_, offset_, SEEK_SET) < 0) {
+        const int error = errno;
+        closeFile();
+        return std::string("cannot seek in it: ") + std::strerror(error);
+    }
     return std::nullopt;
 }
 
 FollowStep LogFollower::poll()
 {
     FollowStep step;
-    step.restarted = std::exchange(pendingRestart_, false);
     step.lines = std::move(preamble_);
     preamble_.clear();
-    if (ended_ || fd_ < 0) {
-        step.ended = ended_;
-        return step;
+    if (!path_.empty() && fd_ < 0) {
+        // Replaced by a file that could not be opened: try again.
+        if (open(true)) return step;
+        step.restarted = step.replaced = true;
+        step.lines = std::move(preamble_);
+        preamble_.clear();
+    } else if (!path_.empty() && replacedOrTruncated(step)) {
+        step.lines = std::move(preamble_);
+        preamble_.clear();
     }
-    if (!path_.empty() && replacedOrTruncated(step)) step.lines = std::move(preamble_);
-    preamble_.clear();
-    if (fd_ >= 0) readAvailable(step);
+    step.ended = ended_;
+    if (fd_ >= 0 && !ended_) readAvailable(step);
     return step;
 }
 
@@ -195,7 +206,7 @@ bool LogFollower::replacedOrTruncated(FollowStep& step)
     struct stat named {};
     if (stat(path_.c_str(), &named) == 0 && (named.st_dev != device_ || named.st_ino != inode_)) {
         // The rest of the old file belongs to a log that is gone.
-        step.restarted = true;
+        step.restarted = step.replaced = true;
         if (auto problem = open(true)) step.problem = path_ + ": " + *problem;
         return true;
     }

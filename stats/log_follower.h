@@ -27,7 +27,8 @@ struct FollowedLine {
 };
 
 struct FollowStep {
-    bool restarted = false;  // the file was opened anew (truncated or replaced): `lines` are from its start
+    bool restarted = false;  // the file was truncated or replaced: `lines` are from its start
+    bool replaced = false;   // restarted, and by another file under the name (not the same one cut short)
     bool ended = false;      // the descriptor reached its end: nothing more will come
     bool more = false;       // there is more to read at once (the step read as much as one step reads)
     std::optional<std::string> problem;  // a read error, or the file gone from its name; the follower goes on
@@ -49,7 +50,8 @@ public:
     ~LogFollower();
 
     // One look at the log: whole lines added since the last, at most about
-    // STEP_BYTES of them.
+    // STEP_BYTES of them. A file that could not be opened again after it
+    // was replaced is tried again at each look.
     FollowStep poll();
 
     // The descriptor to wait on for a stream; -1 for a file, which is looked
@@ -75,7 +77,6 @@ private:
     bool skippingLongLine_ = false;
     std::size_t lineNumber_ = 0;  // of the last whole line
     std::vector<FollowedLine> preamble_;  // the header line a skip found, given out on the next step
-    bool pendingRestart_ = false;
     bool ended_ = false;
 };
 

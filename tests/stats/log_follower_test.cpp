@@ -86,6 +86,7 @@ TEST_F(LogFollowerTest, ATruncatedFileIsReadAgainFromItsStart)
     replaceWith(path_, "pass,y\n1,z\n");  // the same file, cut and written again: shorter than what was read
     const FollowStep step = follower_.poll();
     EXPECT_TRUE(step.restarted);
+    EXPECT_FALSE(step.replaced);
     EXPECT_EQ(texts(step), (Lines{"pass,y", "1,z"}));
     EXPECT_EQ(step.lines.front().number, 1u);
 }
@@ -99,6 +100,7 @@ TEST_F(LogFollowerTest, AFileReplacedUnderItsNameIsFollowedInstead)
     std::filesystem::rename(fresh, path_);
     const FollowStep step = follower_.poll();
     EXPECT_TRUE(step.restarted);
+    EXPECT_TRUE(step.replaced);
     EXPECT_EQ(texts(step), (Lines{"pass,y", "1,p", "2,q", "3,r"}));
     append(path_, "4,s\n");
     EXPECT_EQ(texts(follower_.poll()), Lines{"4,s"});
