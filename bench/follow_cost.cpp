@@ -1,8 +1,9 @@
 // What lptfreq-stats --follow costs: the update after one new log line with
 // 10^6 readings in the run (the line read, the statistics and the Allan sums
-// taken on, the 80x24 and a 200x60 view drawn into their grids), and the CPU
-// share of the running program with no new lines, measured on the real
-// program in a pseudo-terminal. Prints its figures.
+// taken on, the 80x24 and a 200x60 view drawn into their grids), the time to
+// open a long log at its last run, and the CPU share of the running program
+// with no new lines, measured on the real program in a pseudo-terminal.
+// Prints its figures.
 //
 // usage: follow_cost [READINGS [IDLE-SECONDS [LPTFREQ-STATS]]]
 #include <pty.h>
@@ -24,6 +25,8 @@
 #include "platform/utc_time.h"
 #include "stats/follow_session.h"
 #include "stats/follow_view.h"
+#include "stats/log_follower.h"
+#include "stats/log_reader.h"
 
 namespace {
 
@@ -100,6 +103,43 @@ void measureUpdate(std::size_t readings)
                         sum / costs.size(), costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back());
         }
     }
+}
+
+// Opening a log of `earlier` passes of an earlier run and 100 of the last:
+// the time until the view holds the last run, against reading every line.
+void measureSkip(std::size_t earlier)
+{
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("follow_skip_" + std::to_string(getpid()) + ".csv");
+    {
+        std::ofstream out(log);
+        out << HEADER << '\n';
+        for (std::size_t pass = 1; pass <= earlier; ++pass) out << logLine(pass) << '\n';
+        for (std::size_t pass = 1; pass <= 100; ++pass) out << logLine(pass) << '\n';
+    }
+    const auto bytes = std::filesystem::file_size(log);
+    const Clock::time_point start = Clock::now();
+    stats::LogFollower follower;
+    stats::FollowSession session;
+    if (auto error = stats::LogFollower::openPath(log.string(), follower)) {
+        std::printf("cannot open %s: %s\n", log.c_str(), error->c_str());
+        return;
+    }
+    for (bool more = true; more;) {
+        stats::FollowStep step = follower.poll();
+        stats::takeStep(session, step);
+        more = step.more;
+    }
+    const double skipMs = milliseconds(Clock::now() - start);
+    const Clock::time_point wholeStart = Clock::now();
+    std::ifstream in(log);
+    std::vector<stats::LogEntry> entries;
+    stats::readLog(in, entries);
+    const double wholeMs = milliseconds(Clock::now() - wholeStart);
+    std::printf("a log of %zu earlier passes and 100 of the last run (%.0f MB): the last run (%zu passes) held after "
+                "%.0f ms; reading every line takes %.0f ms\n",
+                earlier, static_cast<double>(bytes) / 1e6, session.run.passes, skipMs, wholeMs);
+    std::filesystem::remove(log);
 }
 
 // User and system CPU seconds of a process so far.
@@ -187,6 +227,7 @@ int main(int argc, char** argv)
     const double idleSeconds = argc > 2 ? std::strtod(argv[2], nullptr) : 10.0;
     const std::string program = argc > 3 ? argv[3] : LPTFREQ_STATS_BINARY;
     measureUpdate(readings);
+    measureSkip(readings);
     measureIdle(program, idleSeconds);
     return 0;
 }

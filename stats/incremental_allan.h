@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,10 @@ private:
     double mean(std::size_t from, std::size_t m) const { return (sum_[from + m] - sum_[from]) / static_cast<double>(m); }
 
     std::optional<double> base_;  // the first reading: sums about it, so that equal readings differ by exactly 0
-    std::vector<double> sum_{0.0};
-    std::vector<std::size_t> present_{0};
+    // Deques: growing never copies what is there, so no single pass pays
+    // for moving a million sums.
+    std::deque<double> sum_{0.0};
+    std::deque<std::size_t> present_{0};
     std::vector<Factor> factors_;  // by log2 m
 };
 
