@@ -156,7 +156,7 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
 
 }  // namespace
 
-std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries)
+std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries, std::size_t source)
 {
     std::optional<Layout> layout;
     std::string line;
@@ -178,6 +178,7 @@ std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entr
         if (!layout) return atLine(lineNumber, "not a reading log: it must begin with its header line");
         LogEntry entry;
         entry.lineNumber = lineNumber;
+        entry.source = source;
         if (auto error = readEntry(fields, *layout, entry)) return atLine(lineNumber, *error);
         entries.push_back(std::move(entry));
     }

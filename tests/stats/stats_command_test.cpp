@@ -161,7 +161,7 @@ TEST_P(StatsUsage, IsRefusedWithTheUsageLine)
     EXPECT_EQ(result.status, STATS_USAGE);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, std::string("lptfreq-stats: ") + GetParam().message +
-                                 "\nusage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]\n");
+                                 "\nusage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"nominal_subnormal", {"--nominal", "5e-324"},
                                 "--nominal: not a positive frequency: \"5e-324\""},
                       UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\""},
-                      UsageCase{"two_logs", {"a.csv", "b.csv"}, "more than one log given"},
-                      UsageCase{"two_logs_one_after_the_dashes", {"a.csv", "--", "-b"}, "more than one log given"},
+                      UsageCase{"standard_input_twice", {"-", "a.csv", "-"},
+                                "standard input (\"-\") given more than once"},
                       UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz"},
                                 "--nominal: not a positive frequency: \"4.4MHz\""},
                       UsageCase{"svg_joined_empty", {"--svg="}, "--svg needs a value"},
@@ -252,16 +252,16 @@ const std::string VERSION_LINE = std::string("lptfreq-stats ") + platform::PROJE
 INSTANTIATE_TEST_SUITE_P(
     Table, StatsInformation,
     ::testing::Values(
-        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "man lptfreq-stats"},
-        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]",
+        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]", "man lptfreq-stats"},
+        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]",
                         "  --version"},
         InformationCase{"help_names_the_settings", {"--help"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "LPTFREQ_LOG"},
-        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--svg FILE"},
+                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]", "LPTFREQ_LOG"},
+        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]", "--svg FILE"},
         InformationCase{"help_before_a_wrong_option", {"--help", "--mean"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]", "--nominal HZ"},
         InformationCase{"help_after_a_log", {"missing.csv", "--help"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]", "--nominal HZ"},
         InformationCase{"version", {"--version"}, VERSION_LINE, "MIT licence"},
         InformationCase{"version_among_options", {"--nominal", "5", "--version", "a.csv"}, VERSION_LINE,
                         "Copyright (c) 2026 The lptfreq authors"}),
