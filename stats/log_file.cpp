@@ -11,6 +11,14 @@ namespace {
 
 gzFile asGzip(void* file) { return static_cast<gzFile>(file); }
 
+// zlib's message names the file first ("PATH: unexpected end of file"); the
+// caller names it already.
+std::string withoutPath(const std::string& message, const std::string& path)
+{
+    const std::string prefix = path + ": ";
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
 }  // namespace
 
 LogFile::~LogFile()
@@ -20,6 +28,7 @@ LogFile::~LogFile()
 
 std::optional<std::string> LogFile::open(const std::string& path)
 {
+    path_ = path;
     errno = 0;
     // "r": a file that is not gzip-compressed is read as it is.
     file_ = gzopen(path.c_str(), "r");
@@ -36,7 +45,7 @@ LogFile::int_type LogFile::underflow()
         int code = Z_OK;
         const char* message = gzerror(asGzip(file_), &code);
         if (read < 0 || code != Z_OK)
-            failure_ = code == Z_ERRNO ? std::string(std::strerror(errno)) : std::string(message);
+            failure_ = code == Z_ERRNO ? std::string(std::strerror(errno)) : withoutPath(message, path_);
         return traits_type::eof();
     }
     setg(buffer_, buffer_, buffer_ + read);

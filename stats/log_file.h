@@ -33,6 +33,7 @@ private:
     static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 
     void* file_ = nullptr;  // zlib's gzFile
+    std::string path_;
     char buffer_[BUFFER_SIZE];
     std::optional<std::string> failure_;
 };

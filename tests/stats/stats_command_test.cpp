@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/version.h"
+#include "stats_command_run.h"
 #include "synthetic_log.h"
 #include "../log/log_test_support.h"
 
@@ -22,19 +23,8 @@ using testing_support::logLines;
 using testing_support::scratchPath;
 using testing_support::sound;
 
-struct Result {
-    int status;
-    std::string output;
-    std::string errors;
-};
-
-Result run(const std::vector<std::string>& arguments, const std::string& standardInput = "")
-{
-    std::istringstream in(standardInput);
-    std::ostringstream out, err;
-    const int status = runStatsCommand(arguments, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using Result = testing_support::StatsResult;
+using testing_support::runStats;
 
 std::string smallLog()
 {
@@ -43,7 +33,7 @@ std::string smallLog()
 
 TEST(StatsCommand, ReportsEachRunFromStandardInput)
 {
-    const Result result = run({"--nominal", "4433619"}, smallLog());
+    const Result result = runStats({"--nominal", "4433619"}, smallLog());
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output,
@@ -67,7 +57,7 @@ TEST(StatsCommand, LeavesOutAnOverflowedReading)
 {
     const std::string log =
         logHeader() + logLines({{4433619.0, ""}, {INFINITY, "overflow"}, {4433620.0, ""}, {4433618.0, ""}});
-    const Result result = run({}, log);
+    const Result result = runStats({}, log);
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_NE(result.output.find("passes      4, 1 left out for their flags: overflow 1"), std::string::npos)
         << result.output;
@@ -79,9 +69,9 @@ TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
     const auto logPath = scratchPath(".csv");
     const auto svgPath = scratchPath(".svg");
     std::ofstream(logPath) << smallLog();
-    const Result result = run({logPath.string(), "--svg", svgPath.string()});
+    const Result result = runStats({logPath.string(), "--svg", svgPath.string()});
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
-    EXPECT_EQ(result.output, run({}, smallLog()).output);  // the same log from standard input
+    EXPECT_EQ(result.output, runStats({}, smallLog()).output);  // the same log from standard input
     std::ifstream svg(svgPath);
     const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("<svg ", 0), 0u);
@@ -99,7 +89,7 @@ TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
 
 TEST(StatsCommand, AnUnwritableChartIsAnError)
 {
-    const Result result = run({"--svg", (scratchPath(".missing") / "chart.svg").string()}, smallLog());
+    const Result result = runStats({"--svg", (scratchPath(".missing") / "chart.svg").string()}, smallLog());
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_NE(result.errors.find("chart.svg: No such file or directory\n"), std::string::npos) << result.errors;
 }
@@ -125,7 +115,7 @@ TEST_P(OddLogs, StillGiveAReportAndAChart)
     const auto svgPath = scratchPath(".svg");
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--svg", svgPath.string()});
-    const Result result = run(arguments, c.log);
+    const Result result = runStats(arguments, c.log);
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_EQ(result.output.find("Allan deviation: none") == std::string::npos, c.allanDeviation) << result.output;
     std::ifstream svg(svgPath);
@@ -157,7 +147,7 @@ class StatsUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(StatsUsage, IsRefusedWithTheUsageLine)
 {
-    const Result result = run(GetParam().arguments, smallLog());
+    const Result result = runStats(GetParam().arguments, smallLog());
     EXPECT_EQ(result.status, STATS_USAGE);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, std::string("lptfreq-stats: ") + GetParam().message +
@@ -200,9 +190,9 @@ class StatsOptionForms : public ::testing::TestWithParam<OptionFormCase> {};
 
 TEST_P(StatsOptionForms, GiveTheSameReport)
 {
-    const Result expected = run({"--nominal", "4433619"}, smallLog());
+    const Result expected = runStats({"--nominal", "4433619"}, smallLog());
     ASSERT_NE(expected.output.find("ppm from 4433619 Hz"), std::string::npos) << expected.output;
-    const Result result = run(GetParam().arguments, smallLog());
+    const Result result = runStats(GetParam().arguments, smallLog());
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, expected.output);
@@ -219,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StatsCommand, AfterTheDashesAnOptionsNameIsALog)
 {
-    const Result result = run({"--", "--nominal"}, smallLog());
+    const Result result = runStats({"--", "--nominal"}, smallLog());
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.errors, "lptfreq-stats: --nominal: cannot open it: No such file or directory\n");
 }
@@ -240,7 +230,7 @@ class StatsInformation : public ::testing::TestWithParam<InformationCase> {};
 TEST_P(StatsInformation, IsPrintedWithStatusZero)
 {
     const InformationCase& c = GetParam();
-    const Result result = run(c.arguments, "not a log\n");
+    const Result result = runStats(c.arguments, "not a log\n");
     EXPECT_EQ(result.status, STATS_OK);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.firstLine);
@@ -279,7 +269,7 @@ class BadLogs : public ::testing::TestWithParam<BadLogCase> {};
 
 TEST_P(BadLogs, AreNamedByLineWithStatusTwo)
 {
-    const Result result = run({}, GetParam().log);
+    const Result result = runStats({}, GetParam().log);
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, std::string("lptfreq-stats: standard input: ") + GetParam().message + "\n");
@@ -331,8 +321,8 @@ TEST(StatsCommand, SkipsEmptyLines)
     std::string withBlanks = smallLog();
     withBlanks.insert(withBlanks.find('\n') + 1, "\n");
     withBlanks += "\r\n\n";
-    const Result plain = run({}, smallLog());
-    const Result blanks = run({}, withBlanks);
+    const Result plain = runStats({}, smallLog());
+    const Result blanks = runStats({}, withBlanks);
     EXPECT_EQ(blanks.status, STATS_OK) << blanks.errors;
     EXPECT_EQ(blanks.output, plain.output);
 }
@@ -357,7 +347,7 @@ TEST(StatsCommand, AReportThatCannotBeWrittenIsAnError)
 TEST(StatsCommand, AMissingLogFileIsAnError)
 {
     const auto path = scratchPath(".csv");
-    const Result result = run({path.string()});
+    const Result result = runStats({path.string()});
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.errors, "lptfreq-stats: " + path.string() + ": cannot open it: No such file or directory\n");
 }
@@ -379,7 +369,7 @@ TEST(StatsCommand, AnalysesTheFittedReadingAndItsStatedUncertainty)
                       i + 1, i, i, 4433610.0 + 3 * i, fitted[i], fitted[i]);
         log += line;
     }
-    const Result result = run({"--nominal", "4433619"}, log);
+    const Result result = runStats({"--nominal", "4433619"}, log);
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_NE(result.output.find("  reading     fitted plus the offset"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("  mean        4433619.0010 Hz"), std::string::npos) << result.output;
@@ -420,7 +410,7 @@ class DeadTimeColumn : public ::testing::TestWithParam<DeadTimeCase> {};
 TEST_P(DeadTimeColumn, SaysWhetherTheSeriesHasDeadTime)
 {
     const DeadTimeCase& c = GetParam();
-    const Result result = run({"--nominal", "4433619"}, withDeadTime(c.words));
+    const Result result = runStats({"--nominal", "4433619"}, withDeadTime(c.words));
     ASSERT_EQ(result.status, STATS_OK) << result.errors;
     const bool saysFree = result.output.find("dead time   none, the reference counted in the signal's gate\n") !=
                           std::string::npos;
