@@ -100,16 +100,16 @@ RunningFigures runningFigures(const RunningStatistics& statistics)
     figures.batches = statistics.batches.size();
     figures.batchReadings = statistics.batchSize;
     if (statistics.count > 1) figures.deviationHz = std::sqrt(std::max(0.0, statistics.squares) / (n - 1));
-    const std::size_t meanFreedom = figures.batches - 1;
-    if (const auto spread = studentSpread(meanFreedom))
-        figures.meanUncertaintyHz = std::sqrt(batchVariance(statistics, 0.0, meanFreedom) / n) * *spread;
+    figures.meanFreedom = figures.batches - 1;
+    if (const auto spread = studentSpread(figures.meanFreedom))
+        figures.meanUncertaintyHz = std::sqrt(batchVariance(statistics, 0.0, figures.meanFreedom) / n) * *spread;
     if (!(statistics.timeSquares > 0.0)) return figures;
     const double slope = statistics.timeReadingProducts / statistics.timeSquares;
     figures.trendHzPerHour = slope * SECONDS_PER_HOUR;
-    const std::size_t trendFreedom = figures.batches > 2 ? figures.batches - 2 : 0;
-    if (const auto spread = studentSpread(trendFreedom))
-        figures.trendUncertaintyHzPerHour =
-            std::sqrt(batchVariance(statistics, slope, trendFreedom) / statistics.timeSquares) * *spread * SECONDS_PER_HOUR;
+    figures.trendFreedom = figures.batches > 2 ? figures.batches - 2 : 0;
+    if (const auto spread = studentSpread(figures.trendFreedom))
+        figures.trendUncertaintyHzPerHour = std::sqrt(batchVariance(statistics, slope, figures.trendFreedom) /
+                                                      statistics.timeSquares) * *spread * SECONDS_PER_HOUR;
     return figures;
 }
 

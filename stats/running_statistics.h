@@ -64,8 +64,10 @@ struct RunningFigures {
     std::optional<double> meanUncertaintyHz;  // from the batch means; four batches (readings) at least
     std::size_t batches = 0;                  // the batches it rests on (the last one may be partly filled)
     std::size_t batchReadings = 0;            // readings per whole batch
+    std::size_t meanFreedom = 0;              // Student's t's degrees of freedom for the mean: batches - 1
     std::optional<double> trendHzPerHour;     // least-squares slope against time; two times at least
     std::optional<double> trendUncertaintyHzPerHour;  // its standard error from the batch means; five batches
+    std::size_t trendFreedom = 0;                     // and its degrees of freedom: batches - 2
 };
 
 // Adds a sound reading of `hz` at `seconds` (any origin, the same for the

@@ -42,15 +42,46 @@ TEST(StatsCommand, ReportsEachRunFromStandardInput)
               "  passes      5, 1 left out for their flags: no-signal 1\n"
               "  reading     classic plus the offset, as shown, in double\n"
               "  mean        4433619.5000 Hz (+0.1128 ppm from 4433619 Hz)\n"
+              // σ / √4 times √(3 / 1), Student's spread on 3 degrees of freedom.
+              "  uncertainty 0.7071 Hz (0.1595 ppm), the mean's standard uncertainty from\n"
+              "              the scatter of the 4 passes (Student's t, 3 degrees of freedom)\n"
               "  deviation   0.8165 Hz (0.1842 ppm)\n"
               "  minimum     4433618.5000 Hz\n"
               "  maximum     4433620.5000 Hz\n"
-              "  trend       -0.8 Hz/s (-649.5822 ppm/h)\n"
+              "  trend       -649.5822 ppm/h (-0.8 Hz/s)\n"
+              "              least-squares slope; too few passes for its standard error\n"
               "  Allan deviation (overlapping), fractional, of 4433619 Hz; tau = m passes of 0.2500 s.\n"
               "  Each pass is followed by dead time while the reference is measured: these are\n"
               "  Allan deviations of a dead-time series.\n"
               "         m    tau (s)         adev   pairs   95 % interval (white FM)\n"
-              "         1      0.250   1.5949e-07       2   7.240e-08 - 5.043e-03\n");
+              // Chi-squared on 1.56 degrees of freedom: 4 phase points at m = 1.
+              "         1      0.250   1.5949e-07       2   7.860e-08 - 1.580e-06\n");
+}
+
+// A run of 100 passes: the mean's uncertainty from batch means, the trend
+// with its standard error in ppm per hour of the nominal frequency.
+TEST(StatsCommand, ALongRunGivesTheMeansUncertaintyAndTheTrendsStandardError)
+{
+    testing_support::Gaussian noise(7);
+    std::vector<double> readings;
+    for (int i = 0; i < 100; ++i) readings.push_back(4433619.0 + 0.01 * noise.next());
+    const Result result = runStats({"--nominal", "4433619"}, logHeader() + logLines(sound(readings)));
+    ASSERT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_NE(result.output.find(", the mean's standard uncertainty from\n"
+                                 "              13 batch means of 8 passes (Student's t, 12 degrees of freedom)\n"),
+              std::string::npos)
+        << result.output;
+    const std::size_t trend = result.output.find("  trend       ");
+    ASSERT_NE(trend, std::string::npos) << result.output;
+    double slope = 0, error = 0;
+    char unit[8] = "";
+    ASSERT_EQ(std::sscanf(result.output.c_str() + trend, "  trend %lf \u00b1 %lf %7s", &slope, &error, unit), 3)
+        << result.output.substr(trend);
+    EXPECT_STREQ(unit, "ppm/h");
+    EXPECT_GT(error, 0.0);
+    EXPECT_LT(std::fabs(slope), 4 * error) << "no trend in white noise";
+    EXPECT_NE(result.output.find("              least-squares slope, its standard error from the batch means\n"),
+              std::string::npos);
 }
 
 TEST(StatsCommand, LeavesOutAnOverflowedReading)
@@ -375,6 +406,9 @@ TEST(StatsCommand, AnalysesTheFittedReadingAndItsStatedUncertainty)
     EXPECT_NE(result.output.find("  mean        4433619.0010 Hz"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("  deviation   0.0016 Hz"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("  stated      0.0020 Hz"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("  The fitted readings are least-squares estimates over each gate, not plain\n"),
+              std::string::npos)
+        << result.output;
     // Four passes leave one pair at m = 2: no point rests on it.
     EXPECT_EQ(result.output.find("\n         2 "), std::string::npos) << result.output;
 }
