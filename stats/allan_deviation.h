@@ -14,6 +14,7 @@ struct AllanPoint {
     std::size_t pairs = 0;   // differences of adjacent averages the estimate rests on
     double deviation = 0.0;  // fractional, like the series
     double lowest = 0.0;     // its 95 % confidence interval, taking the noise as white frequency noise
+                             // (chi-squared on the equivalent degrees of freedom)
     double highest = 0.0;
 };
 
@@ -27,5 +28,10 @@ struct AllanPoint {
 std::optional<AllanPoint> allanPoint(std::size_t m, std::size_t pairs, double squares);
 
 std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<std::optional<double>>& values);
+
+// The value below which a chi-squared variable of `freedom` degrees of
+// freedom (any positive number, not only whole ones) lies with
+// `probability` (0 < p < 1), exactly to double precision (Boost.Math).
+double chiSquaredQuantile(double freedom, double probability);
 
 }  // namespace stats

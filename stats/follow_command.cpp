@@ -26,7 +26,7 @@ constexpr auto DRAW_INTERVAL = std::chrono::milliseconds(50);
 
 const char* const NOTICE = "lptfreq-stats --follow needs a terminal of at least 80x24";
 
-bool fromStandardInput(const StatsOptions& options) { return !options.logPath || *options.logPath == "-"; }
+bool fromStandardInput(const StatsOptions& options) { return options.logPaths.empty() || options.logPaths.front() == "-"; }
 
 std::optional<std::string> openLog(const StatsOptions& options, LogFollower& follower)
 {
@@ -34,7 +34,8 @@ std::optional<std::string> openLog(const StatsOptions& options, LogFollower& fol
         follower = LogFollower::ofDescriptor(STDIN_FILENO);
         return std::nullopt;
     }
-    if (auto error = LogFollower::openPath(*options.logPath, follower)) return *options.logPath + ": " + *error;
+    const std::string& path = options.logPaths.front();
+    if (auto error = LogFollower::openPath(path, follower)) return path + ": " + *error;
     return std::nullopt;
 }
 
@@ -94,7 +95,7 @@ int runFollow(const StatsOptions& options, std::ostream& errors)
         return STATS_BAD_INPUT;
     }
     FollowSession session;
-    session.view.source = fromStandardInput(options) ? "standard input" : *options.logPath;
+    session.view.source = fromStandardInput(options) ? "standard input" : options.logPaths.front();
     session.view.nominalHz = options.nominalHz;
     session.view.utf8 = terminal.utf8();
     const int status = followLoop(session, follower, terminal);

@@ -175,7 +175,7 @@ std::optional<std::string> LogLineReader::read(std::string_view line, std::size_
     return readEntry(fields, *layout_, entry);
 }
 
-std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries)
+std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries, std::size_t source)
 {
     LogLineReader reader;
     std::string line;
@@ -187,7 +187,9 @@ std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entr
         LogEntry entry;
         LogLine kind = LogLine::Blank;
         if (auto error = reader.read(line, lineNumber, entry, kind)) return atLine(lineNumber, *error);
-        if (kind == LogLine::Entry) entries.push_back(std::move(entry));
+        if (kind != LogLine::Entry) continue;
+        entry.source = source;
+        entries.push_back(std::move(entry));
     }
     return std::nullopt;
 }

@@ -31,6 +31,7 @@ struct LogEntry {
     std::string run;    // the program run the line came from; empty in a log without the column
     bool deadTimeFree = false;  // dead_time is none: the reference was counted in the signal's gate
     std::string input;          // the input timed (div1, div64, div4096); empty in a log without the column
+    std::size_t source = 0;     // which of the logs read it came from, counted from 0 in the order read
 };
 
 // Where a header line put the columns.
@@ -61,9 +62,10 @@ private:
     std::optional<LogLayout> layout_;
 };
 
-// Every pass of the log in `entries`. Returns a message that begins with
-// the line number ("line 7: ...") when a line is not a log line, lacks a
-// column or holds something other than a number where one belongs.
-std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries);
+// Every pass of the log appended to `entries`, each marked as from
+// `source`. Returns a message that begins with the line number ("line 7:
+// ...") when a line is not a log line, lacks a column or holds something
+// other than a number where one belongs.
+std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries, std::size_t source = 0);
 
 }  // namespace stats

@@ -133,7 +133,7 @@ RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> n
 
 }  // namespace
 
-std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries)
+std::optional<LogRefusal> timesGoingBack(const std::vector<LogEntry>& entries)
 {
     // Run by run, so that a run whose lines another counter's interleave is
     // judged on its own lines.
@@ -142,9 +142,10 @@ std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries)
             const LogEntry& previous = run[i - 1];
             const LogEntry& entry = run[i];
             if (entry.gateStartMs < previous.gateStartMs)
-                return "line " + std::to_string(entry.lineNumber) + ": pass " + std::to_string(entry.pass) +
-                       " starts before pass " + std::to_string(previous.pass) +
-                       " of its run: the times go back (two counters writing one log?)";
+                return LogRefusal{entry.source, "line " + std::to_string(entry.lineNumber) + ": pass " +
+                                                    std::to_string(entry.pass) + " starts before pass " +
+                                                    std::to_string(previous.pass) +
+                                                    " of its run: the times go back (two counters writing one log?)"};
         }
     }
     return std::nullopt;

@@ -44,8 +44,13 @@ bool continuesRun(const LogEntry& previous, const LogEntry& next);
 std::vector<RunStatistics> runStatistics(const std::vector<LogEntry>& entries, std::optional<double> nominalHz);
 
 // The refusal of a log in which a pass starts before the one before it in
-// the same run ("line 7: ..."): its time axis is no series to take an Allan
-// deviation over. Nothing when every run's times go forward or stand still.
-std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries);
+// the same run: its time axis is no series to take an Allan deviation over.
+// `message` begins with the line ("line 7: ..."), of the log `source`.
+// Nothing when every run's times go forward or stand still.
+struct LogRefusal {
+    std::size_t source = 0;
+    std::string message;
+};
+std::optional<LogRefusal> timesGoingBack(const std::vector<LogEntry>& entries);
 
 }  // namespace stats

@@ -56,6 +56,14 @@ double batchVariance(const RunningStatistics& statistics, double slopePerSecond,
     return sum / static_cast<double>(freedom);
 }
 
+// The standard deviation of Student's t on `freedom` degrees of freedom,
+// relative to its scale; nothing where it has none (two or fewer).
+std::optional<double> studentSpread(std::size_t freedom)
+{
+    if (freedom <= 2) return std::nullopt;
+    return std::sqrt(static_cast<double>(freedom) / static_cast<double>(freedom - 2));
+}
+
 }  // namespace
 
 void addReading(RunningStatistics& statistics, double seconds, double hz)
@@ -92,13 +100,16 @@ RunningFigures runningFigures(const RunningStatistics& statistics)
     figures.batches = statistics.batches.size();
     figures.batchReadings = statistics.batchSize;
     if (statistics.count > 1) figures.deviationHz = std::sqrt(std::max(0.0, statistics.squares) / (n - 1));
-    if (figures.batches >= 2) figures.meanUncertaintyHz = std::sqrt(batchVariance(statistics, 0.0, figures.batches - 1) / n);
+    figures.meanFreedom = figures.batches - 1;
+    if (const auto spread = studentSpread(figures.meanFreedom))
+        figures.meanUncertaintyHz = std::sqrt(batchVariance(statistics, 0.0, figures.meanFreedom) / n) * *spread;
     if (!(statistics.timeSquares > 0.0)) return figures;
     const double slope = statistics.timeReadingProducts / statistics.timeSquares;
     figures.trendHzPerHour = slope * SECONDS_PER_HOUR;
-    if (figures.batches >= 3)
-        figures.trendUncertaintyHzPerHour =
-            std::sqrt(batchVariance(statistics, slope, figures.batches - 2) / statistics.timeSquares) * SECONDS_PER_HOUR;
+    figures.trendFreedom = figures.batches > 2 ? figures.batches - 2 : 0;
+    if (const auto spread = studentSpread(figures.trendFreedom))
+        figures.trendUncertaintyHzPerHour = std::sqrt(batchVariance(statistics, slope, figures.trendFreedom) /
+                                                      statistics.timeSquares) * *spread * SECONDS_PER_HOUR;
     return figures;
 }
 

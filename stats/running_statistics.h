@@ -12,7 +12,13 @@
 // whole batches; the scatter of the batch means about the mean (and about
 // the trend line) stands for the scatter of the readings at long times,
 // correlated or not. While the run is shorter than 2 MIN_BATCHES readings
-// the batches are single readings and the uncertainty is plain σ/√n.
+// the batches are single readings.
+//
+// So few batches leave the scatter itself uncertain: the mean and the trend
+// are known as Student's t on ν = k - 1 (k - 2 for the trend) degrees of
+// freedom from k batches, and the standard uncertainty stated is that
+// distribution's standard deviation, s √(ν / (ν - 2)), as JCGM 101 (the
+// GUM's Supplement 1, 6.4.9) gives it for a mean of few observations.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +28,10 @@
 namespace stats {
 
 // Whole batches kept, at least (once the run has this many readings) and
-// less than twice as many.
-inline constexpr std::size_t MIN_BATCHES = 16;
+// less than twice as many. Eight keeps a run of 100 readings in batches of
+// 8, long enough that the fit-mode correlation's positive and negative
+// parts mostly cancel inside a batch, yet with 12 degrees of freedom.
+inline constexpr std::size_t MIN_BATCHES = 8;
 
 // The mean time and reading of a batch of readings, and how many it holds.
 struct ReadingBatch {
@@ -53,11 +61,13 @@ struct RunningFigures {
     double deviationHz = 0.0;  // standard deviation (n - 1); 0 for a single reading
     double minimumHz = 0.0;
     double maximumHz = 0.0;
-    std::optional<double> meanUncertaintyHz;  // from the batch means; two readings at least
+    std::optional<double> meanUncertaintyHz;  // from the batch means; four batches (readings) at least
     std::size_t batches = 0;                  // the batches it rests on (the last one may be partly filled)
     std::size_t batchReadings = 0;            // readings per whole batch
+    std::size_t meanFreedom = 0;              // Student's t's degrees of freedom for the mean: batches - 1
     std::optional<double> trendHzPerHour;     // least-squares slope against time; two times at least
-    std::optional<double> trendUncertaintyHzPerHour;  // its standard error from the batch means; three batches
+    std::optional<double> trendUncertaintyHzPerHour;  // its standard error from the batch means; five batches
+    std::size_t trendFreedom = 0;                     // and its degrees of freedom: batches - 2
 };
 
 // Adds a sound reading of `hz` at `seconds` (any origin, the same for the

@@ -2,8 +2,10 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace stats {
 
@@ -80,10 +82,12 @@ std::optional<std::string> parseStatsOptions(const std::vector<std::string>& arg
         if (options.help || options.version) return std::nullopt;
     }
     for (int i = optind; i < argc; ++i) {
-        if (options.logPath) return "more than one log given";
-        options.logPath = argv[i];
+        if (std::string_view(argv[i]) == "-" && std::count(options.logPaths.begin(), options.logPaths.end(), "-") != 0)
+            return "standard input (\"-\") given more than once";
+        options.logPaths.emplace_back(argv[i]);
     }
     if (options.follow && options.svgPath) return "--follow shows the log on the terminal: no --svg with it";
+    if (options.follow && options.logPaths.size() > 1) return "--follow follows one log";
     return std::nullopt;
 }
 
@@ -91,8 +95,10 @@ std::string statsHelpText()
 {
     return std::string(STATS_USAGE_LINE) +
            "\n"
-           "The statistics of a reading log of lptfreq, from LOG or, without it or with \"-\",\n"
-           "from standard input, on standard output.\n"
+           "The statistics of a reading log of lptfreq, from the LOG files or, without\n"
+           "them or with \"-\", from standard input, on standard output. Several files are\n"
+           "read in the order given as one log (rotated logs oldest first, such as\n"
+           "readings.csv.2.gz readings.csv.1 readings.csv); gzip-compressed ones too.\n"
            "\n"
            "  --nominal HZ   the frequency the signal should have: the mean's offset from it\n"
            "                 in ppm, and the fractional figures as fractions of it\n"

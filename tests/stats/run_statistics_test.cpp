@@ -225,7 +225,7 @@ TEST(RunStatistics, TimesGoingBackAreFoundInsideAnInterleavedRun)
     ASSERT_FALSE(readLog(in, entries));
     const auto error = timesGoingBack(entries);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->find("the times go back"), std::string::npos) << *error;
+    EXPECT_NE(error->message.find("the times go back"), std::string::npos) << error->message;
     std::istringstream rising(interleaved(soundRun, withRunColumns(logHeader() + logLines(sound({1, 2, 3})), "A")));
     entries.clear();
     ASSERT_FALSE(readLog(rising, entries));

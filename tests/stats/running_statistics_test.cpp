@@ -54,7 +54,8 @@ TEST(RunningStatistics, EqualReadingsGiveExactlyTheirValue)
 }
 
 // Fewer readings than 2 MIN_BATCHES: each is a batch of its own, and the
-// figures are the textbook ones (σ/√n, the least-squares slope's standard error).
+// figures are the textbook ones (σ/√n, the least-squares slope's standard
+// error), each times Student's spread √(ν / (ν - 2)).
 TEST(RunningStatistics, ShortRunsGiveThePlainFormulas)
 {
     const std::vector<double> readings = {BASE_HZ + 1.0, BASE_HZ + 3.0, BASE_HZ + 2.0, BASE_HZ + 6.0, BASE_HZ + 4.0};
@@ -65,14 +66,14 @@ TEST(RunningStatistics, ShortRunsGiveThePlainFormulas)
     const double deviation = std::sqrt((2.2 * 2.2 + 0.2 * 0.2 + 1.2 * 1.2 + 2.8 * 2.8 + 0.8 * 0.8) / 4);
     EXPECT_NEAR(figures.deviationHz, deviation, 1e-9);
     ASSERT_TRUE(figures.meanUncertaintyHz);
-    EXPECT_NEAR(*figures.meanUncertaintyHz, deviation / std::sqrt(5.0), 1e-9);
+    EXPECT_NEAR(*figures.meanUncertaintyHz, deviation / std::sqrt(5.0) * std::sqrt(4.0 / 2.0), 1e-9);
     // t = 0, 2, 4, 6, 8 s: Stt = 40, slope = Σ t' y / Stt = 18 / 40 Hz/s, residuals by hand.
     ASSERT_TRUE(figures.trendHzPerHour && figures.trendUncertaintyHzPerHour);
     EXPECT_NEAR(*figures.trendHzPerHour, 0.45 * 3600, 1e-6);
     const double residuals[] = {1 - 1.4, 3 - 2.3, 2 - 3.2, 6 - 4.1, 4 - 5.0};
     double squares = 0;
     for (double r : residuals) squares += r * r;
-    EXPECT_NEAR(*figures.trendUncertaintyHzPerHour, std::sqrt(squares / 3 / 40) * 3600, 1e-6);
+    EXPECT_NEAR(*figures.trendUncertaintyHzPerHour, std::sqrt(squares / 3 / 40) * std::sqrt(3.0 / 1.0) * 3600, 1e-6);
 }
 
 // The batch means, cut afresh from the readings at the figures' batch size,
@@ -90,7 +91,8 @@ double batchMeanUncertainty(const std::vector<double>& readings, std::size_t bat
         batch /= static_cast<double>(end - start);
         sum += static_cast<double>(end - start) * (batch - mean) * (batch - mean);
     }
-    return std::sqrt(sum / static_cast<double>(batches - 1) / static_cast<double>(readings.size()));
+    const double freedom = static_cast<double>(batches - 1);
+    return std::sqrt(sum / freedom / static_cast<double>(readings.size()) * freedom / (freedom - 2));
 }
 
 struct LengthCase {
@@ -117,8 +119,8 @@ TEST_P(BatchLength, BatchesDoubleAndStayAsTheDefinitionCutsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, BatchLength,
-                         testing::Values(LengthCase{"Two", 2}, LengthCase{"JustBeforeTheFirstMerge", 31},
-                                         LengthCase{"AtTheFirstMerge", 32}, LengthCase{"Hundred", 100},
+                         testing::Values(LengthCase{"Four", 4}, LengthCase{"JustBeforeTheFirstMerge", 15},
+                                         LengthCase{"AtTheFirstMerge", 16}, LengthCase{"Hundred", 100},
                                          LengthCase{"PartBatch", 1001}, LengthCase{"Long", 100000}),
                          [](const auto& info) { return std::string(info.param.name); });
 

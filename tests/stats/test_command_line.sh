@@ -23,7 +23,7 @@ expect() {  # expect WHAT STATUS STREAM FIRST-LINE
     [ -s "$scratch/$other" ] && fail "$1: wrote to std$other: $(cat "$scratch/$other")"
 }
 
-usage="usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG]"
+usage="usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]"
 run --help
 expect "--help" 0 out "$usage"
 grep -q "man lptfreq-stats" "$scratch/out" || fail "--help does not say where the manual is"
