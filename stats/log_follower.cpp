@@ -126,6 +126,7 @@ LogFollower& LogFollower::operator=(LogFollower&& other) noexcept
     lineNumber_ = other.lineNumber_;
     preamble_ = std::move(other.preamble_);
     ended_ = other.ended_;
+    goneSaid_ = other.goneSaid_;
     return *this;
 }
 
@@ -204,7 +205,11 @@ FollowStep LogFollower::poll()
 bool LogFollower::replacedOrTruncated(FollowStep& step)
 {
     struct stat named {};
-    if (stat(path_.c_str(), &named) == 0 && (named.st_dev != device_ || named.st_ino != inode_)) {
+    const bool stillNamed = stat(path_.c_str(), &named) == 0;
+    // Said once: the file is still read, and one that takes the name is followed.
+    if (!stillNamed && !goneSaid_) step.problem = path_ + ": gone from its name; read on until a file takes it";
+    goneSaid_ = !stillNamed;
+    if (stillNamed && (named.st_dev != device_ || named.st_ino != inode_)) {
         // The rest of the old file belongs to a log that is gone.
         step.restarted = step.replaced = true;
         if (auto problem = open(true)) step.problem = path_ + ": " + *problem;

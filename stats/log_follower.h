@@ -31,7 +31,7 @@ struct FollowStep {
     bool replaced = false;   // restarted, and by another file under the name (not the same one cut short)
     bool ended = false;      // the descriptor reached its end: nothing more will come
     bool more = false;       // there is more to read at once (the step read as much as one step reads)
-    std::optional<std::string> problem;  // a read error, or the file gone from its name; the follower goes on
+    std::optional<std::string> problem;  // a read error, or the file gone from its name (said once); it goes on
     std::vector<FollowedLine> lines;
 };
 
@@ -78,6 +78,7 @@ private:
     std::size_t lineNumber_ = 0;  // of the last whole line
     std::vector<FollowedLine> preamble_;  // the header line a skip found, given out on the next step
     bool ended_ = false;
+    bool goneSaid_ = false;  // the file's name has been found gone, and said so
 };
 
 }  // namespace stats

@@ -4,8 +4,8 @@
 # status line, a partial last line that waits for its end, a truncated log
 # and one replaced by a new file read again from their start, c starting
 # the statistics anew; the counter's stream on standard input with the keys
-# from the terminal; q, Ctrl-C and SIGTERM give the terminal back; a locale
-# that is not UTF-8 gets plain ASCII.
+# from the terminal; q, Ctrl-C, SIGTERM, SIGHUP and a fault give the
+# terminal back; a locale that is not UTF-8 gets plain ASCII.
 source "$(dirname "$0")/lib.sh"
 
 STATS="$(dirname "$LPTFREQ")/stats/lptfreq-stats"
@@ -141,13 +141,16 @@ send q
 expect_status 0
 stop_server
 
-# SIGTERM: the terminal given back, the status that of the signal.
+# SIGTERM, SIGHUP and a fault: the terminal given back, the status that of
+# the signal.
 LOG="$E2E_DIR/fixed.csv"
-follow_log "$LOG"
-wait_for "40 passes" || finish
-kill -TERM "$(counter_pid)"
-expect_status 143
-expect_terminal_restored
-stop_server
+for ending in TERM:143 HUP:129 SEGV:139; do
+    follow_log "$LOG"
+    wait_for "40 passes" || finish
+    kill -"${ending%:*}" "$(counter_pid)"
+    expect_status "${ending#*:}"
+    expect_terminal_restored
+    stop_server
+done
 
 finish

@@ -106,7 +106,7 @@ TEST_F(LogFollowerTest, AFileReplacedUnderItsNameIsFollowedInstead)
     EXPECT_EQ(texts(follower_.poll()), Lines{"4,s"});
 }
 
-TEST_F(LogFollowerTest, AFileGoneFromItsNameIsReadToItsEnd)
+TEST_F(LogFollowerTest, AFileGoneFromItsNameIsReadOnAndOneThatTakesTheNameFollowed)
 {
     openLog("pass,x\n1,a\n");
     follower_.poll();
@@ -115,6 +115,13 @@ TEST_F(LogFollowerTest, AFileGoneFromItsNameIsReadToItsEnd)
     const FollowStep step = follower_.poll();
     EXPECT_FALSE(step.restarted);
     EXPECT_EQ(texts(step), Lines{"2,b"});
+    ASSERT_TRUE(step.problem);
+    EXPECT_EQ(*step.problem, path_.string() + ": gone from its name; read on until a file takes it");
+    EXPECT_FALSE(follower_.poll().problem);  // said once
+    replaceWith(path_, "pass,y\n1,n\n");
+    const FollowStep next = follower_.poll();
+    EXPECT_TRUE(next.replaced);
+    EXPECT_EQ(texts(next), (Lines{"pass,y", "1,n"}));
 }
 
 TEST_F(LogFollowerTest, ALongLogIsOpenedAtItsLastRunUnderItsHeader)
