@@ -1,9 +1,9 @@
 // What lptfreq-stats --follow costs: the update after one new log line with
 // 10^6 readings in the run (the line read, the statistics and the Allan sums
 // taken on, the 80x24 and a 200x60 view drawn into their grids), the time to
-// open a long log at its last run, and the CPU share of the running program
-// with no new lines, measured on the real program in a pseudo-terminal.
-// Prints its figures.
+// open a long log at its last run; and on the real program in a
+// pseudo-terminal, following a log of as many readings, its CPU share with no
+// new lines and its CPU time for each line appended. Prints its figures.
 //
 // usage: follow_cost [READINGS [IDLE-SECONDS [LPTFREQ-STATS]]]
 #include <pty.h>
@@ -177,45 +177,83 @@ void drain(int master, double seconds)
     }
 }
 
-void measureIdle(const std::string& program, double seconds)
+struct ViewProcess {
+    pid_t pid = -1;
+    int master = -1;
+};
+
+// The real program following `log` in an 80x24 pseudo-terminal.
+ViewProcess startView(const std::string& program, const std::filesystem::path& log)
 {
-    const std::filesystem::path log = std::filesystem::temp_directory_path() / ("follow_cost_" + std::to_string(getpid()) + ".csv");
-    {
-        std::ofstream out(log);
-        out << HEADER << '\n';
-        for (std::size_t pass = 1; pass <= 1000; ++pass) out << logLine(pass) << '\n';
-    }
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    if (child == 0) {
+    ViewProcess view;
+    view.pid = forkpty(&view.master, nullptr, nullptr, &size);
+    if (view.pid == 0) {
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
         execl(program.c_str(), program.c_str(), "--follow", log.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (child < 0) {
-        std::perror("forkpty");
-        return;
+    if (view.pid < 0) std::perror("forkpty");
+    return view;
+}
+
+// Until the program's CPU time stands still for a second: the log read and
+// drawn. Returns the CPU seconds it took, or a negative number when the
+// program has ended.
+double settle(const ViewProcess& view)
+{
+    for (double last = -1.0;;) {
+        drain(view.master, 1.0);
+        if (waitpid(view.pid, nullptr, WNOHANG) != 0) return -1.0;
+        const double now = cpuSeconds(view.pid);
+        if (now == last) return now;
+        last = now;
     }
-    drain(master, 2.0);  // started, the log read and drawn
-    if (waitpid(child, nullptr, WNOHANG) != 0) {
-        std::printf("idle view: %s --follow ended at once; no figure\n", program.c_str());
-        close(master);
-        std::filesystem::remove(log);
-        return;
+}
+
+// The running view on a log of `readings` passes of one run: its start, its
+// CPU share with no new lines, and its CPU time for each line appended twenty
+// times a second, drawing included.
+void measureRunningView(const std::string& program, std::size_t readings, double idleSeconds)
+{
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("follow_cost_" + std::to_string(getpid()) + ".csv");
+    {
+        std::ofstream out(log);
+        out << HEADER << '\n';
+        for (std::size_t pass = 1; pass <= readings; ++pass) out << logLine(pass) << '\n';
     }
-    const double before = cpuSeconds(child);
-    drain(master, seconds);
-    const double used = cpuSeconds(child) - before;
-    std::printf("idle view: %.3f s of CPU to start (1000 passes read and drawn); then with no new lines over %.0f s "
-                "%.3f s, %.3f %% of a core (goal: under 1 %%; the clock counts in %.0f ms ticks)\n",
-                before, seconds, used, used / seconds * 100.0, 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    close(master);
+    const ViewProcess view = startView(program, log);
+    const double start = view.pid > 0 ? settle(view) : -1.0;
+    if (start < 0.0) {
+        std::printf("running view: %s --follow did not run; no figures\n", program.c_str());
+    } else {
+        const double tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        std::printf("running view on %zu passes: %.2f s of CPU to read them and draw\n", readings, start);
+        drain(view.master, idleSeconds);
+        const double idle = cpuSeconds(view.pid) - start;
+        std::printf("running view, no new lines over %.0f s: %.3f s of CPU, %.3f %% of a core (goal: under 1 %%; the "
+                    "clock counts in %.0f ms ticks)\n",
+                    idleSeconds, idle, idle / idleSeconds * 100.0, tick);
+        constexpr int APPENDED = 200;
+        std::ofstream out(log, std::ios::app);
+        for (int i = 1; i <= APPENDED; ++i) {
+            out << logLine(readings + static_cast<std::size_t>(i)) << '\n' << std::flush;
+            drain(view.master, 0.05);
+        }
+        const double appended = cpuSeconds(view.pid) - start - idle;
+        std::printf("running view, %d lines appended twenty a second: %.3f ms of CPU a line, read, drawn and written to "
+                    "the terminal (goal: 1 ms)\n",
+                    APPENDED, appended * 1000.0 / APPENDED);
+    }
+    if (view.pid > 0) {
+        kill(view.pid, SIGTERM);
+        waitpid(view.pid, nullptr, 0);
+        close(view.master);
+    }
     std::filesystem::remove(log);
 }
 
@@ -228,6 +266,6 @@ int main(int argc, char** argv)
     const std::string program = argc > 3 ? argv[3] : LPTFREQ_STATS_BINARY;
     measureUpdate(readings);
     measureSkip(readings);
-    measureIdle(program, idleSeconds);
+    measureRunningView(program, readings, idleSeconds);
     return 0;
 }
