@@ -6,6 +6,9 @@ namespace stats {
 
 namespace {
 
+// Ctrl-C as a character, where the terminal does not make it a signal.
+constexpr char32_t CTRL_C = 0x03;
+
 std::string skipped(std::size_t lineNumber, const std::string& why)
 {
     return "line " + std::to_string(lineNumber) + ": " + why + ": skipped";
@@ -63,7 +66,7 @@ KeyAction takeKey(FollowSession& session, char32_t key)
 {
     FollowViewState& view = session.view;
     switch (key) {
-    case U'q': case U'Q': return KeyAction::Leave;
+    case U'q': case U'Q': case CTRL_C: return KeyAction::Leave;
     case U'c': case U'C': startStatisticsAnew(session.run); break;
     case U't': case U'T': view.span = view.span == ChartSpan::Recent ? ChartSpan::WholeRun : ChartSpan::Recent; break;
     case U'a': case U'A': view.kind = view.kind == ChartKind::Readings ? ChartKind::Allan : ChartKind::Readings; break;

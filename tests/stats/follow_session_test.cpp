@@ -123,6 +123,7 @@ constexpr ChartKind READINGS = ChartKind::Readings;
 INSTANTIATE_TEST_SUITE_P(
     Table, FollowKeys,
     ::testing::Values(KeyCase{"q_leaves", U'q', KeyAction::Leave, RECENT, READINGS, false, 3},
+                      KeyCase{"ctrl_c_as_a_character_leaves", U'\x03', KeyAction::Leave, RECENT, READINGS, false, 3},
                       KeyCase{"c_starts_anew", U'c', KeyAction::Redraw, RECENT, READINGS, false, 0},
                       KeyCase{"t_shows_the_whole_run", U't', KeyAction::Redraw, ChartSpan::WholeRun, READINGS, false, 3},
                       KeyCase{"a_shows_the_allan_deviation", U'a', KeyAction::Redraw, RECENT, ChartKind::Allan, false, 3},
