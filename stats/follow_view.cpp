@@ -171,13 +171,23 @@ const char* const KEY_LINES[] = {
     "?          show or hide these keys",
 };
 
-void drawKeys(const ChartBox& box, CellGrid& grid)
+// The keys in a framed box over the chart.
+void drawKeys(const ChartBox& box, bool utf8, CellGrid& grid)
 {
     const int width = 60, height = static_cast<int>(std::size(KEY_LINES)) + 2;
     const int top = box.top + std::max(0, (box.rows - height) / 2);
-    const int left = std::max(0, (grid.columns() - width) / 2);
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) grid.set(top + row, left + column, U' ', CellStyle::Status);
+    const int left = box.left + CHART_LABEL_COLUMNS + std::max(0, (box.columns - CHART_LABEL_COLUMNS - width) / 2);
+    const char32_t horizontal = utf8 ? U'─' : U'-', vertical = utf8 ? U'│' : U'|';
+    const char32_t corners[4] = {utf8 ? U'┌' : U'+', utf8 ? U'┐' : U'+', utf8 ? U'└' : U'+', utf8 ? U'┘' : U'+'};
+    for (int row = 0; row < height; ++row) {
+        const bool edge = row == 0 || row == height - 1;
+        for (int column = 0; column < width; ++column) {
+            const bool side = column == 0 || column == width - 1;
+            char32_t glyph = edge ? horizontal : side ? vertical : U' ';
+            if (edge && side) glyph = corners[(row == 0 ? 0 : 2) + (column == 0 ? 0 : 1)];
+            grid.set(top + row, left + column, glyph, CellStyle::Status);
+        }
+    }
     for (int i = 0; i < static_cast<int>(std::size(KEY_LINES)); ++i)
         grid.put(top + 1 + i, left + 2, KEY_LINES[i], CellStyle::Status);
 }
@@ -213,7 +223,7 @@ void drawFollowView(const FollowRun& run, const FollowViewState& view, CellGrid&
     const ChartBox box{titleRow + 1, 0, grid.rows() - titleRow - 1 - CHART_FOOT_ROWS, grid.columns()};
     if (view.kind == ChartKind::Allan) drawAllanChart(points, pass.value_or(0.0), box, view.utf8, grid);
     else if (ref) drawReadingsChart(readingsChart(run, view, *ref, figures), box, view.utf8, grid);
-    if (view.showKeys) drawKeys(box, grid);
+    if (view.showKeys) drawKeys(box, view.utf8, grid);
     drawStatus(view, grid);
 }
 
