@@ -10,7 +10,8 @@
 //
 //   statistics_coverage [--runs N] [--readings N] [--jobs N]
 //
-// --runs: runs per case (default 40: 320 runs per reading); --readings:
+// --runs: runs per case (default 200: 800 runs per reading, about two
+// minutes on four cores); --readings:
 // readings per run (default 100); --jobs: worker threads (default 4).
 // Ends with status 1 when a reading's mean coverage is below 93 % or its
 // trend coverage below 99 %.
@@ -63,7 +64,7 @@ constexpr CoverageCase CASES[] = {
 constexpr std::size_t CASE_COUNT = sizeof CASES / sizeof CASES[0];
 
 struct Options {
-    int runs = 40;
+    int runs = 200;
     int readings = 100;
     unsigned jobs = 4;
 };
