@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "state/counter_state.h"
-#include "app/frequency_text.h"
+#include "platform/frequency_text.h"
 #include "platform/decimal.h"
 #include "platform/quoted_value.h"
 
@@ -79,7 +79,7 @@ std::optional<std::int16_t> gateIndex(const char* text)
 
 std::optional<float> offsetHz(const char* text)
 {
-    const FrequencyText offset = readFrequency(text);
+    const platform::FrequencyText offset = platform::readFrequency(text);
     if (*text == '\0' || !offset.notUnderstood.empty() || !std::isfinite(offset.hz) || std::fabs(offset.hz) > FLT_MAX)
         return std::nullopt;
     return static_cast<float>(offset.hz);

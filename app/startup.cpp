@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "state/counter_state.h"
-#include "app/frequency_text.h"
+#include "platform/frequency_text.h"
 #include "log/reading_log.h"
 #include "app/reading_setting.h"
 #include "log/run_label.h"
@@ -33,11 +33,11 @@ namespace {
 double expectedReference(int argc, const char* argument)
 {
     if (argc != 2) return 0.0;
-    const FrequencyText reference = readFrequency(argument);
+    const platform::FrequencyText reference = platform::readFrequency(argument);
     if (!reference.notUnderstood.empty()) {
         std::fprintf(stderr, "lptfreq: reference frequency %s: %s not understood (%s)\n",
                      platform::quotedValue(argument).c_str(), platform::quotedValue(reference.notUnderstood).c_str(),
-                     FREQUENCY_FORMS);
+                     platform::FREQUENCY_FORMS);
         return 0.0;
     }
     const double expected = reference.hz / pc::REFERENCE_DIVIDER;

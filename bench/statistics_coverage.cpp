@@ -10,7 +10,9 @@
 //
 //   statistics_coverage [--runs N] [--readings N] [--jobs N]
 //
-// --runs: runs per case (default 40: 320 runs per reading); --readings:
+// --runs: runs per case (default 400: 1600 runs per reading, so that a
+// coverage near 99 % is known to about 0.25 %; about six minutes on four
+// cores); --readings:
 // readings per run (default 100); --jobs: worker threads (default 4).
 // Ends with status 1 when a reading's mean coverage is below 93 % or its
 // trend coverage below 99 %.
@@ -63,7 +65,7 @@ constexpr CoverageCase CASES[] = {
 constexpr std::size_t CASE_COUNT = sizeof CASES / sizeof CASES[0];
 
 struct Options {
-    int runs = 40;
+    int runs = 400;
     int readings = 100;
     unsigned jobs = 4;
 };

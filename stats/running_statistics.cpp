@@ -95,6 +95,7 @@ RunningFigures runningFigures(const RunningStatistics& statistics)
     if (statistics.count == 0) return figures;
     const double n = static_cast<double>(statistics.count);
     figures.meanHz = statistics.firstHz + statistics.meanOffset;
+    figures.meanSeconds = statistics.firstSeconds + statistics.meanSeconds;
     figures.minimumHz = statistics.minimumHz;
     figures.maximumHz = statistics.maximumHz;
     figures.batches = statistics.batches.size();

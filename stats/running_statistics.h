@@ -58,6 +58,7 @@ struct RunningStatistics {
 struct RunningFigures {
     std::size_t count = 0;
     double meanHz = 0.0;
+    double meanSeconds = 0.0;  // the readings' mean time, on the times' own origin: the trend line goes through it
     double deviationHz = 0.0;  // standard deviation (n - 1); 0 for a single reading
     double minimumHz = 0.0;
     double maximumHz = 0.0;

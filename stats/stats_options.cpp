@@ -3,9 +3,10 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "platform/frequency_text.h"
 
 namespace stats {
 
@@ -30,14 +31,13 @@ std::string optionName(int id)
     return "-" + std::string(1, static_cast<char>(id));
 }
 
-std::optional<double> positiveNumber(const std::string& text)
+// A frequency as the counter's arguments take it ("10MHz", "4433619").
+std::optional<double> positiveFrequency(const char* text)
 {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const platform::FrequencyText frequency = platform::readFrequency(text);
     // Normal only: a subnormal frequency (5e-324) would make every fraction infinite.
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isnormal(value) || value <= 0.0)
-        return std::nullopt;
-    return value;
+    if (!frequency.notUnderstood.empty() || !std::isnormal(frequency.hz) || frequency.hz <= 0.0) return std::nullopt;
+    return frequency.hz;
 }
 
 // One option getopt_long returned; `word` is the argument it came from.
@@ -45,8 +45,9 @@ std::optional<std::string> takeOption(int id, const char* value, const char* wor
 {
     switch (id) {
     case NOMINAL:
-        options.nominalHz = positiveNumber(value);
-        if (!options.nominalHz) return "--nominal: not a positive frequency: \"" + std::string(value) + "\"";
+        options.nominalHz = positiveFrequency(value);
+        if (!options.nominalHz)
+            return "--nominal: not a positive frequency: \"" + std::string(value) + "\" (" + platform::FREQUENCY_FORMS + ")";
         return std::nullopt;
     case SVG:
         if (*value == '\0') return "--svg needs a value";
@@ -100,8 +101,9 @@ std::string statsHelpText()
            "read in the order given as one log (rotated logs oldest first, such as\n"
            "readings.csv.2.gz readings.csv.1 readings.csv); gzip-compressed ones too.\n"
            "\n"
-           "  --nominal HZ   the frequency the signal should have: the mean's offset from it\n"
-           "                 in ppm, and the fractional figures as fractions of it\n"
+           "  --nominal HZ   the frequency the signal should have, as the counter's argument\n"
+           "                 (10MHz, 4433619): the mean's offset from it in ppm, and the\n"
+           "                 fractional figures as fractions of it\n"
            "  --svg FILE     also write the readings and their Allan deviations as SVG\n"
            "  --follow       instead, a live full-screen view of the log as it grows\n"
            "                 (q leaves, ? shows the keys); with \"-\" the keys come from\n"

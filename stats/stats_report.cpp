@@ -140,10 +140,11 @@ void appendAllan(std::string& out, const RunStatistics& run)
                               "  Allan deviations of a dead-time series.\n";
     if (run.fittedReading)
         out += "  The fitted readings are least-squares estimates over each gate, not plain\n"
-               "  averages of it: like an Omega counter's, their Allan deviation at short tau is\n"
-               "  near the parabolic deviation (white phase noise falls as tau^-1.5, not\n"
-               "  tau^-1), below that of a phase record or of a counter that averages over the\n"
-               "  gate. Compare it with such a counter's only at long tau.\n";
+               "  averages: each rests on its own gate's edges, so their errors do not cancel\n"
+               "  from pass to pass as a phase record's do. At short tau this is not the Allan\n"
+               "  deviation of a phase record: white phase noise gives far less at m = 1 but\n"
+               "  falls as tau^-1/2, not tau^-1, and the reference the readings share through\n"
+               "  the last 16 gates shapes the first points.\n";
     appendf(out, "  %8s %10s %12s %7s   %s\n", "m", "tau (s)", "adev", "pairs", "95 % interval (white FM)");
     for (const AllanPoint& point : run.allan)
         appendf(out, "  %8zu %10.3f %12.4e %7zu   %.3e - %.3e\n", point.factor,

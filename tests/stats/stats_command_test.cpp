@@ -176,6 +176,9 @@ void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
 
 class StatsUsage : public ::testing::TestWithParam<UsageCase> {};
 
+// What a refused frequency is told it may be.
+#define FORMS " (a number with an optional Hz, kHz, MHz or GHz: 10MHz, 10e6, 10000000)"
+
 TEST_P(StatsUsage, IsRefusedWithTheUsageLine)
 {
     const Result result = runStats(GetParam().arguments, smallLog());
@@ -194,17 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--follow shows the log on the terminal: no --svg with it"},
                       UsageCase{"follow_with_two_logs", {"--follow", "a.csv", "b.csv"}, "--follow follows one log"},
                       UsageCase{"svg_without_value", {"log.csv", "--svg"}, "--svg needs a value"},
-                      UsageCase{"nominal_not_a_number", {"--nominal", "4.4MHz"}, "--nominal: not a positive frequency: \"4.4MHz\""},
-                      UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\""},
-                      UsageCase{"nominal_negative", {"--nominal", "-5"}, "--nominal: not a positive frequency: \"-5\""},
+                      UsageCase{"nominal_not_a_unit", {"--nominal", "4.4 MHz"}, "--nominal: not a positive frequency: \"4.4 MHz\"" FORMS},
+                      UsageCase{"nominal_thousands", {"--nominal", "10,000,000"},
+                                "--nominal: not a positive frequency: \"10,000,000\"" FORMS},
+                      UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\"" FORMS},
+                      UsageCase{"nominal_negative", {"--nominal", "-5"}, "--nominal: not a positive frequency: \"-5\"" FORMS},
                       // Subnormal: every fraction of it would be infinite.
                       UsageCase{"nominal_subnormal", {"--nominal", "5e-324"},
-                                "--nominal: not a positive frequency: \"5e-324\""},
-                      UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\""},
+                                "--nominal: not a positive frequency: \"5e-324\"" FORMS},
+                      UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\"" FORMS},
                       UsageCase{"standard_input_twice", {"-", "a.csv", "-"},
                                 "standard input (\"-\") given more than once"},
-                      UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz"},
-                                "--nominal: not a positive frequency: \"4.4MHz\""},
+                      UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz!"},
+                                "--nominal: not a positive frequency: \"4.4MHz!\"" FORMS},
                       UsageCase{"svg_joined_empty", {"--svg="}, "--svg needs a value"},
                       UsageCase{"value_on_help", {"--help=yes"}, "--help takes no value"},
                       UsageCase{"value_on_version", {"--version=2"}, "--version takes no value"},
@@ -239,7 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionFormCase{"name_shortened", {"--nom", "4433619"}},
                       OptionFormCase{"log_before_the_option", {"-", "--nominal", "4433619"}},
                       OptionFormCase{"standard_input_after_the_dashes", {"--nominal=4433619", "--", "-"}},
-                      OptionFormCase{"later_one_holds", {"--nominal", "1000", "--nominal", "4433619"}}),
+                      OptionFormCase{"later_one_holds", {"--nominal", "1000", "--nominal", "4433619"}},
+                      OptionFormCase{"in_megahertz", {"--nominal", "4.433619MHz"}},
+                      OptionFormCase{"in_kilohertz_joined", {"--nominal=4433.619kHz"}},
+                      OptionFormCase{"with_hertz", {"--nominal", "4433619Hz"}},
+                      OptionFormCase{"with_an_exponent", {"--nominal", "4.433619e6"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatsCommand, AfterTheDashesAnOptionsNameIsALog)
