@@ -33,7 +33,9 @@ std::terminate_handler previousTerminateHandler = nullptr;
     std::abort();
 }
 
-// Colour pair numbers by style; 0 is the terminal's own colours.
+// How each style looks where colours are wanted: labels and figures in the
+// terminal's own colours, headings bold, axes faint, the mean, flagged
+// passes and problems in colours of their own. Pair n + 1 is style n's.
 struct StyleLook {
     short foreground;  // -1: the terminal's own
     attr_t attributes;
@@ -43,12 +45,12 @@ StyleLook lookOf(CellStyle style)
 {
     switch (style) {
     case CellStyle::Heading: return {-1, A_BOLD};
-    case CellStyle::Dim: return {COLOR_BLUE, A_NORMAL};
+    case CellStyle::Dim: return {-1, A_DIM};
     case CellStyle::Mean: return {COLOR_CYAN, A_NORMAL};
     case CellStyle::Flagged: return {COLOR_RED, A_BOLD};
     case CellStyle::Status: return {-1, A_REVERSE};
     case CellStyle::Warning: return {COLOR_YELLOW, A_BOLD};
-    case CellStyle::Value: return {COLOR_GREEN, A_NORMAL};
+    case CellStyle::Value:
     case CellStyle::Plain: break;
     }
     return {-1, A_NORMAL};
