@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "state/counter_state.h"
-#include "app/frequency_text.h"
 #include "app/preset_values.h"
 #include "platform/decimal.h"
 #include "platform/message.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "state/counter_state.h"
-#include "app/frequency_text.h"
 #include "platform/decimal.h"
+#include "platform/frequency_text.h"
 #include "platform/message.h"
 #include "platform/quoted_value.h"
 
@@ -53,7 +53,7 @@ std::optional<std::int16_t> gatePreset(const char* text)
 
 std::optional<float> offsetPreset(const char* text)
 {
-    const FrequencyText offset = readFrequency(text);
+    const platform::FrequencyText offset = platform::readFrequency(text);
     if (*text == '\0' || !offset.notUnderstood.empty() || !std::isfinite(offset.hz) || std::fabs(offset.hz) > FLT_MAX)
         return std::nullopt;
     return static_cast<float>(offset.hz);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "state/counter_state.h"
-#include "app/frequency_text.h"
+#include "platform/frequency_text.h"
 #include "log/pass_metrics.h"
 #include "log/reading_log.h"
 #include "app/reading_setting.h"
@@ -35,11 +35,11 @@ namespace {
 double expectedReference(int argc, const char* argument)
 {
     if (argc != 2) return 0.0;
-    const FrequencyText reference = readFrequency(argument);
+    const platform::FrequencyText reference = platform::readFrequency(argument);
     if (!reference.notUnderstood.empty()) {
         platform::say(platform::Priority::Error, "reference frequency " + platform::quotedValue(argument) + ": " +
                                                      platform::quotedValue(reference.notUnderstood) +
-                                                     " not understood (" + FREQUENCY_FORMS + ")");
+                                                     " not understood (" + platform::FREQUENCY_FORMS + ")");
         return 0.0;
     }
     const double expected = reference.hz / pc::REFERENCE_DIVIDER;

@@ -27,9 +27,6 @@ int startUp(int argc, const char* const* argv, std::FILE* usageOut = stdout);
 // status (the usage line, if any, on `usageOut`).
 int prepareRun(int argc, const char* const* argv, const RunSettings& settings, std::FILE* usageOut);
 
-// The forms of a frequency the reference argument takes, for the messages.
-inline constexpr const char* FREQUENCY_FORMS = "a number with an optional Hz, kHz, MHz or GHz: 10MHz, 10e6, 10000000";
-
 // The whole run on the bus and console in use: start-up, the console session,
 // the main menu and the end. Returns the exit status. Without settings, those
 // of the environment.

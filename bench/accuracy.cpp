@@ -31,6 +31,7 @@
 #include "bench/accuracy_sweep.h"
 #include "bench/fit_goals.h"
 #include "bench/joint_report.h"
+#include "bench/number_argument.h"
 
 namespace {
 
@@ -45,14 +46,7 @@ struct Options {
 constexpr double MAX_PHASE_SCALE = 100.0;
 constexpr unsigned MAX_JOBS = 1024;
 
-// A number (whole or decimal, as T is) that spans the whole text, else false.
-template <typename T>
-bool parseEntireNumber(const char* text, T& value)
-{
-    const char* end = text + std::strlen(text);
-    const auto [stop, status] = std::from_chars(text, end, value);
-    return text != end && status == std::errc{} && stop == end;
-}
+using bench::parseEntireNumber;
 
 bool parseOptions(int argc, char** argv, Options& options)
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <boost/math/distributions/chi_squared.hpp>
+
 namespace stats {
 
 namespace {
@@ -30,25 +32,23 @@ struct Prefix {
 };
 
 constexpr std::size_t MIN_PAIRS = 2;
-constexpr double Z_975 = 1.959964;  // the normal distribution's 97.5 % point
+constexpr double LOWER_TAIL = 0.025;  // the 95 % interval's tails
+constexpr double UPPER_TAIL = 0.975;
+// A floor that two pairs or more never reach (their figure tends to 1 from
+// above as m grows), kept so that the quantiles never see zero freedom.
+constexpr double MIN_FREEDOM = 0.5;
 
-// The equivalent degrees of freedom of an overlapping Allan variance of n
-// values averaged by m, for white frequency noise (the counter's own noise):
-// (3 (n - 1) / (2 m) - 2 (n - 2) / n) 4 m^2 / (4 m^2 + 5).
-double degreesOfFreedom(std::size_t n, std::size_t m)
+// The equivalent degrees of freedom of an overlapping Allan variance of a
+// record of `phasePoints` phase points (one more than the readings it
+// spans) averaged by m, for white frequency noise (the counter's own noise),
+// as NIST SP 1065 gives it:
+// (3 (N - 1) / (2 m) - 2 (N - 2) / N) 4 m^2 / (4 m^2 + 5).
+double degreesOfFreedom(std::size_t phasePoints, std::size_t m)
 {
-    const double values = static_cast<double>(n), factor = static_cast<double>(m);
+    const double points = static_cast<double>(phasePoints), factor = static_cast<double>(m);
     const double freedom =
-        (3 * (values - 1) / (2 * factor) - 2 * (values - 2) / values) * 4 * factor * factor / (4 * factor * factor + 5);
-    return std::max(1.0, freedom);
-}
-
-// The chi-square distribution's point where the normal one has z (Wilson and Hilferty).
-double chiSquare(double freedom, double z)
-{
-    const double a = 2 / (9 * freedom);
-    const double cube = 1 - a + z * std::sqrt(a);
-    return freedom * std::max(1e-9, cube * cube * cube);
+        (3 * (points - 1) / (2 * factor) - 2 * (points - 2) / points) * 4 * factor * factor / (4 * factor * factor + 5);
+    return std::max(MIN_FREEDOM, freedom);
 }
 
 std::optional<AllanPoint> pointAt(const Prefix& prefix, std::size_t count, std::size_t m)
@@ -61,14 +61,25 @@ std::optional<AllanPoint> pointAt(const Prefix& prefix, std::size_t count, std::
         squares += difference * difference;
         ++pairs;
     }
-    if (pairs < MIN_PAIRS) return std::nullopt;
-    const double deviation = std::sqrt(squares / (2.0 * static_cast<double>(pairs)));
-    const double freedom = degreesOfFreedom(pairs + 2 * m - 1, m);
-    return AllanPoint{m, pairs, deviation, deviation * std::sqrt(freedom / chiSquare(freedom, Z_975)),
-                      deviation * std::sqrt(freedom / chiSquare(freedom, -Z_975))};
+    return allanPoint(m, pairs, squares);
 }
 
 }  // namespace
+
+std::optional<AllanPoint> allanPoint(std::size_t m, std::size_t pairs, double squares)
+{
+    if (pairs < MIN_PAIRS) return std::nullopt;
+    const double deviation = std::sqrt(squares / (2.0 * static_cast<double>(pairs)));
+    // The pairs span pairs + 2m - 1 readings, whose phase record has one point more.
+    const double freedom = degreesOfFreedom(pairs + 2 * m, m);
+    return AllanPoint{m, pairs, deviation, deviation * std::sqrt(freedom / chiSquaredQuantile(freedom, UPPER_TAIL)),
+                      deviation * std::sqrt(freedom / chiSquaredQuantile(freedom, LOWER_TAIL))};
+}
+
+double chiSquaredQuantile(double freedom, double probability)
+{
+    return boost::math::quantile(boost::math::chi_squared_distribution<double>(freedom), probability);
+}
 
 std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<std::optional<double>>& values)
 {

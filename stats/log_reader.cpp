@@ -28,9 +28,7 @@ constexpr std::string_view FIRST_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN
 // The dead_time column's word for passes without dead time.
 constexpr std::string_view DEAD_TIME_NONE = "none";
 constexpr std::string_view RUN_COLUMN = READING_LOG_COLUMNS[readinglog::COLUMN_RUN];
-// Far longer than any line the counter writes (about 200 bytes): a longer
-// one is not a log line, and is not read whole into memory to find that out.
-constexpr std::size_t LINE_LIMIT = 4096;
+constexpr std::size_t LINE_LIMIT = LOG_LINE_LIMIT;
 
 enum class LineRead { Line, TooLong, End };
 
@@ -51,12 +49,8 @@ LineRead readLine(std::istream& in, std::string& line)
     }
 }
 
-struct Layout {
-    std::size_t fieldCount = 0;
-    std::array<std::size_t, NEEDED_COLUMNS> at{};
-    std::optional<std::size_t> run;
-    std::optional<std::size_t> classic, fitted, offset, uncertainty, deadTime;  // in logs that have them
-};
+using Layout = LogLayout;
+static_assert(LogLayout::NEEDED_COLUMNS == NEEDED_COLUMNS);
 
 std::vector<std::string_view> splitFields(std::string_view line)
 {
@@ -90,6 +84,7 @@ std::optional<std::string> readHeader(const std::vector<std::string_view>& field
         if (fields[found] == COLUMN_NAME(COLUMN_OFFSET)) layout.offset = found;
         if (fields[found] == COLUMN_NAME(COLUMN_FITTED_UNCERTAINTY)) layout.uncertainty = found;
         if (fields[found] == COLUMN_NAME(COLUMN_DEAD_TIME)) layout.deadTime = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_INPUT)) layout.input = found;
     }
     return std::nullopt;
 }
@@ -142,6 +137,7 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
         return notA("a number", NEEDED_NAMES[GATE], field(GATE));
     entry.flags = std::string(field(FLAGS));
     if (layout.run) entry.run = std::string(fields[*layout.run]);
+    if (layout.input) entry.input = std::string(fields[*layout.input]);
     entry.deadTimeFree = layout.deadTime && fields[*layout.deadTime] == DEAD_TIME_NONE;
     // An overflowed reading is logged as inf with its flag; flagged lines
     // are left out of the statistics.
@@ -156,29 +152,43 @@ std::optional<std::string> readEntry(const std::vector<std::string_view>& fields
 
 }  // namespace
 
-std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries)
+std::optional<std::string> LogLineReader::read(std::string_view line, std::size_t lineNumber, LogEntry& entry,
+                                               LogLine& kind)
 {
-    std::optional<Layout> layout;
+    kind = LogLine::Blank;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // An empty line is where the counter ended a line that something
+    // else had cut short: nothing to read.
+    if (line.empty()) return std::nullopt;
+    const std::vector<std::string_view> fields = splitFields(line);
+    if (fields.front() == FIRST_COLUMN) {
+        kind = LogLine::Header;
+        layout_.emplace();
+        auto error = readHeader(fields, *layout_);
+        if (error) layout_.reset();
+        return error;
+    }
+    if (!layout_) return std::string("not a reading log: it must begin with its header line");
+    kind = LogLine::Entry;
+    entry = LogEntry{};
+    entry.lineNumber = lineNumber;
+    return readEntry(fields, *layout_, entry);
+}
+
+std::optional<std::string> readLog(std::istream& in, std::vector<LogEntry>& entries, std::size_t source)
+{
+    LogLineReader reader;
     std::string line;
     for (std::size_t lineNumber = 1;; ++lineNumber) {
         const LineRead read = readLine(in, line);
         if (read == LineRead::End) break;
         if (read == LineRead::TooLong)
             return atLine(lineNumber, "longer than " + std::to_string(LINE_LIMIT) + " bytes: not a log line");
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // An empty line is where the counter ended a line that something
-        // else had cut short: nothing to read.
-        if (line.empty()) continue;
-        const std::vector<std::string_view> fields = splitFields(line);
-        if (fields.front() == FIRST_COLUMN) {
-            layout.emplace();
-            if (auto error = readHeader(fields, *layout)) return atLine(lineNumber, *error);
-            continue;
-        }
-        if (!layout) return atLine(lineNumber, "not a reading log: it must begin with its header line");
         LogEntry entry;
-        entry.lineNumber = lineNumber;
-        if (auto error = readEntry(fields, *layout, entry)) return atLine(lineNumber, *error);
+        LogLine kind = LogLine::Blank;
+        if (auto error = reader.read(line, lineNumber, entry, kind)) return atLine(lineNumber, *error);
+        if (kind != LogLine::Entry) continue;
+        entry.source = source;
         entries.push_back(std::move(entry));
     }
     return std::nullopt;

@@ -6,13 +6,13 @@
 
 namespace stats {
 
-namespace {
-
-bool continues(const LogEntry& previous, const LogEntry& next)
+bool continuesRun(const LogEntry& previous, const LogEntry& next)
 {
     return next.pass == previous.pass + 1 && next.rangeIndex == previous.rangeIndex &&
            next.gateSeconds == previous.gateSeconds;
 }
+
+namespace {
 
 // A line continues the latest run of its own program run: the lines of two
 // counters appending to one log, each naming its run, are kept apart. Lines
@@ -23,7 +23,7 @@ std::vector<std::vector<LogEntry>> splitRuns(const std::vector<LogEntry>& entrie
     std::map<std::string, std::size_t> latestOf;  // program run -> index of its latest run
     for (const LogEntry& entry : entries) {
         const auto latest = latestOf.find(entry.run);
-        if (latest != latestOf.end() && continues(runs[latest->second].back(), entry)) {
+        if (latest != latestOf.end() && continuesRun(runs[latest->second].back(), entry)) {
             runs[latest->second].push_back(entry);
             continue;
         }
@@ -48,39 +48,14 @@ void countFlags(RunStatistics& run)
     }
 }
 
-// Mean and deviation about the first sound reading, so that equal readings
-// give exactly their value and a deviation of exactly 0.
+// The running statistics of the sound readings, against seconds since the
+// run's first pass.
 void describeReadings(RunStatistics& run, const std::vector<const LogEntry*>& sound)
 {
-    const double base = sound.front()->shownHz;
-    double sum = 0.0;
-    run.minimumHz = run.maximumHz = base;
-    for (const LogEntry* entry : sound) {
-        sum += entry->shownHz - base;
-        run.minimumHz = std::min(run.minimumHz, entry->shownHz);
-        run.maximumHz = std::max(run.maximumHz, entry->shownHz);
-    }
-    const double meanOffset = sum / static_cast<double>(sound.size());
-    run.meanHz = base + meanOffset;
-    double squares = 0.0;
-    for (const LogEntry* entry : sound) squares += (entry->shownHz - base - meanOffset) * (entry->shownHz - base - meanOffset);
-    if (sound.size() > 1) run.deviationHz = std::sqrt(squares / static_cast<double>(sound.size() - 1));
-}
-
-void fitDrift(RunStatistics& run, const std::vector<const LogEntry*>& sound)
-{
-    if (sound.size() < 2) return;
-    const LogEntry& first = *sound.front();
-    double meanT = 0.0;
-    for (const LogEntry* entry : sound) meanT += secondsSince(first, *entry);
-    meanT /= static_cast<double>(sound.size());
-    double stt = 0.0, sty = 0.0;
-    for (const LogEntry* entry : sound) {
-        const double t = secondsSince(first, *entry) - meanT;
-        stt += t * t;
-        sty += t * (entry->shownHz - run.meanHz);
-    }
-    if (stt > 0.0) run.driftHzPerSecond = sty / stt;
+    RunningStatistics statistics;
+    const LogEntry& first = run.entries.front();
+    for (const LogEntry* entry : sound) addReading(statistics, secondsSince(first, *entry), entry->shownHz);
+    run.figures = runningFigures(statistics);
 }
 
 // The pass interval from neighbouring passes without flags (a flagged pass
@@ -105,7 +80,7 @@ double passInterval(const RunStatistics& run)
 
 void computeAllan(RunStatistics& run, std::optional<double> nominalHz)
 {
-    run.fractionOf = nominalHz.value_or(run.meanHz);
+    run.fractionOf = nominalHz.value_or(run.figures.meanHz);
     if (run.entries.size() < 2 || run.fractionOf == 0.0) return;
     const double passSeconds = passInterval(run);
     // Times that do not increase (two counters appending to one log) give no tau.
@@ -152,14 +127,13 @@ RunStatistics describeRun(std::vector<LogEntry> entries, std::optional<double> n
     describeReadings(run, sound);
     describeUncertainty(run, sound);
     run.deadTimeFree = std::all_of(sound.begin(), sound.end(), [](const LogEntry* entry) { return entry->deadTimeFree; });
-    fitDrift(run, sound);
     computeAllan(run, nominalHz);
     return run;
 }
 
 }  // namespace
 
-std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries)
+std::optional<LogRefusal> timesGoingBack(const std::vector<LogEntry>& entries)
 {
     // Run by run, so that a run whose lines another counter's interleave is
     // judged on its own lines.
@@ -168,9 +142,10 @@ std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries)
             const LogEntry& previous = run[i - 1];
             const LogEntry& entry = run[i];
             if (entry.gateStartMs < previous.gateStartMs)
-                return "line " + std::to_string(entry.lineNumber) + ": pass " + std::to_string(entry.pass) +
-                       " starts before pass " + std::to_string(previous.pass) +
-                       " of its run: the times go back (two counters writing one log?)";
+                return LogRefusal{entry.source, "line " + std::to_string(entry.lineNumber) + ": pass " +
+                                                    std::to_string(entry.pass) + " starts before pass " +
+                                                    std::to_string(previous.pass) +
+                                                    " of its run: the times go back (two counters writing one log?)"};
         }
     }
     return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "stats/allan_deviation.h"
 #include "stats/log_reader.h"
+#include "stats/running_statistics.h"
 
 namespace stats {
 
@@ -22,11 +23,7 @@ struct RunStatistics {
     std::map<std::string, std::size_t> flagCounts;  // passes carrying each flag word
     std::size_t flagged = 0;                // passes left out
     std::size_t used = 0;                   // passes in the statistics
-    double meanHz = 0.0;
-    double deviationHz = 0.0;               // standard deviation (n - 1); 0 for a single pass
-    double minimumHz = 0.0;
-    double maximumHz = 0.0;
-    std::optional<double> driftHzPerSecond; // least-squares slope against time; two passes at least
+    RunningFigures figures;                 // of the passes used: mean, deviation, extremes, trend
     std::optional<double> passSeconds;      // mean interval from one pass's gate start to the next, between
                                             // passes without flags where there are such neighbours
     bool timesDoNotIncrease = false;        // the gate starts stand still or go back: no tau, no Allan deviation
@@ -38,13 +35,22 @@ struct RunStatistics {
                                             // without dead time
 };
 
+// Whether `next` is the pass after `previous` in the same run: numbered on,
+// with the same range and gate time.
+bool continuesRun(const LogEntry& previous, const LogEntry& next);
+
 // Splits the log into runs and works out each. `nominalHz` (when given) is
 // what the Allan deviation is relative to; otherwise each run's mean.
 std::vector<RunStatistics> runStatistics(const std::vector<LogEntry>& entries, std::optional<double> nominalHz);
 
 // The refusal of a log in which a pass starts before the one before it in
-// the same run ("line 7: ..."): its time axis is no series to take an Allan
-// deviation over. Nothing when every run's times go forward or stand still.
-std::optional<std::string> timesGoingBack(const std::vector<LogEntry>& entries);
+// the same run: its time axis is no series to take an Allan deviation over.
+// `message` begins with the line ("line 7: ..."), of the log `source`.
+// Nothing when every run's times go forward or stand still.
+struct LogRefusal {
+    std::size_t source = 0;
+    std::string message;
+};
+std::optional<LogRefusal> timesGoingBack(const std::vector<LogEntry>& entries);
 
 }  // namespace stats

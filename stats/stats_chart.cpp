@@ -23,6 +23,12 @@ constexpr double PPM = 1e6;
 constexpr int LINEAR_TICKS = 6;          // about this many labels on a linear axis
 constexpr std::size_t MAX_TICKS = 40;    // more than any axis of a sound log has
 
+// Up to this many readings a run is drawn as dots on a line; beyond, as a
+// band of one stroke per pixel column from its least to its greatest reading.
+constexpr std::size_t FEW_READINGS = 400;
+constexpr double BAND_OPACITY = 0.45;
+constexpr const char* MEAN_DASHES = "6 4";
+
 constexpr std::array<const char*, 6> RUN_COLOURS = {"#0000AA", "#00AA00", "#AA00AA", "#AA5500", "#00AAAA", "#AA0000"};
 constexpr const char* GRID_COLOUR = "#DDDDDD";
 constexpr const char* INK = "#000000";
@@ -139,21 +145,79 @@ void appendSeries(std::string& svg, const Box& box, const Axis& x, const Axis& y
     svg += dots;
 }
 
-// Each run's sound readings: seconds since the log's first pass, ppm from the reference frequency.
-std::vector<std::vector<Point>> trendPoints(const std::vector<RunStatistics>& runs, std::optional<double> nominalHz)
+double placeX(const Box& box, const Axis& x, double value) { return box.left + x.fraction(value) * (box.right - box.left); }
+
+// Many readings as a band: in each pixel column, one stroke from the least
+// to the greatest reading in it (at least a pixel long), all in one path,
+// so that the picture's size is bounded by the plot's width, not the run's length.
+void appendBand(std::string& svg, const Box& box, const Axis& x, const Axis& y, const std::vector<Point>& points,
+                const char* colour)
 {
-    std::vector<std::vector<Point>> series;
+    std::string path;
+    auto flush = [&](long column, double least, double greatest) {
+        const double top = placeY(box, y, greatest), bottom = std::max(placeY(box, y, least), top + 1.0);
+        path += 'M' + n(static_cast<double>(column) + 0.5) + ' ' + n(top) + 'V' + n(bottom);
+    };
+    long column = 0;
+    double least = 0, greatest = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const long at = std::lround(std::floor(placeX(box, x, points[i].x)));
+        if (i != 0 && at == column) {
+            least = std::min(least, points[i].y);
+            greatest = std::max(greatest, points[i].y);
+            continue;
+        }
+        if (i != 0) flush(column, least, greatest);
+        column = at;
+        least = greatest = points[i].y;
+    }
+    if (!points.empty()) flush(column, least, greatest);
+    svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-opacity=\"" + n(BAND_OPACITY) +
+           "\"/>\n";
+}
+
+// A run's sound readings: seconds since the log's first pass, ppm from
+// `reference`, with its mean and its least-squares trend in the same units.
+struct TrendSeries {
+    std::vector<Point> points;
+    double meanPpm = 0.0;
+    double meanSeconds = 0.0;
+    std::optional<double> slopePpmPerSecond;
+};
+
+std::vector<TrendSeries> trendSeries(const std::vector<RunStatistics>& runs, std::optional<double> nominalHz)
+{
+    std::vector<TrendSeries> series;
     const std::int64_t startMs = runs.front().entries.front().gateStartMs;
     for (const RunStatistics& run : runs) {
         series.emplace_back();
-        const double reference = nominalHz.value_or(run.meanHz);
+        const double reference = nominalHz.value_or(run.figures.meanHz);
         if (run.used == 0 || reference == 0.0) continue;
+        const auto seconds = [&](const LogEntry& entry) { return static_cast<double>(entry.gateStartMs - startMs) / 1000.0; };
         for (const LogEntry& entry : run.entries)
-            if (entry.flags.empty())
-                series.back().push_back({static_cast<double>(entry.gateStartMs - startMs) / 1000.0,
-                                         (entry.shownHz - reference) / reference * PPM});
+            if (entry.flags.empty()) series.back().points.push_back({seconds(entry), (entry.shownHz - reference) / reference * PPM});
+        series.back().meanPpm = (run.figures.meanHz - reference) / reference * PPM;
+        series.back().meanSeconds = seconds(run.entries.front()) + run.figures.meanSeconds;
+        if (run.figures.trendHzPerHour)
+            series.back().slopePpmPerSecond = *run.figures.trendHzPerHour / 3600.0 / reference * PPM;
     }
     return series;
+}
+
+// The run's mean (dashed) and trend (solid) over its time span.
+void appendMeanAndTrend(std::string& svg, const Box& box, const Axis& x, const Axis& y, const TrendSeries& run,
+                        const char* colour)
+{
+    if (run.points.empty()) return;
+    const double from = run.points.front().x, to = run.points.back().x;
+    const double left = placeX(box, x, from), right = placeX(box, x, to);
+    const double meanY = placeY(box, y, run.meanPpm);
+    svg += "<line x1=\"" + n(left) + "\" y1=\"" + n(meanY) + "\" x2=\"" + n(right) + "\" y2=\"" + n(meanY) +
+           "\" stroke=\"" + colour + "\" stroke-dasharray=\"" + MEAN_DASHES + "\"/>\n";
+    if (!run.slopePpmPerSecond) return;
+    const auto along = [&](double t) { return placeY(box, y, run.meanPpm + *run.slopePpmPerSecond * (t - run.meanSeconds)); };
+    svg += "<line x1=\"" + n(left) + "\" y1=\"" + n(along(from)) + "\" x2=\"" + n(right) + "\" y2=\"" +
+           n(along(to)) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
 }
 
 std::vector<std::vector<Point>> allanPoints(const std::vector<RunStatistics>& runs)
@@ -208,12 +272,19 @@ std::string renderStatsChart(const std::vector<RunStatistics>& runs, std::option
     if (runs.empty()) return svg + "</svg>\n";
 
     const char* from = nominalHz ? "from the nominal frequency" : "from the run's mean";
-    svg += svgLabel(WIDTH / 2.0, 35, "middle", std::string("Readings against time, ppm ") + from);
-    const auto trend = trendPoints(runs, nominalHz);
+    svg += svgLabel(WIDTH / 2.0, 35, "middle",
+                    std::string("Readings against time, ppm ") + from + "; each run's mean dashed, its trend solid");
+    const std::vector<TrendSeries> trend = trendSeries(runs, nominalHz);
+    std::vector<std::vector<Point>> trendPoints;
+    for (const TrendSeries& run : trend) trendPoints.push_back(run.points);
     const Box trendBox{PLOT_LEFT, PLOT_RIGHT, TREND_TOP, TREND_BOTTOM};
-    const Axis trendX = fitAxis(trend, &Point::x, false), trendY = fitAxis(trend, &Point::y, false);
+    const Axis trendX = fitAxis(trendPoints, &Point::x, false), trendY = fitAxis(trendPoints, &Point::y, false);
     appendAxes(svg, trendBox, trendX, trendY, "time since the first pass (s)", "reading (ppm)");
-    for (std::size_t i = 0; i < trend.size(); ++i) appendSeries(svg, trendBox, trendX, trendY, trend[i], runColour(i));
+    for (std::size_t i = 0; i < trend.size(); ++i) {
+        if (trend[i].points.size() <= FEW_READINGS) appendSeries(svg, trendBox, trendX, trendY, trend[i].points, runColour(i));
+        else appendBand(svg, trendBox, trendX, trendY, trend[i].points, runColour(i));
+        appendMeanAndTrend(svg, trendBox, trendX, trendY, trend[i], runColour(i));
+    }
 
     const bool deadTimeFree =
         std::all_of(runs.begin(), runs.end(), [](const RunStatistics& run) { return run.deadTimeFree; });

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <istream>
 #include <optional>
 
 #include "platform/version.h"
+#include "stats/follow_command.h"
+#include "stats/log_file.h"
 #include "stats/log_reader.h"
 #include "stats/run_statistics.h"
 #include "stats/stats_chart.h"
@@ -25,20 +28,41 @@ bool written(std::ostream& output, std::ostream& errors)
     return false;
 }
 
-std::optional<std::string> readEntries(const StatsOptions& options, std::istream& standardInput, std::vector<LogEntry>& entries)
+std::string sourceName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// One log, from standard input or a file (plain or gzip-compressed), its
+// entries appended; the message names it.
+std::optional<std::string> readOneLog(const std::string& path, std::size_t source, std::istream& standardInput,
+                                      std::vector<LogEntry>& entries)
 {
-    const bool fromFile = options.logPath && *options.logPath != "-";
-    const std::string name = fromFile ? *options.logPath : "standard input";
-    std::ifstream file;
-    if (fromFile) {
-        file.open(*options.logPath);
-        if (!file) return name + ": cannot open it: " + std::strerror(errno);
+    const std::string name = sourceName(path);
+    if (path == "-") {
+        if (auto error = readLog(standardInput, entries, source)) return name + ": " + *error;
+        if (standardInput.bad()) return name + ": read error";
+        return std::nullopt;
     }
-    std::istream& in = fromFile ? file : standardInput;
-    if (auto error = readLog(in, entries)) return name + ": " + *error;
-    if (in.bad()) return name + ": read error";
-    if (entries.empty()) return name + ": no readings in the log";
-    if (auto error = timesGoingBack(entries)) return name + ": " + *error;
+    LogFile file;
+    if (auto error = file.open(path)) return name + ": cannot open it: " + *error;
+    std::istream in(&file);
+    const auto error = readLog(in, entries, source);
+    // A compressed file cut short also ends in a broken line: the file's own fault is named first.
+    if (file.failure()) return name + ": cannot read it whole: " + *file.failure();
+    if (error) return name + ": " + *error;
+    return std::nullopt;
+}
+
+// Every log in the order given, as one: a run goes on from one file into
+// the next where the next begins with the run's next pass.
+std::optional<std::string> readEntries(const StatsOptions& options, std::istream& standardInput,
+                                       std::vector<std::string>& names, std::vector<LogEntry>& entries)
+{
+    const std::vector<std::string> paths = options.logPaths.empty() ? std::vector<std::string>{"-"} : options.logPaths;
+    for (std::size_t source = 0; source < paths.size(); ++source) {
+        names.push_back(sourceName(paths[source]));
+        if (auto error = readOneLog(paths[source], source, standardInput, entries)) return error;
+    }
+    if (entries.empty()) return (names.size() == 1 ? names.front() + ": no readings in the log" : "no readings in the logs");
+    if (auto going = timesGoingBack(entries)) return names[going->source] + ": " + going->message;
     return std::nullopt;
 }
 
@@ -67,8 +91,10 @@ int runStatsCommand(const std::vector<std::string>& arguments, std::istream& sta
         output << (options.help ? statsHelpText() : platform::versionText("lptfreq-stats"));
         return written(output, errors) ? STATS_OK : STATS_BAD_INPUT;
     }
+    if (options.follow) return runFollow(options, errors);
+    std::vector<std::string> names;
     std::vector<LogEntry> entries;
-    if (auto error = readEntries(options, standardInput, entries)) {
+    if (auto error = readEntries(options, standardInput, names, entries)) {
         errors << "lptfreq-stats: " << *error << '\n';
         return STATS_BAD_INPUT;
     }

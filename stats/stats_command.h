@@ -1,5 +1,6 @@
-// lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]: the statistics of a
-// reading log (standard input when LOG is missing) on standard output, and
+// lptfreq-stats [--nominal HZ] [--svg FILE] [LOG...]: the statistics of a
+// reading log (standard input when no LOG is given; several files, plain or
+// gzip-compressed, read in order as one log) on standard output, and
 // optionally its charts as SVG; or its help or version.
 #pragma once
 

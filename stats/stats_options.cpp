@@ -2,19 +2,23 @@
 
 #include <getopt.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "platform/frequency_text.h"
 
 namespace stats {
 
 namespace {
 
 // Above every character, so that no short option is taken for one of these.
-enum OptionId { NOMINAL = 256, SVG, HELP, VERSION };
+enum OptionId { NOMINAL = 256, SVG, FOLLOW, HELP, VERSION };
 
 const option LONG_OPTIONS[] = {
     {"nominal", required_argument, nullptr, NOMINAL},
     {"svg", required_argument, nullptr, SVG},
+    {"follow", no_argument, nullptr, FOLLOW},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -27,14 +31,13 @@ std::string optionName(int id)
     return "-" + std::string(1, static_cast<char>(id));
 }
 
-std::optional<double> positiveNumber(const std::string& text)
+// A frequency as the counter's arguments take it ("10MHz", "4433619").
+std::optional<double> positiveFrequency(const char* text)
 {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const platform::FrequencyText frequency = platform::readFrequency(text);
     // Normal only: a subnormal frequency (5e-324) would make every fraction infinite.
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isnormal(value) || value <= 0.0)
-        return std::nullopt;
-    return value;
+    if (!frequency.notUnderstood.empty() || !std::isnormal(frequency.hz) || frequency.hz <= 0.0) return std::nullopt;
+    return frequency.hz;
 }
 
 // One option getopt_long returned; `word` is the argument it came from.
@@ -42,13 +45,15 @@ std::optional<std::string> takeOption(int id, const char* value, const char* wor
 {
     switch (id) {
     case NOMINAL:
-        options.nominalHz = positiveNumber(value);
-        if (!options.nominalHz) return "--nominal: not a positive frequency: \"" + std::string(value) + "\"";
+        options.nominalHz = positiveFrequency(value);
+        if (!options.nominalHz)
+            return "--nominal: not a positive frequency: \"" + std::string(value) + "\" (" + platform::FREQUENCY_FORMS + ")";
         return std::nullopt;
     case SVG:
         if (*value == '\0') return "--svg needs a value";
         options.svgPath = value;
         return std::nullopt;
+    case FOLLOW: options.follow = true; return std::nullopt;
     case HELP: options.help = true; return std::nullopt;
     case VERSION: options.version = true; return std::nullopt;
     case ':': return optionName(optopt) + " needs a value";
@@ -78,9 +83,12 @@ std::optional<std::string> parseStatsOptions(const std::vector<std::string>& arg
         if (options.help || options.version) return std::nullopt;
     }
     for (int i = optind; i < argc; ++i) {
-        if (options.logPath) return "more than one log given";
-        options.logPath = argv[i];
+        if (std::string_view(argv[i]) == "-" && std::count(options.logPaths.begin(), options.logPaths.end(), "-") != 0)
+            return "standard input (\"-\") given more than once";
+        options.logPaths.emplace_back(argv[i]);
     }
+    if (options.follow && options.svgPath) return "--follow shows the log on the terminal: no --svg with it";
+    if (options.follow && options.logPaths.size() > 1) return "--follow follows one log";
     return std::nullopt;
 }
 
@@ -88,12 +96,18 @@ std::string statsHelpText()
 {
     return std::string(STATS_USAGE_LINE) +
            "\n"
-           "The statistics of a reading log of lptfreq, from LOG or, without it or with \"-\",\n"
-           "from standard input, on standard output.\n"
+           "The statistics of a reading log of lptfreq, from the LOG files or, without\n"
+           "them or with \"-\", from standard input, on standard output. Several files are\n"
+           "read in the order given as one log (rotated logs oldest first, such as\n"
+           "readings.csv.2.gz readings.csv.1 readings.csv); gzip-compressed ones too.\n"
            "\n"
-           "  --nominal HZ   the frequency the signal should have: the mean's offset from it\n"
-           "                 in ppm, and the fractional figures as fractions of it\n"
+           "  --nominal HZ   the frequency the signal should have, as the counter's argument\n"
+           "                 (10MHz, 4433619): the mean's offset from it in ppm, and the\n"
+           "                 fractional figures as fractions of it\n"
            "  --svg FILE     also write the readings and their Allan deviations as SVG\n"
+           "  --follow       instead, a live full-screen view of the log as it grows\n"
+           "                 (q leaves, ? shows the keys); with \"-\" the keys come from\n"
+           "                 the terminal: lptfreq --stream ... | lptfreq-stats --follow -\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -1,7 +1,8 @@
-// lptfreq-stats' command line, read with getopt_long(3): --nominal HZ and
-// --svg FILE (also as --nominal=HZ, --svg=FILE), --help, --version, and at
-// most one log, in any order; "--" ends the options, a lone "-" is standard
-// input.
+// lptfreq-stats' command line, read with getopt_long(3): --follow, --nominal
+// HZ and --svg FILE (also as --nominal=HZ, --svg=FILE), --help, --version,
+// and the logs, read in the order given as one log (rotated files oldest
+// first; one log only with --follow), in any order among the options; "--"
+// ends the options, a lone "-" is standard input.
 #pragma once
 
 #include <optional>
@@ -10,12 +11,13 @@
 
 namespace stats {
 
-inline constexpr const char* STATS_USAGE_LINE = "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]";
+inline constexpr const char* STATS_USAGE_LINE = "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]";
 
 struct StatsOptions {
     std::optional<double> nominalHz;
     std::optional<std::string> svgPath;
-    std::optional<std::string> logPath;
+    std::vector<std::string> logPaths;  // none: standard input
+    bool follow = false;   // --follow: the live view of the log as it grows instead of the report
     bool help = false;     // --help: print the help and nothing else
     bool version = false;  // --version: print the version and nothing else
 };

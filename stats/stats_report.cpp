@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "state/counter_state.h"
+#include "stats/running_statistics.h"
 #include "platform/utc_time.h"
 
 namespace stats {
@@ -59,28 +60,69 @@ void appendHeading(std::string& out, std::size_t number, const RunStatistics& ru
     out += '\n';
 }
 
+// A figure in hertz with its share of the frequency the fractions are of.
+void appendHz(std::string& out, double hz, const RunStatistics& run)
+{
+    appendf(out, "%.4f Hz", hz);
+    if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", hz / run.fractionOf * PPM);
+}
+
+// The batch means an uncertainty rests on, in words.
+std::string batchWords(const RunningFigures& figures)
+{
+    char text[96];
+    if (figures.batchReadings == 1) std::snprintf(text, sizeof text, "the scatter of the %zu passes", figures.count);
+    else std::snprintf(text, sizeof text, "%zu batch means of %zu passes", figures.batches, figures.batchReadings);
+    return text;
+}
+
+void appendMeanUncertainty(std::string& out, const RunStatistics& run)
+{
+    const RunningFigures& figures = run.figures;
+    if (!figures.meanUncertaintyHz) {
+        out += "  uncertainty none: too few passes for the mean's standard uncertainty\n";
+        return;
+    }
+    out += "  uncertainty ";
+    appendHz(out, *figures.meanUncertaintyHz, run);
+    appendf(out, ", the mean's standard uncertainty from\n              %s (Student's t, %zu degrees of freedom)\n",
+            batchWords(figures).c_str(), figures.meanFreedom);
+}
+
+// The trend in ppm per hour of the frequency the fractions are of (in Hz
+// per hour without one), with its standard error where there is one.
+void appendTrend(std::string& out, const RunStatistics& run)
+{
+    const RunningFigures& figures = run.figures;
+    if (!figures.trendHzPerHour) return;
+    const double scale = run.fractionOf != 0.0 ? PPM / run.fractionOf : 1.0;
+    const char* unit = run.fractionOf != 0.0 ? "ppm/h" : "Hz/h";
+    appendf(out, "  trend       %+.4f", *figures.trendHzPerHour * scale);
+    if (figures.trendUncertaintyHzPerHour) appendf(out, " \u00b1 %.4f", *figures.trendUncertaintyHzPerHour * scale);
+    appendf(out, " %s (%+.6g Hz/s)\n", unit, *figures.trendHzPerHour / SECONDS_PER_HOUR);
+    out += figures.trendUncertaintyHzPerHour ? "              least-squares slope, its standard error from the batch means\n"
+                                             : "              least-squares slope; too few passes for its standard error\n";
+}
+
 void appendReadings(std::string& out, const RunStatistics& run, std::optional<double> nominalHz)
 {
+    const RunningFigures& figures = run.figures;
     appendf(out, "  reading     %s plus the offset, as shown, in double\n", run.fittedReading ? "fitted" : "classic");
-    appendf(out, "  mean        %.4f Hz", run.meanHz);
-    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (run.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
+    appendf(out, "  mean        %.4f Hz", figures.meanHz);
+    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (figures.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
     out += '\n';
-    appendf(out, "  deviation   %.4f Hz", run.deviationHz);
-    if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", run.deviationHz / run.fractionOf * PPM);
+    appendMeanUncertainty(out, run);
+    out += "  deviation   ";
+    appendHz(out, figures.deviationHz, run);
     out += '\n';
     if (run.statedUncertaintyHz) {
-        appendf(out, "  stated      %.4f Hz", *run.statedUncertaintyHz);
-        if (run.fractionOf != 0.0) appendf(out, " (%.4f ppm)", *run.statedUncertaintyHz / run.fractionOf * PPM);
+        out += "  stated      ";
+        appendHz(out, *run.statedUncertaintyHz, run);
         out += ", the mean standard uncertainty the counter stated\n";
     }
-    appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", run.minimumHz, run.maximumHz);
+    appendf(out, "  minimum     %.4f Hz\n  maximum     %.4f Hz\n", figures.minimumHz, figures.maximumHz);
     if (run.deadTimeFree) out += "  dead time   none, the reference counted in the signal's gate\n";
-    if (run.driftHzPerSecond) {
-        appendf(out, "  trend       %+.6g Hz/s", *run.driftHzPerSecond);
-        if (run.fractionOf != 0.0)
-            appendf(out, " (%+.4f ppm/h)", *run.driftHzPerSecond * SECONDS_PER_HOUR / run.fractionOf * PPM);
-        out += '\n';
-    }
+    appendTrend(out, run);
 }
 
 void appendAllan(std::string& out, const RunStatistics& run)
@@ -96,6 +138,13 @@ void appendAllan(std::string& out, const RunStatistics& run)
                               "  a dead-time-free series.\n"
                             : "  Each pass is followed by dead time while the reference is measured: these are\n"
                               "  Allan deviations of a dead-time series.\n";
+    if (run.fittedReading)
+        out += "  The fitted readings are least-squares estimates over each gate, not plain\n"
+               "  averages: each rests on its own gate's edges, so their errors do not cancel\n"
+               "  from pass to pass as a phase record's do. At short tau this is not the Allan\n"
+               "  deviation of a phase record: white phase noise gives far less at m = 1 but\n"
+               "  falls as tau^-1/2, not tau^-1, and the reference the readings share through\n"
+               "  the last 16 gates shapes the first points.\n";
     appendf(out, "  %8s %10s %12s %7s   %s\n", "m", "tau (s)", "adev", "pairs", "95 % interval (white FM)");
     for (const AllanPoint& point : run.allan)
         appendf(out, "  %8zu %10.3f %12.4e %7zu   %.3e - %.3e\n", point.factor,

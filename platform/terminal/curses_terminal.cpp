@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -57,14 +58,14 @@ std::string terminalTypeProblem(const char* problem)
 
 // What the fatal-signal handlers write to leave the program's screen: the
 // cursor shape, attributes, cursor, keypad and alternate screen put back.
-void prepareRestoreForFaults(const termios& shellModes)
+void prepareRestoreForFaults(const termios& shellModes, int terminalFd)
 {
     const char* const names[] = {"Se", "sgr0", "cnorm", "rmkx", "rmcup"};
     const char* sequences[std::size(names)] = {};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (hasString(names[i])) sequences[i] = tigetstr(names[i]);
     }
-    prepareFatalRestore(shellModes, sequences, static_cast<int>(std::size(sequences)));
+    prepareFatalRestore(shellModes, terminalFd, sequences, static_cast<int>(std::size(sequences)));
 }
 
 void setModes()
@@ -82,9 +83,25 @@ void setModes()
 
 CursesTerminal::~CursesTerminal() { close(); }
 
-std::optional<std::string> CursesTerminal::open()
+std::optional<std::string> CursesTerminal::open(bool keysFromTerminalDevice)
 {
     if (screen_ != nullptr) return std::nullopt;
+    std::FILE* input = stdin;
+    if (keysFromTerminalDevice) {
+        ownInput_ = std::fopen("/dev/tty", "re");
+        if (ownInput_ == nullptr) return std::string("cannot open the terminal /dev/tty for the keys: ") + std::strerror(errno);
+        input = ownInput_;
+    }
+    inputFd_ = fileno(input);
+    if (auto problem = openOn(input)) {
+        close();
+        return problem;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CursesTerminal::openOn(std::FILE* input)
+{
     std::setlocale(LC_ALL, "");
     // The program formats its readings with a decimal point whatever the
     // user's language: only the character set comes from the locale.
@@ -100,28 +117,29 @@ std::optional<std::string> CursesTerminal::open()
     del_curterm(cur_term);
     if (auto problem = terminalSizeSettingProblem(std::getenv("LINES"), std::getenv("COLUMNS"))) return problem;
     termios shellModes{};
-    const bool modesKnown = tcgetattr(STDIN_FILENO, &shellModes) == 0;
+    const bool modesKnown = tcgetattr(inputFd_, &shellModes) == 0;
     {
         SavedDispositions keep;
-        screen_ = newterm(nullptr, stdout, stdin);
+        screen_ = newterm(nullptr, stdout, input);
     }
     if (screen_ == nullptr) return terminalTypeProblem("is unknown (TERM)");
-    if (!hasString("cup")) {
-        close();
-        return terminalTypeProblem("cannot place the cursor (TERM)");
-    }
+    if (!hasString("cup")) return terminalTypeProblem("cannot place the cursor (TERM)");
     setModes();
-    if (modesKnown) prepareRestoreForFaults(shellModes);
+    if (modesKnown) prepareRestoreForFaults(shellModes, inputFd_);
     return std::nullopt;
 }
 
 void CursesTerminal::close()
 {
-    if (screen_ == nullptr) return;
-    forgetFatalRestore();
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
+    if (screen_ != nullptr) {
+        forgetFatalRestore();
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+    if (ownInput_ != nullptr) std::fclose(ownInput_);
+    ownInput_ = nullptr;
+    inputFd_ = -1;
 }
 
 void CursesTerminal::suspend()

@@ -22,6 +22,7 @@ constexpr std::size_t RESTORE_LIMIT = 512;
 char restoreSequence[RESTORE_LIMIT];
 std::size_t restoreLength = 0;
 termios savedModes{};
+int savedModesFd = STDIN_FILENO;
 std::atomic<bool> ready{false};
 std::atomic<bool> installed{false};
 std::array<struct sigaction, FATAL_SIGNALS.size()> previous{};
@@ -44,7 +45,7 @@ void onFatalSignal(int signal)
     makeHardwareSafe();
     if (ready.exchange(false)) {
         writeAll(STDOUT_FILENO, restoreSequence, restoreLength);
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+        tcsetattr(savedModesFd, TCSADRAIN, &savedModes);
     }
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -112,10 +113,11 @@ void appendRestore(const char* sequence)
 
 }  // namespace
 
-void prepareFatalRestore(const termios& shellModes, const char* const* sequences, int count)
+void prepareFatalRestore(const termios& shellModes, int terminalFd, const char* const* sequences, int count)
 {
     ready = false;
     savedModes = shellModes;
+    savedModesFd = terminalFd;
     restoreLength = 0;
     for (int i = 0; i < count; ++i)
         if (sequences[i] != nullptr) appendRestore(sequences[i]);

@@ -15,10 +15,11 @@ namespace platform::terminal {
 // with this plus the signal's number, as a shell reports it.
 inline constexpr int SIGNAL_EXIT_BASE = 128;
 
-// The terminal as the program found it and the control sequences that leave
-// the program's screen (prepared while the terminal is opened). Until the
-// first call the handlers restore nothing of the terminal.
-void prepareFatalRestore(const termios& shellModes, const char* const* sequences, int count);
+// The terminal as the program found it (its modes, set back on
+// `terminalFd`) and the control sequences that leave the program's screen
+// (prepared while the terminal is opened). Until the first call the
+// handlers restore nothing of the terminal.
+void prepareFatalRestore(const termios& shellModes, int terminalFd, const char* const* sequences, int count);
 // Forget the terminal, once it has been given back.
 void forgetFatalRestore();
 

@@ -37,12 +37,14 @@ TEST(RunStatistics, ConstantReadingsHaveNoDeviation)
     const RunStatistics& run = runs[0];
     EXPECT_EQ(run.used, 40u);
     EXPECT_EQ(run.flagged, 0u);
-    EXPECT_EQ(run.meanHz, 4433620.25);
-    EXPECT_EQ(run.deviationHz, 0.0);
-    EXPECT_EQ(run.minimumHz, 4433620.25);
-    EXPECT_EQ(run.maximumHz, 4433620.25);
-    ASSERT_TRUE(run.driftHzPerSecond);
-    EXPECT_EQ(*run.driftHzPerSecond, 0.0);
+    EXPECT_EQ(run.figures.meanHz, 4433620.25);
+    EXPECT_EQ(run.figures.deviationHz, 0.0);
+    EXPECT_EQ(run.figures.minimumHz, 4433620.25);
+    EXPECT_EQ(run.figures.maximumHz, 4433620.25);
+    ASSERT_TRUE(run.figures.trendHzPerHour);
+    EXPECT_EQ(*run.figures.trendHzPerHour, 0.0);
+    ASSERT_TRUE(run.figures.trendUncertaintyHzPerHour);
+    EXPECT_EQ(*run.figures.trendUncertaintyHzPerHour, 0.0);
     ASSERT_TRUE(run.passSeconds);
     EXPECT_DOUBLE_EQ(*run.passSeconds, 0.25);
     ASSERT_EQ(run.allan.size(), 5u);  // m = 1, 2, 4, 8, 16
@@ -61,13 +63,13 @@ TEST(RunStatistics, ALinearDriftGivesItsSlope)
     const auto runs = statisticsOf(logHeader() + logLines(sound(readings), 500));
     ASSERT_EQ(runs.size(), 1u);
     const RunStatistics& run = runs[0];
-    ASSERT_TRUE(run.driftHzPerSecond);
-    EXPECT_NEAR(*run.driftHzPerSecond, slopeHzPerSecond, 1e-9);
+    ASSERT_TRUE(run.figures.trendHzPerHour);
+    EXPECT_NEAR(*run.figures.trendHzPerHour, slopeHzPerSecond * 3600.0, 1e-6);
     const double step = slopeHzPerSecond * passSeconds;
-    EXPECT_NEAR(run.meanHz, NOMINAL_HZ + step * (count - 1) / 2.0, 1e-8);
-    EXPECT_NEAR(run.deviationHz, step * std::sqrt(count * (count + 1) / 12.0), 1e-8);
-    EXPECT_EQ(run.minimumHz, readings.front());
-    EXPECT_EQ(run.maximumHz, readings.back());
+    EXPECT_NEAR(run.figures.meanHz, NOMINAL_HZ + step * (count - 1) / 2.0, 1e-8);
+    EXPECT_NEAR(run.figures.deviationHz, step * std::sqrt(count * (count + 1) / 12.0), 1e-8);
+    EXPECT_EQ(run.figures.minimumHz, readings.front());
+    EXPECT_EQ(run.figures.maximumHz, readings.back());
     // A drift D gives an Allan deviation of D tau / sqrt 2.
     for (const AllanPoint& point : run.allan)
         EXPECT_NEAR(point.deviation, step * point.factor / std::sqrt(2.0) / NOMINAL_HZ, 1e-15) << "m = " << point.factor;
@@ -103,7 +105,7 @@ TEST(RunStatistics, WhiteFrequencyNoiseFallsAsTheRootOfTau)
         EXPECT_NEAR(point.deviation / expected, 1.0, allowance(point.factor)) << "m = " << point.factor;
     }
     EXPECT_NEAR(allanSlope(runs[0]), -0.5, 0.1);
-    EXPECT_NEAR(runs[0].deviationHz / NOMINAL_HZ, sigma, sigma * 0.05);
+    EXPECT_NEAR(runs[0].figures.deviationHz / NOMINAL_HZ, sigma, sigma * 0.05);
 }
 
 TEST(RunStatistics, WhitePhaseNoiseFallsAsOneOverTau)
@@ -139,9 +141,9 @@ TEST(RunStatistics, FlaggedPassesAreCountedAndLeftOut)
     EXPECT_EQ(run.flagged, 2u);
     EXPECT_EQ(run.used, 6u);
     EXPECT_EQ(run.flagCounts, (std::map<std::string, std::size_t>{{"no-signal", 1}, {"not-realtime", 1}, {"under-range", 1}}));
-    EXPECT_DOUBLE_EQ(run.meanHz, 1002.5);
-    EXPECT_EQ(run.minimumHz, 1000.0);
-    EXPECT_EQ(run.maximumHz, 1005.0);
+    EXPECT_DOUBLE_EQ(run.figures.meanHz, 1002.5);
+    EXPECT_EQ(run.figures.minimumHz, 1000.0);
+    EXPECT_EQ(run.figures.maximumHz, 1005.0);
     // At m = 1 only the pairs of adjacent sound passes count: (0,1), (3,4), (6,7).
     ASSERT_FALSE(run.allan.empty());
     EXPECT_EQ(run.allan[0].pairs, 3u);
@@ -204,9 +206,9 @@ TEST(RunStatistics, TheRunColumnKeepsInterleavedProgramRunsApart)
         EXPECT_FALSE(run.timesDoNotIncrease);
     }
     EXPECT_EQ(runs[0].entries.front().run, "A");
-    EXPECT_DOUBLE_EQ(runs[0].meanHz, 3.0);
+    EXPECT_DOUBLE_EQ(runs[0].figures.meanHz, 3.0);
     EXPECT_EQ(runs[1].entries.front().run, "B");
-    EXPECT_DOUBLE_EQ(runs[1].meanHz, 8.0);
+    EXPECT_DOUBLE_EQ(runs[1].figures.meanHz, 8.0);
 }
 
 // A run whose own times go back is refused even where another program
@@ -223,7 +225,7 @@ TEST(RunStatistics, TimesGoingBackAreFoundInsideAnInterleavedRun)
     ASSERT_FALSE(readLog(in, entries));
     const auto error = timesGoingBack(entries);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->find("the times go back"), std::string::npos) << *error;
+    EXPECT_NE(error->message.find("the times go back"), std::string::npos) << error->message;
     std::istringstream rising(interleaved(soundRun, withRunColumns(logHeader() + logLines(sound({1, 2, 3})), "A")));
     entries.clear();
     ASSERT_FALSE(readLog(rising, entries));

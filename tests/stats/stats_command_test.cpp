@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/version.h"
+#include "stats_command_run.h"
 #include "synthetic_log.h"
 #include "../log/log_test_support.h"
 
@@ -22,19 +23,8 @@ using testing_support::logLines;
 using testing_support::scratchPath;
 using testing_support::sound;
 
-struct Result {
-    int status;
-    std::string output;
-    std::string errors;
-};
-
-Result run(const std::vector<std::string>& arguments, const std::string& standardInput = "")
-{
-    std::istringstream in(standardInput);
-    std::ostringstream out, err;
-    const int status = runStatsCommand(arguments, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using Result = testing_support::StatsResult;
+using testing_support::runStats;
 
 std::string smallLog()
 {
@@ -43,7 +33,7 @@ std::string smallLog()
 
 TEST(StatsCommand, ReportsEachRunFromStandardInput)
 {
-    const Result result = run({"--nominal", "4433619"}, smallLog());
+    const Result result = runStats({"--nominal", "4433619"}, smallLog());
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output,
@@ -52,22 +42,53 @@ TEST(StatsCommand, ReportsEachRunFromStandardInput)
               "  passes      5, 1 left out for their flags: no-signal 1\n"
               "  reading     classic plus the offset, as shown, in double\n"
               "  mean        4433619.5000 Hz (+0.1128 ppm from 4433619 Hz)\n"
+              // σ / √4 times √(3 / 1), Student's spread on 3 degrees of freedom.
+              "  uncertainty 0.7071 Hz (0.1595 ppm), the mean's standard uncertainty from\n"
+              "              the scatter of the 4 passes (Student's t, 3 degrees of freedom)\n"
               "  deviation   0.8165 Hz (0.1842 ppm)\n"
               "  minimum     4433618.5000 Hz\n"
               "  maximum     4433620.5000 Hz\n"
-              "  trend       -0.8 Hz/s (-649.5822 ppm/h)\n"
+              "  trend       -649.5822 ppm/h (-0.8 Hz/s)\n"
+              "              least-squares slope; too few passes for its standard error\n"
               "  Allan deviation (overlapping), fractional, of 4433619 Hz; tau = m passes of 0.2500 s.\n"
               "  Each pass is followed by dead time while the reference is measured: these are\n"
               "  Allan deviations of a dead-time series.\n"
               "         m    tau (s)         adev   pairs   95 % interval (white FM)\n"
-              "         1      0.250   1.5949e-07       2   7.240e-08 - 5.043e-03\n");
+              // Chi-squared on 1.56 degrees of freedom: 4 phase points at m = 1.
+              "         1      0.250   1.5949e-07       2   7.860e-08 - 1.580e-06\n");
+}
+
+// A run of 100 passes: the mean's uncertainty from batch means, the trend
+// with its standard error in ppm per hour of the nominal frequency.
+TEST(StatsCommand, ALongRunGivesTheMeansUncertaintyAndTheTrendsStandardError)
+{
+    testing_support::Gaussian noise(7);
+    std::vector<double> readings;
+    for (int i = 0; i < 100; ++i) readings.push_back(4433619.0 + 0.01 * noise.next());
+    const Result result = runStats({"--nominal", "4433619"}, logHeader() + logLines(sound(readings)));
+    ASSERT_EQ(result.status, STATS_OK) << result.errors;
+    EXPECT_NE(result.output.find(", the mean's standard uncertainty from\n"
+                                 "              13 batch means of 8 passes (Student's t, 12 degrees of freedom)\n"),
+              std::string::npos)
+        << result.output;
+    const std::size_t trend = result.output.find("  trend       ");
+    ASSERT_NE(trend, std::string::npos) << result.output;
+    double slope = 0, error = 0;
+    char unit[8] = "";
+    ASSERT_EQ(std::sscanf(result.output.c_str() + trend, "  trend %lf \u00b1 %lf %7s", &slope, &error, unit), 3)
+        << result.output.substr(trend);
+    EXPECT_STREQ(unit, "ppm/h");
+    EXPECT_GT(error, 0.0);
+    EXPECT_LT(std::fabs(slope), 4 * error) << "no trend in white noise";
+    EXPECT_NE(result.output.find("              least-squares slope, its standard error from the batch means\n"),
+              std::string::npos);
 }
 
 TEST(StatsCommand, LeavesOutAnOverflowedReading)
 {
     const std::string log =
         logHeader() + logLines({{4433619.0, ""}, {INFINITY, "overflow"}, {4433620.0, ""}, {4433618.0, ""}});
-    const Result result = run({}, log);
+    const Result result = runStats({}, log);
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_NE(result.output.find("passes      4, 1 left out for their flags: overflow 1"), std::string::npos)
         << result.output;
@@ -79,9 +100,9 @@ TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
     const auto logPath = scratchPath(".csv");
     const auto svgPath = scratchPath(".svg");
     std::ofstream(logPath) << smallLog();
-    const Result result = run({logPath.string(), "--svg", svgPath.string()});
+    const Result result = runStats({logPath.string(), "--svg", svgPath.string()});
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
-    EXPECT_EQ(result.output, run({}, smallLog()).output);  // the same log from standard input
+    EXPECT_EQ(result.output, runStats({}, smallLog()).output);  // the same log from standard input
     std::ifstream svg(svgPath);
     const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("<svg ", 0), 0u);
@@ -99,7 +120,7 @@ TEST(StatsCommand, ReadsTheLogFileAndWritesTheChart)
 
 TEST(StatsCommand, AnUnwritableChartIsAnError)
 {
-    const Result result = run({"--svg", (scratchPath(".missing") / "chart.svg").string()}, smallLog());
+    const Result result = runStats({"--svg", (scratchPath(".missing") / "chart.svg").string()}, smallLog());
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_NE(result.errors.find("chart.svg: No such file or directory\n"), std::string::npos) << result.errors;
 }
@@ -125,7 +146,7 @@ TEST_P(OddLogs, StillGiveAReportAndAChart)
     const auto svgPath = scratchPath(".svg");
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--svg", svgPath.string()});
-    const Result result = run(arguments, c.log);
+    const Result result = runStats(arguments, c.log);
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_EQ(result.output.find("Allan deviation: none") == std::string::npos, c.allanDeviation) << result.output;
     std::ifstream svg(svgPath);
@@ -155,31 +176,40 @@ void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
 
 class StatsUsage : public ::testing::TestWithParam<UsageCase> {};
 
+// What a refused frequency is told it may be.
+#define FORMS " (a number with an optional Hz, kHz, MHz or GHz: 10MHz, 10e6, 10000000)"
+
 TEST_P(StatsUsage, IsRefusedWithTheUsageLine)
 {
-    const Result result = run(GetParam().arguments, smallLog());
+    const Result result = runStats(GetParam().arguments, smallLog());
     EXPECT_EQ(result.status, STATS_USAGE);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, std::string("lptfreq-stats: ") + GetParam().message +
-                                 "\nusage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]\n");
+                                 "\nusage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StatsUsage,
     ::testing::Values(UsageCase{"unknown_option", {"--mean"}, "unknown option \"--mean\""},
                       UsageCase{"nominal_without_value", {"--nominal"}, "--nominal needs a value"},
+                      UsageCase{"follow_with_a_value", {"--follow=yes"}, "--follow takes no value"},
+                      UsageCase{"follow_with_svg", {"--follow", "--svg", "x.svg"},
+                                "--follow shows the log on the terminal: no --svg with it"},
+                      UsageCase{"follow_with_two_logs", {"--follow", "a.csv", "b.csv"}, "--follow follows one log"},
                       UsageCase{"svg_without_value", {"log.csv", "--svg"}, "--svg needs a value"},
-                      UsageCase{"nominal_not_a_number", {"--nominal", "4.4MHz"}, "--nominal: not a positive frequency: \"4.4MHz\""},
-                      UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\""},
-                      UsageCase{"nominal_negative", {"--nominal", "-5"}, "--nominal: not a positive frequency: \"-5\""},
+                      UsageCase{"nominal_not_a_unit", {"--nominal", "4.4 MHz"}, "--nominal: not a positive frequency: \"4.4 MHz\"" FORMS},
+                      UsageCase{"nominal_thousands", {"--nominal", "10,000,000"},
+                                "--nominal: not a positive frequency: \"10,000,000\"" FORMS},
+                      UsageCase{"nominal_zero", {"--nominal", "0"}, "--nominal: not a positive frequency: \"0\"" FORMS},
+                      UsageCase{"nominal_negative", {"--nominal", "-5"}, "--nominal: not a positive frequency: \"-5\"" FORMS},
                       // Subnormal: every fraction of it would be infinite.
                       UsageCase{"nominal_subnormal", {"--nominal", "5e-324"},
-                                "--nominal: not a positive frequency: \"5e-324\""},
-                      UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\""},
-                      UsageCase{"two_logs", {"a.csv", "b.csv"}, "more than one log given"},
-                      UsageCase{"two_logs_one_after_the_dashes", {"a.csv", "--", "-b"}, "more than one log given"},
-                      UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz"},
-                                "--nominal: not a positive frequency: \"4.4MHz\""},
+                                "--nominal: not a positive frequency: \"5e-324\"" FORMS},
+                      UsageCase{"nominal_infinite", {"--nominal", "inf"}, "--nominal: not a positive frequency: \"inf\"" FORMS},
+                      UsageCase{"standard_input_twice", {"-", "a.csv", "-"},
+                                "standard input (\"-\") given more than once"},
+                      UsageCase{"nominal_joined_not_a_number", {"--nominal=4.4MHz!"},
+                                "--nominal: not a positive frequency: \"4.4MHz!\"" FORMS},
                       UsageCase{"svg_joined_empty", {"--svg="}, "--svg needs a value"},
                       UsageCase{"value_on_help", {"--help=yes"}, "--help takes no value"},
                       UsageCase{"value_on_version", {"--version=2"}, "--version takes no value"},
@@ -200,9 +230,9 @@ class StatsOptionForms : public ::testing::TestWithParam<OptionFormCase> {};
 
 TEST_P(StatsOptionForms, GiveTheSameReport)
 {
-    const Result expected = run({"--nominal", "4433619"}, smallLog());
+    const Result expected = runStats({"--nominal", "4433619"}, smallLog());
     ASSERT_NE(expected.output.find("ppm from 4433619 Hz"), std::string::npos) << expected.output;
-    const Result result = run(GetParam().arguments, smallLog());
+    const Result result = runStats(GetParam().arguments, smallLog());
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, expected.output);
@@ -214,12 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionFormCase{"name_shortened", {"--nom", "4433619"}},
                       OptionFormCase{"log_before_the_option", {"-", "--nominal", "4433619"}},
                       OptionFormCase{"standard_input_after_the_dashes", {"--nominal=4433619", "--", "-"}},
-                      OptionFormCase{"later_one_holds", {"--nominal", "1000", "--nominal", "4433619"}}),
+                      OptionFormCase{"later_one_holds", {"--nominal", "1000", "--nominal", "4433619"}},
+                      OptionFormCase{"in_megahertz", {"--nominal", "4.433619MHz"}},
+                      OptionFormCase{"in_kilohertz_joined", {"--nominal=4433.619kHz"}},
+                      OptionFormCase{"with_hertz", {"--nominal", "4433619Hz"}},
+                      OptionFormCase{"with_an_exponent", {"--nominal", "4.433619e6"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatsCommand, AfterTheDashesAnOptionsNameIsALog)
 {
-    const Result result = run({"--", "--nominal"}, smallLog());
+    const Result result = runStats({"--", "--nominal"}, smallLog());
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.errors, "lptfreq-stats: --nominal: cannot open it: No such file or directory\n");
 }
@@ -240,7 +274,7 @@ class StatsInformation : public ::testing::TestWithParam<InformationCase> {};
 TEST_P(StatsInformation, IsPrintedWithStatusZero)
 {
     const InformationCase& c = GetParam();
-    const Result result = run(c.arguments, "not a log\n");
+    const Result result = runStats(c.arguments, "not a log\n");
     EXPECT_EQ(result.status, STATS_OK);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.firstLine);
@@ -252,16 +286,16 @@ const std::string VERSION_LINE = std::string("lptfreq-stats ") + platform::PROJE
 INSTANTIATE_TEST_SUITE_P(
     Table, StatsInformation,
     ::testing::Values(
-        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "man lptfreq-stats"},
-        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]",
+        InformationCase{"help", {"--help"}, "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]", "man lptfreq-stats"},
+        InformationCase{"help_names_every_option", {"--help"}, "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]",
                         "  --version"},
         InformationCase{"help_names_the_settings", {"--help"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "LPTFREQ_LOG"},
-        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--svg FILE"},
+                        "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]", "LPTFREQ_LOG"},
+        InformationCase{"help_shortened", {"--he"}, "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]", "--svg FILE"},
         InformationCase{"help_before_a_wrong_option", {"--help", "--mean"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+                        "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]", "--nominal HZ"},
         InformationCase{"help_after_a_log", {"missing.csv", "--help"},
-                        "usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]", "--nominal HZ"},
+                        "usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]", "--nominal HZ"},
         InformationCase{"version", {"--version"}, VERSION_LINE, "MIT licence"},
         InformationCase{"version_among_options", {"--nominal", "5", "--version", "a.csv"}, VERSION_LINE,
                         "Copyright (c) 2026 The lptfreq authors"}),
@@ -279,7 +313,7 @@ class BadLogs : public ::testing::TestWithParam<BadLogCase> {};
 
 TEST_P(BadLogs, AreNamedByLineWithStatusTwo)
 {
-    const Result result = run({}, GetParam().log);
+    const Result result = runStats({}, GetParam().log);
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, std::string("lptfreq-stats: standard input: ") + GetParam().message + "\n");
@@ -331,8 +365,8 @@ TEST(StatsCommand, SkipsEmptyLines)
     std::string withBlanks = smallLog();
     withBlanks.insert(withBlanks.find('\n') + 1, "\n");
     withBlanks += "\r\n\n";
-    const Result plain = run({}, smallLog());
-    const Result blanks = run({}, withBlanks);
+    const Result plain = runStats({}, smallLog());
+    const Result blanks = runStats({}, withBlanks);
     EXPECT_EQ(blanks.status, STATS_OK) << blanks.errors;
     EXPECT_EQ(blanks.output, plain.output);
 }
@@ -357,7 +391,7 @@ TEST(StatsCommand, AReportThatCannotBeWrittenIsAnError)
 TEST(StatsCommand, AMissingLogFileIsAnError)
 {
     const auto path = scratchPath(".csv");
-    const Result result = run({path.string()});
+    const Result result = runStats({path.string()});
     EXPECT_EQ(result.status, STATS_BAD_INPUT);
     EXPECT_EQ(result.errors, "lptfreq-stats: " + path.string() + ": cannot open it: No such file or directory\n");
 }
@@ -379,12 +413,15 @@ TEST(StatsCommand, AnalysesTheFittedReadingAndItsStatedUncertainty)
                       i + 1, i, i, 4433610.0 + 3 * i, fitted[i], fitted[i]);
         log += line;
     }
-    const Result result = run({"--nominal", "4433619"}, log);
+    const Result result = runStats({"--nominal", "4433619"}, log);
     EXPECT_EQ(result.status, STATS_OK) << result.errors;
     EXPECT_NE(result.output.find("  reading     fitted plus the offset"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("  mean        4433619.0010 Hz"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("  deviation   0.0016 Hz"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("  stated      0.0020 Hz"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("  The fitted readings are least-squares estimates over each gate, not plain\n"),
+              std::string::npos)
+        << result.output;
     // Four passes leave one pair at m = 2: no point rests on it.
     EXPECT_EQ(result.output.find("\n         2 "), std::string::npos) << result.output;
 }
@@ -420,7 +457,7 @@ class DeadTimeColumn : public ::testing::TestWithParam<DeadTimeCase> {};
 TEST_P(DeadTimeColumn, SaysWhetherTheSeriesHasDeadTime)
 {
     const DeadTimeCase& c = GetParam();
-    const Result result = run({"--nominal", "4433619"}, withDeadTime(c.words));
+    const Result result = runStats({"--nominal", "4433619"}, withDeadTime(c.words));
     ASSERT_EQ(result.status, STATS_OK) << result.errors;
     const bool saysFree = result.output.find("dead time   none, the reference counted in the signal's gate\n") !=
                           std::string::npos;

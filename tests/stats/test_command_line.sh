@@ -1,6 +1,7 @@
 # The built lptfreq-stats from the shell: --help and --version on standard
 # output with status 0, a wrong option on standard error with status 1, and
-# a log that cannot be opened named with the reason and status 2.
+# a log that cannot be opened named with the reason and status 2, as is
+# --follow without a terminal.
 # Arguments: the program, the project's version.
 set -u
 stats=$1 version=$2
@@ -23,7 +24,7 @@ expect() {  # expect WHAT STATUS STREAM FIRST-LINE
     [ -s "$scratch/$other" ] && fail "$1: wrote to std$other: $(cat "$scratch/$other")"
 }
 
-usage="usage: lptfreq-stats [--nominal HZ] [--svg FILE] [LOG]"
+usage="usage: lptfreq-stats [--follow] [--nominal HZ] [--svg FILE] [LOG...]"
 run --help
 expect "--help" 0 out "$usage"
 grep -q "man lptfreq-stats" "$scratch/out" || fail "--help does not say where the manual is"
@@ -41,5 +42,12 @@ if [ "$(id -u)" != 0 ]; then
     run "$scratch/unreadable.csv"
     expect "an unreadable log" 2 err "lptfreq-stats: $scratch/unreadable.csv: cannot open it: Permission denied"
 fi
+# The live view needs a terminal: not on a file or a pipe, and a log it
+# cannot open is named first.
+printf 'pass,gate_start_utc\n' >"$scratch/log.csv"
+run --follow "$scratch/log.csv"
+expect "--follow without a terminal" 2 err "lptfreq-stats: --follow needs a terminal on standard output"
+run --follow "$scratch/missing.csv"
+expect "--follow on a missing log" 2 err "lptfreq-stats: $scratch/missing.csv: cannot open it: No such file or directory"
 [ "$failures" -eq 0 ] && echo PASS
 exit $((failures > 0))

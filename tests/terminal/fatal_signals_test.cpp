@@ -50,7 +50,7 @@ void noCoreFile()
     // Padding markers, as terminfo gives them (vt100's sgr0 is "\E[m\017$<2>"),
     // are delays for tputs and never reach the terminal.
     const char* sequences[] = {"[leave$<2> screen]", nullptr, "[cursor$<5.5*/> on]$<"};
-    platform::terminal::prepareFatalRestore(termios{}, sequences, 3);
+    platform::terminal::prepareFatalRestore(termios{}, STDIN_FILENO, sequences, 3);
     platform::terminal::installFatalSignalHandlers();
     raise(signal);
     _exit(0);  // not reached when the handler ends the process
@@ -95,7 +95,7 @@ TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
             noCoreFile();
             redirectTerminal();
             const char* sequences[] = {"[leave screen]"};
-            platform::terminal::prepareFatalRestore(termios{}, sequences, 1);
+            platform::terminal::prepareFatalRestore(termios{}, STDIN_FILENO, sequences, 1);
             platform::terminal::forgetFatalRestore();
             platform::terminal::installFatalSignalHandlers();
             raise(SIGSEGV);
@@ -126,7 +126,7 @@ TEST(FatalSignal, RestoresTheTerminalAfterAStackOverflow)
             noCoreFile();
             redirectTerminal();
             const char* sequences[] = {"[leave screen]"};
-            platform::terminal::prepareFatalRestore(termios{}, sequences, 1);
+            platform::terminal::prepareFatalRestore(termios{}, STDIN_FILENO, sequences, 1);
             platform::terminal::installFatalSignalHandlers();
             std::_Exit(recurseForever(0));
         },

@@ -1,4 +1,4 @@
-#include "app/frequency_text.h"
+#include "platform/frequency_text.h"
 
 #include <array>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "platform/decimal.h"
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -59,14 +59,14 @@ std::string withExponentRaised(std::string number, int power)
 FrequencyText readFrequency(const char* text)
 {
     const char* end = text;
-    const double value = platform::convertDecimal(text, &end);
+    const double value = convertDecimal(text, &end);
     if (end == text) return {0.0, text};
     const std::string_view rest(end);
     if (rest.empty()) return {value, ""};
     const Unit* unit = unitNamed(rest);
     if (unit == nullptr) return {value, std::string(rest)};
     const std::string scaled = withExponentRaised(std::string(text, end), unit->powerOfTen);
-    return {platform::convertDecimal(scaled.c_str()), ""};
+    return {convertDecimal(scaled.c_str()), ""};
 }
 
-}  // namespace app
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace app {
+namespace platform {
 
 struct FrequencyText {
     double hz = 0.0;          // the value in hertz; 0 when the text does not begin with a number
@@ -16,4 +16,7 @@ struct FrequencyText {
 
 FrequencyText readFrequency(const char* text);
 
-}  // namespace app
+// The forms of a frequency that readFrequency takes, for the messages.
+inline constexpr const char* FREQUENCY_FORMS = "a number with an optional Hz, kHz, MHz or GHz: 10MHz, 10e6, 10000000";
+
+}  // namespace platform

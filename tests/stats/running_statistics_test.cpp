@@ -1,0 +1,191 @@
+// The running statistics: the plain formulas while the batches are single
+// readings, the batch means cut as the definition says once they grow, and
+// on correlated series the mean's uncertainty and the trend's standard error
+// that cover the truth where σ/√n does not.
+#include "stats/running_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "stats/synthetic_log.h"
+
+namespace {
+
+using stats::addReading;
+using stats::MIN_BATCHES;
+using stats::RunningFigures;
+using stats::RunningStatistics;
+using stats::runningFigures;
+using testing_support::Gaussian;
+
+constexpr double BASE_HZ = 4433619.0;
+
+RunningStatistics statisticsOf(const std::vector<double>& readings, double passSeconds = 1.0)
+{
+    RunningStatistics statistics;
+    for (std::size_t i = 0; i < readings.size(); ++i)
+        addReading(statistics, 100.0 + passSeconds * static_cast<double>(i), readings[i]);
+    return statistics;
+}
+
+TEST(RunningStatistics, NoReadingsNoFigures)
+{
+    const RunningFigures figures = runningFigures(RunningStatistics{});
+    EXPECT_EQ(figures.count, 0u);
+    EXPECT_FALSE(figures.meanUncertaintyHz);
+    EXPECT_FALSE(figures.trendHzPerHour);
+}
+
+TEST(RunningStatistics, EqualReadingsGiveExactlyTheirValue)
+{
+    const RunningFigures figures = runningFigures(statisticsOf(std::vector<double>(1000, BASE_HZ + 0.125)));
+    EXPECT_EQ(figures.meanHz, BASE_HZ + 0.125);
+    EXPECT_EQ(figures.deviationHz, 0.0);
+    EXPECT_EQ(figures.minimumHz, BASE_HZ + 0.125);
+    EXPECT_EQ(figures.maximumHz, BASE_HZ + 0.125);
+    ASSERT_TRUE(figures.meanUncertaintyHz);
+    EXPECT_EQ(*figures.meanUncertaintyHz, 0.0);
+    ASSERT_TRUE(figures.trendHzPerHour && figures.trendUncertaintyHzPerHour);
+    EXPECT_EQ(*figures.trendHzPerHour, 0.0);
+    EXPECT_EQ(*figures.trendUncertaintyHzPerHour, 0.0);
+}
+
+// Fewer readings than 2 MIN_BATCHES: each is a batch of its own, and the
+// figures are the textbook ones (σ/√n, the least-squares slope's standard
+// error), each times Student's spread √(ν / (ν - 2)).
+TEST(RunningStatistics, ShortRunsGiveThePlainFormulas)
+{
+    const std::vector<double> readings = {BASE_HZ + 1.0, BASE_HZ + 3.0, BASE_HZ + 2.0, BASE_HZ + 6.0, BASE_HZ + 4.0};
+    const RunningFigures figures = runningFigures(statisticsOf(readings, 2.0));
+    EXPECT_EQ(figures.batches, 5u);
+    EXPECT_EQ(figures.batchReadings, 1u);
+    EXPECT_DOUBLE_EQ(figures.meanHz, BASE_HZ + 3.2);
+    const double deviation = std::sqrt((2.2 * 2.2 + 0.2 * 0.2 + 1.2 * 1.2 + 2.8 * 2.8 + 0.8 * 0.8) / 4);
+    EXPECT_NEAR(figures.deviationHz, deviation, 1e-9);
+    ASSERT_TRUE(figures.meanUncertaintyHz);
+    EXPECT_NEAR(*figures.meanUncertaintyHz, deviation / std::sqrt(5.0) * std::sqrt(4.0 / 2.0), 1e-9);
+    // t = 0, 2, 4, 6, 8 s: Stt = 40, slope = Σ t' y / Stt = 18 / 40 Hz/s, residuals by hand.
+    ASSERT_TRUE(figures.trendHzPerHour && figures.trendUncertaintyHzPerHour);
+    EXPECT_NEAR(*figures.trendHzPerHour, 0.45 * 3600, 1e-6);
+    const double residuals[] = {1 - 1.4, 3 - 2.3, 2 - 3.2, 6 - 4.1, 4 - 5.0};
+    double squares = 0;
+    for (double r : residuals) squares += r * r;
+    EXPECT_NEAR(*figures.trendUncertaintyHzPerHour, std::sqrt(squares / 3 / 40) * std::sqrt(3.0 / 1.0) * 3600, 1e-6);
+}
+
+// The batch means, cut afresh from the readings at the figures' batch size,
+// give the same mean uncertainty as the merged batches kept on the way.
+double batchMeanUncertainty(const std::vector<double>& readings, std::size_t batchSize)
+{
+    double mean = 0;
+    for (double r : readings) mean += (r - BASE_HZ) / static_cast<double>(readings.size());
+    double sum = 0;
+    std::size_t batches = 0;
+    for (std::size_t start = 0; start < readings.size(); start += batchSize, ++batches) {
+        const std::size_t end = std::min(readings.size(), start + batchSize);
+        double batch = 0;
+        for (std::size_t i = start; i < end; ++i) batch += readings[i] - BASE_HZ;
+        batch /= static_cast<double>(end - start);
+        sum += static_cast<double>(end - start) * (batch - mean) * (batch - mean);
+    }
+    const double freedom = static_cast<double>(batches - 1);
+    return std::sqrt(sum / freedom / static_cast<double>(readings.size()) * freedom / (freedom - 2));
+}
+
+struct LengthCase {
+    const char* name;
+    std::size_t readings;
+};
+
+class BatchLength : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(BatchLength, BatchesDoubleAndStayAsTheDefinitionCutsThem)
+{
+    Gaussian noise(3);
+    std::vector<double> readings;
+    for (std::size_t i = 0; i < GetParam().readings; ++i) readings.push_back(BASE_HZ + noise.next());
+    const RunningStatistics statistics = statisticsOf(readings);
+    const RunningFigures figures = runningFigures(statistics);
+    EXPECT_GE(figures.batches, std::min(GetParam().readings, MIN_BATCHES));
+    EXPECT_LE(figures.batches, 2 * MIN_BATCHES);
+    EXPECT_EQ(figures.batchReadings & (figures.batchReadings - 1), 0u) << "a power of two";
+    EXPECT_EQ((figures.batches - 1) * figures.batchReadings < readings.size(), true);
+    EXPECT_GE(figures.batches * figures.batchReadings, readings.size());
+    ASSERT_TRUE(figures.meanUncertaintyHz);
+    EXPECT_NEAR(*figures.meanUncertaintyHz, batchMeanUncertainty(readings, figures.batchReadings), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BatchLength,
+                         testing::Values(LengthCase{"Four", 4}, LengthCase{"JustBeforeTheFirstMerge", 15},
+                                         LengthCase{"AtTheFirstMerge", 16}, LengthCase{"Hundred", 100},
+                                         LengthCase{"PartBatch", 1001}, LengthCase{"Long", 100000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A series like fit mode's readings: white noise of its own plus a moving
+// average over the last `span` values of another white noise (the shared
+// reference line), and optionally a slope.
+struct CorrelatedSeries {
+    Gaussian noise;
+    std::deque<double> shared;
+    std::size_t span;
+    double sharedSum = 0;
+
+    CorrelatedSeries(std::uint64_t seed, std::size_t spanReadings) : noise(seed), span(spanReadings) {}
+
+    double next()
+    {
+        shared.push_back(noise.next());
+        sharedSum += shared.back();
+        if (shared.size() > span) {
+            sharedSum -= shared.front();
+            shared.pop_front();
+        }
+        return 0.5 * noise.next() + sharedSum / static_cast<double>(shared.size());
+    }
+};
+
+struct Coverage {
+    double meanWithinTwo = 0;    // runs whose mean's error is within two stated uncertainties
+    double naiveWithinTwo = 0;   // the same with σ/√n
+    double trendWithinThree = 0; // runs whose trend's error is within three standard errors
+};
+
+Coverage coverageOf(std::size_t runs, std::size_t readings, std::size_t span)
+{
+    Coverage coverage;
+    for (std::size_t run = 0; run < runs; ++run) {
+        CorrelatedSeries series(1000 + run, span);
+        RunningStatistics statistics;
+        for (std::size_t i = 0; i < readings; ++i) addReading(statistics, static_cast<double>(i), BASE_HZ + series.next());
+        const RunningFigures figures = runningFigures(statistics);
+        const double error = std::fabs(figures.meanHz - BASE_HZ);
+        if (error <= 2 * *figures.meanUncertaintyHz) coverage.meanWithinTwo += 1.0 / runs;
+        if (error <= 2 * figures.deviationHz / std::sqrt(static_cast<double>(readings))) coverage.naiveWithinTwo += 1.0 / runs;
+        if (std::fabs(*figures.trendHzPerHour) <= 3 * *figures.trendUncertaintyHzPerHour)
+            coverage.trendWithinThree += 1.0 / runs;
+    }
+    return coverage;
+}
+
+TEST(RunningStatistics, CorrelatedReadingsAreCoveredWhereSigmaOverRootNIsNot)
+{
+    const Coverage coverage = coverageOf(400, 2000, 16);
+    EXPECT_LT(coverage.naiveWithinTwo, 0.75);  // the naive figure is half the truth: about 68 %
+    EXPECT_GE(coverage.meanWithinTwo, 0.92);
+    EXPECT_LE(coverage.meanWithinTwo, 0.98);
+    EXPECT_GE(coverage.trendWithinThree, 0.98);
+}
+
+TEST(RunningStatistics, IndependentReadingsAreCoveredAsANormalLawSays)
+{
+    const Coverage coverage = coverageOf(400, 2000, 1);
+    EXPECT_GE(coverage.naiveWithinTwo, 0.93);
+    EXPECT_GE(coverage.meanWithinTwo, 0.92);
+    EXPECT_LE(coverage.meanWithinTwo, 0.98);
+    EXPECT_GE(coverage.trendWithinThree, 0.98);
+}
+
+}  // namespace
