@@ -76,6 +76,20 @@ TEST(RunningStatistics, ShortRunsGiveThePlainFormulas)
     EXPECT_NEAR(*figures.trendUncertaintyHzPerHour, std::sqrt(squares / 3 / 40) * std::sqrt(3.0 / 1.0) * 3600, 1e-6);
 }
 
+// Student's spread needs ν > 2: the mean's uncertainty from four readings
+// on, the trend's standard error from five.
+TEST(RunningStatistics, TooFewReadingsLeaveTheUncertaintiesOut)
+{
+    const std::vector<double> readings = {BASE_HZ, BASE_HZ + 1, BASE_HZ + 3, BASE_HZ + 2, BASE_HZ + 5};
+    for (std::size_t count = 1; count <= readings.size(); ++count) {
+        const RunningFigures figures =
+            runningFigures(statisticsOf(std::vector<double>(readings.begin(), readings.begin() + count)));
+        EXPECT_EQ(figures.meanUncertaintyHz.has_value(), count >= 4) << count << " readings";
+        EXPECT_EQ(figures.trendHzPerHour.has_value(), count >= 2) << count << " readings";
+        EXPECT_EQ(figures.trendUncertaintyHzPerHour.has_value(), count >= 5) << count << " readings";
+    }
+}
+
 // The batch means, cut afresh from the readings at the figures' batch size,
 // give the same mean uncertainty as the merged batches kept on the way.
 double batchMeanUncertainty(const std::vector<double>& readings, std::size_t batchSize)

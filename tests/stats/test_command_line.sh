@@ -1,7 +1,8 @@
 # The built lptfreq-stats from the shell: --help and --version on standard
-# output with status 0, a wrong option on standard error with status 1, and
-# a log that cannot be opened named with the reason and status 2, as is
-# --follow without a terminal.
+# output with status 0, a wrong option on standard error with status 1, a
+# log that cannot be opened named with the reason and status 2, as is
+# --follow without a terminal, and a log rotated and compressed by gzip(1)
+# read as one with the live file.
 # Arguments: the program, the project's version.
 set -u
 stats=$1 version=$2
@@ -49,5 +50,19 @@ run --follow "$scratch/log.csv"
 expect "--follow without a terminal" 2 err "lptfreq-stats: --follow needs a terminal on standard output"
 run --follow "$scratch/missing.csv"
 expect "--follow on a missing log" 2 err "lptfreq-stats: $scratch/missing.csv: cannot open it: No such file or directory"
+# A log rotated by logrotate: the older file compressed by gzip(1), read
+# first; one run goes on across them.
+header="pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,run"
+line() {  # line PASS SECOND: one sound pass of the run R
+    printf '%s,2026-01-01T00:00:%02d.000Z,2026-01-01T00:00:%02d.100Z,2,0.1,1000,120000,1,110,120000,4433619,4433619,0,4433619,,R\n' "$1" "$2" "$2"
+}
+{ echo "$header"; line 1 0; line 2 1; } >"$scratch/readings.csv.1"
+gzip "$scratch/readings.csv.1"
+{ echo "$header"; line 3 2; line 4 3; } >"$scratch/readings.csv"
+run "$scratch/readings.csv.1.gz" "$scratch/readings.csv"
+expect "a rotated log" 0 out "run 1: range 2 (100 kHz - 80 MHz), gate 0.1 s, passes 1-4, 2026-01-01T00:00:00.000Z to 2026-01-01T00:00:03.000Z"
+head -c 40 "$scratch/readings.csv.1.gz" >"$scratch/cut.csv.gz"
+run "$scratch/cut.csv.gz" "$scratch/readings.csv"
+expect "a compressed log cut short" 2 err "lptfreq-stats: $scratch/cut.csv.gz: cannot read it whole: unexpected end of file"
 [ "$failures" -eq 0 ] && echo PASS
 exit $((failures > 0))
