@@ -88,20 +88,69 @@ INSTANTIATE_TEST_SUITE_P(
                       UnknownCase{"far_beyond_its_polls", 0, 9, TICKS_PER_PERIOD * 256.0L, 82.5L, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RefreshLine, TakesTheLineAtEveryPollAtFirstThenEverySixtyFour)
+// A gate's polls as the loop takes them: each poll's read comes late by a
+// part of an access spread evenly over the gate, and the timer latches whole
+// ticks. The period is no whole number of ticks, so the polls fall at every
+// part of a tick.
+constexpr double TRUE_TICKS_PER_PERIOD = 122.0703125 * 1.0000037;
+constexpr double TRUE_FIRST_TICKS = 5000.3;
+constexpr double ACCESS_TICKS = static_cast<double>(ACCESS) / FIT_SUB_TICKS_PER_TICK;
+constexpr double GOLDEN_FRACTION = 0.6180339887498949;
+
+std::uint32_t latchedTicksAt(std::uint32_t n)
+{
+    const double lateness = std::fmod(n * GOLDEN_FRACTION, 1.0) * ACCESS_TICKS;
+    return static_cast<std::uint32_t>(std::floor(TRUE_FIRST_TICKS + TRUE_TICKS_PER_PERIOD * n + lateness));
+}
+
+// Where the poll of period `n` lies on the polls' scale: on the true line,
+// late by half an access on average, and half a tick early for the latch's
+// whole ticks.
+double meanSubTicksAt(std::uint32_t n)
+{
+    return (TRUE_FIRST_TICKS + TRUE_TICKS_PER_PERIOD * n + ACCESS_TICKS / 2 - 0.5) * FIT_SUB_TICKS_PER_TICK;
+}
+
+// The line taken again as the loop does, at every poll of a long gate: from
+// the fourth poll on, every next poll is foreseen, within its spread of
+// where it lies, and the spread narrows to about the access's own quarter
+// as the polls grow. A line kept from early polls would foresee too little
+// or too wide far into the gate.
+TEST(RefreshLine, ForeseesEveryNextPollOfALongGateWithinItsSpread)
+{
+    constexpr std::uint32_t POLLS = 20000;
+    constexpr std::uint32_t FIRST_FORESEEN = 3;
+    LineFit fit;
+    EdgeLine line;
+    long double lastSpread = 0;
+    for (std::uint32_t n = 0; n < POLLS; ++n) {
+        refreshLine(line, fit);
+        if (n >= FIRST_FORESEEN) {
+            const auto next = foreseePoll(fit, line.line, n, ACCESS);
+            ASSERT_TRUE(next) << "poll " << n << " not foreseen";
+            ASSERT_LE(std::fabs(static_cast<double>(next->subTicks) - meanSubTicksAt(n)), next->spread)
+                << "poll " << n;
+            lastSpread = next->spread;
+        }
+        addFitPoint(fit, n, latchedTicksAt(n));
+    }
+    EXPECT_GT(lastSpread, ACCESS / 4);
+    EXPECT_LT(lastSpread, ACCESS / 4 + ACCESS / 10);
+}
+
+// Nothing is foreseen from a single poll; two polls give a slope.
+TEST(RefreshLine, TakesASlopeAsSoonAsTwoPollsGiveOne)
 {
     LineFit fit;
     EdgeLine line;
-    for (std::uint32_t n = 0; n < 64; ++n) {
-        addFitPoint(fit, n, FIRST_TICKS + TICKS_PER_PERIOD * n);
-        refreshLine(line, fit);
-        EXPECT_EQ(line.linePoints, n < 1 ? 0u : n + 1) << "at poll " << n;
-    }
-    for (std::uint32_t n = 64; n < 200; ++n) {
-        addFitPoint(fit, n, FIRST_TICKS + TICKS_PER_PERIOD * n);
-        refreshLine(line, fit);
-    }
-    EXPECT_EQ(line.linePoints, 192u);  // 64, then 128, 192: the 200th is only 8 on
+    addFitPoint(fit, 0, latchedTicksAt(0));
+    refreshLine(line, fit);
+    EXPECT_FALSE(line.line.subTicksPerPeriod > 0);
+    EXPECT_FALSE(foreseePoll(fit, line.line, 1, ACCESS));
+    addFitPoint(fit, 1, latchedTicksAt(1));
+    refreshLine(line, fit);
+    EXPECT_NEAR(static_cast<double>(line.line.subTicksPerPeriod),
+                static_cast<double>(latchedTicksAt(1) - latchedTicksAt(0)) * FIT_SUB_TICKS_PER_TICK, 1e-9);
 }
 
 }  // namespace

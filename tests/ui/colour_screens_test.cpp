@@ -1,5 +1,7 @@
 #include "ui/colour_screens.h"
 
+#include <string>
+
 #include "counter_fixture.h"
 #include "golden.h"
 #include "ui/main_menu.h"
@@ -19,21 +21,28 @@ protected:
     }
 };
 
-TEST_F(ColourScreens, TextColourAfterAStepAsGolden)
+// One cursor up on each colour screen: the colour it leaves and the whole screen.
+struct GoldenCase {
+    const char* name;  // the golden screen's
+    bool screenColour;
+    std::int16_t expected;
+};
+
+class ColourGolden : public ColourScreens, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(ColourGolden, AfterAStepUp)
 {
+    const GoldenCase& c = GetParam();
     pressAll({KEY_UP});
-    runUntilScriptEnds(selectTextColor);
-    EXPECT_EQ(counter::state.textColor, 8);
-    EXPECT_GOLDEN_SCREEN("text_colour_after_up");
+    runUntilScriptEnds(c.screenColour ? selectScreenColor : selectTextColor);
+    EXPECT_EQ(c.screenColour ? counter::state.screenColor : counter::state.textColor, c.expected);
+    EXPECT_GOLDEN_SCREEN(c.name);
 }
 
-TEST_F(ColourScreens, ScreenColourAfterAStepAsGolden)
-{
-    pressAll({KEY_UP});
-    runUntilScriptEnds(selectScreenColor);
-    EXPECT_EQ(counter::state.screenColor, 2);
-    EXPECT_GOLDEN_SCREEN("screen_colour_after_up");
-}
+INSTANTIATE_TEST_SUITE_P(Table, ColourGolden,
+                         ::testing::Values(GoldenCase{"text_colour_after_up", false, 8},
+                                           GoldenCase{"screen_colour_after_up", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
     const char* name;
@@ -75,13 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"background_9_with_text_1_allowed", true, 1, 8, KEY_UP, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ColourScreens, EscapeDoesNotLeaveEitherScreen)
+struct ScreenCase {
+    const char* name;
+    bool screenColour;
+};
+
+class ColourScreenKeys : public ColourScreens, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Only cursor left leaves: Escape, cursor right and letters are ignored.
+TEST_P(ColourScreenKeys, EscapeDoesNotLeave)
 {
-    for (auto screenFunction : {selectTextColor, selectScreenColor}) {
-        pressAll({KEY_ESC, KEY_RIGHT, 'q'});
-        runUntilScriptEnds(screenFunction);
-    }
+    pressAll({KEY_ESC, KEY_RIGHT, 'q'});
+    runUntilScriptEnds(GetParam().screenColour ? selectScreenColor : selectTextColor);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ColourScreenKeys,
+                         ::testing::Values(ScreenCase{"text_colour", false}, ScreenCase{"screen_colour", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColourScreens, TheNewColoursApplyToTheMainMenu)
 {

@@ -35,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
         // ... nor finer than 1 mHz.
         FormatCase{"never_finer_than_a_millihertz", 4433619.0123456, 1e-5, 53,
                    "Frequency: 4.433619012 MHz  \xF1" "0.0000023 ppm   "},
+        // A short gate's fit of the default signal, and a long one's.
+        FormatCase{"short_gate_whole_hertz", 4433620.9, 3.6, 53, "Frequency: 4.433621 MHz  \xF1" "0.81 ppm   "},
+        FormatCase{"long_gate_millihertz", 4433619.0021, 0.0017, 53,
+                   "Frequency: 4.433619002 MHz  \xF1" "0.00038 ppm   "},
         FormatCase{"hertz_band", 443361.92345, 0.004, 53, "Frequency: 443361.923 Hz  \xF1" "0.0090 ppm   "},
         // Too long for the line: the uncertainty goes first, then decimals.
         FormatCase{"uncertainty_cut_first", 4433619.0123, 0.0177, 30, "Frequency: 4.43361901 MHz   "},

@@ -1,6 +1,7 @@
 #include "ui/selectors.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "counter_fixture.h"
@@ -25,22 +26,29 @@ protected:
     }
 };
 
-TEST_F(Selectors, RangeAfterCursorUpAtTheTop)
+// One cursor up on each selector: the value it leaves and the whole screen.
+struct GoldenCase {
+    const char* name;  // the golden screen's
+    bool gateTime;
+    std::int16_t expected;
+};
+
+class SelectorGolden : public Selectors, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(SelectorGolden, AfterCursorUp)
 {
+    const GoldenCase& c = GetParam();
     pressAll({KEY_UP});
-    runUntilScriptEnds(selectRange);
-    EXPECT_EQ(counter::state.rangeIndex, 2);
+    runUntilScriptEnds(c.gateTime ? selectGateTime : selectRange);
+    EXPECT_EQ(c.gateTime ? counter::state.gateIndex : counter::state.rangeIndex, c.expected);
     EXPECT_FALSE(platform::screen().cursorVisible());
-    EXPECT_GOLDEN_SCREEN("range_selector_up_at_top");
+    EXPECT_GOLDEN_SCREEN(c.name);
 }
 
-TEST_F(Selectors, GateTimeAfterCursorUp)
-{
-    pressAll({KEY_UP});
-    runUntilScriptEnds(selectGateTime);
-    EXPECT_EQ(counter::state.gateIndex, 4);
-    EXPECT_GOLDEN_SCREEN("gate_time_selector_2s");
-}
+INSTANTIATE_TEST_SUITE_P(Table, SelectorGolden,
+                         ::testing::Values(GoldenCase{"range_selector_up_at_top", false, 2},
+                                           GoldenCase{"gate_time_selector_2s", true, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
     const char* name;
