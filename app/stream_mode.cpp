@@ -14,6 +14,8 @@
 #include "app/startup.h"
 #include "measure/calibration.h"
 #include "platform/bus.h"
+#include "platform/log_reopen_request.h"
+#include "platform/noted_ending_signal.h"
 #include "platform/stream_signals.h"
 #include "ui/measurement_screen.h"
 
@@ -56,6 +58,7 @@ Written writeOutput(const char* line)
 Written emit(const char* line, bool toLog)
 {
     std::lock_guard lock(platform::streamLineLock());
+    if (platform::takeLogReopenRequest()) readinglog::reopenReadingLog();
     const Written written = writeOutput(line);
     if (toLog && written != Written::Failed) logLine(line);
     return written;
@@ -79,6 +82,8 @@ int streamPasses(std::optional<std::uint64_t> count)
     state.gateSeconds = counter::gateTimes[state.gateIndex];
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
         measurePass(static_cast<std::uint32_t>(pass), line, sizeof line);
+        // A signal the measuring thread noted ends the stream here, its pass unwritten.
+        if (const int noted = platform::notedEndingSignal()) platform::endStream(noted);
         written = emit(line, true);
     }
     if (written != Written::Failed) return EXIT_NORMAL;

@@ -73,18 +73,45 @@ BoundedWrite writeWhole(std::FILE* file, const std::string& whole)
     return done;
 }
 
+bool continueLog(std::FILE* file, const char* path);
+bool writeHeader();
+
+// A log file that something cut shorter since this program's last line
+// (logrotate's copytruncate empties it): the header first, so that the file
+// names its columns again; where it was cut to a part, the part's last line
+// is ended too.
+bool headAfterCut()
+{
+    const off_t size = regularFileSize(fileno(readingLog.file));
+    if (readingLog.endAfterLastLine < 0 || size < 0 || size >= readingLog.endAfterLastLine) return true;
+    readingLog.endAfterLastLine = -1;
+    return size == 0 ? writeHeader() : continueLog(readingLog.file, readingLog.path.c_str());
+}
+
 // One line with its line end in one write, past the stream, so a
 // reader following the file sees it at once, a kill between passes loses
 // nothing, and a failed write leaves nothing behind to be flushed later.
 bool writeLine(const char* line)
 {
+    if (!headAfterCut()) return false;
     const std::string whole = std::string(line) + '\n';
-    const off_t sizeBefore = regularFileSize(fileno(readingLog.file));
+    const int fd = fileno(readingLog.file);
+    const off_t sizeBefore = regularFileSize(fd);
     const BoundedWrite done = writeWhole(readingLog.file, whole);
-    if (done.error == 0) return true;
-    cutPartialLine(fileno(readingLog.file), sizeBefore, done.written);
+    if (done.error == 0) {
+        readingLog.endAfterLastLine = regularFileSize(fd);
+        return true;
+    }
+    cutPartialLine(fd, sizeBefore, done.written);
     stopLogging(done.error);
     return false;
+}
+
+bool writeHeader()
+{
+    char header[LINE_SIZE];
+    formatLogHeader(header, sizeof header);
+    return writeLine(header);
 }
 
 // Appends `word` after `separator` (none before the first word), whole or
@@ -181,9 +208,15 @@ bool continueLog(std::FILE* file, const char* path)
     if (!last) return true;
     if (!last->ended && !writeLine("")) return false;
     if (last->ended && fieldCount(last->text) == READING_LOG_COLUMNS.size()) return true;
-    char header[LINE_SIZE];
-    formatLogHeader(header, sizeof header);
-    return writeLine(header);
+    return writeHeader();
+}
+
+// A new or empty file gets the header; one with lines is continued.
+bool headLog(std::FILE* file, const char* path)
+{
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return continueLog(file, path);
+    return writeHeader();
 }
 
 // Appending, closed for any program started later, and without waiting: a
@@ -243,11 +276,24 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
     readingLog.path = path;
     readingLog.wallStartMs = wallStartMs;
     readingLog.clockStartNs = platform::bus().clockNs();
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return continueLog(file, path);
-    char header[LINE_SIZE];
-    formatLogHeader(header, sizeof header);
-    return writeLine(header);
+    return headLog(file, path);
+}
+
+void reopenReadingLog()
+{
+    if (readingLog.file == nullptr || readingLog.path.empty()) return;
+    std::FILE* file = openForAppending(readingLog.path.c_str());
+    if (file == nullptr) {
+        std::fprintf(stderr, "lptfreq: cannot reopen the reading log %s: %s; the lines go on to the file open\n",
+                     platform::quotedValue(readingLog.path).c_str(), std::strerror(errno));
+        return;
+    }
+    if (std::fclose(readingLog.file) != 0)
+        std::fprintf(stderr, "lptfreq: closing the reading log %s before reopening it failed: %s\n",
+                     platform::quotedValue(readingLog.path).c_str(), std::strerror(errno));
+    readingLog.file = file;
+    readingLog.endAfterLastLine = -1;
+    headLog(file, readingLog.path.c_str());  // a failure stops logging with its reason, said at the end
 }
 
 int openReadingLog(const char* path, const char* setting)

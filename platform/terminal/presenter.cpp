@@ -13,7 +13,8 @@
 
 #include "platform/console.h"
 #include "platform/exit_safety.h"
-#include "platform/terminal/fatal_signals.h"
+#include "platform/job_stop.h"
+#include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/no_color.h"
 #include "platform/text_screen.h"
@@ -160,29 +161,9 @@ void Presenter::suspend()
     renderer_->resetCursorStyle();
     terminal_.suspend();
     std::fflush(stdout);
-    stopForJobControl();
+    platform::stopForJobControl();
     terminal_.resume();
     renderer_->invalidate();
-}
-
-// The process stops as stopped by SIGTSTP, so that the shell reports it so
-// (status 148): the signal, already taken from the descriptor, is sent again
-// to this thread with it unblocked here and its default action (stop) in
-// place. The stop takes the whole process, right here.
-void Presenter::stopForJobControl()
-{
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    struct sigaction previous {};
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGTSTP, &standard, &previous);
-    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    sigaction(SIGTSTP, &previous, nullptr);
 }
 
 void Presenter::restoreTerminal()

@@ -50,7 +50,6 @@ private:
     void readKeys();
     void drawIfDue(Clock::time_point now);
     void suspend();
-    void stopForJobControl();
     void restoreTerminal();
     [[noreturn]] void endProcess(int signal);
     void wake();
