@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc_hardware.h"
+#include "platform/platform_error_end.h"
 #include "platform/sim/divider_board.h"
 #include "platform/sim/exact_rate.h"
 #include "platform/sim/gate_stall.h"
@@ -45,6 +46,18 @@ constexpr std::uint64_t SIGNAL_STREAM = 1;
 constexpr std::uint64_t REFERENCE_STREAM = 2;
 constexpr std::uint64_t BUS_STREAM = 3;  // the variation of the port accesses' times
 
+// The virtual clock counts picoseconds in 64 bits: it would wrap after
+// 2^64 ps, about 213.5 simulated days (under two wall days at speed=0). The
+// program ends a simulated day before, longer than any gate or stall.
+constexpr std::uint64_t PS_PER_DAY = 86'400 * PS_PER_SECOND;
+constexpr std::uint64_t CLOCK_END_PS = UINT64_MAX - PS_PER_DAY;
+
+[[noreturn]] void endAtClockEnd()
+{
+    endWithPlatformError("the simulated PC's clock has reached its end after 212 simulated days (its picoseconds "
+                         "would wrap next); start the counter again");
+}
+
 }  // namespace
 
 struct SimulatedPc::Impl {
@@ -62,9 +75,12 @@ struct SimulatedPc::Impl {
           lptBase(exact.lptBase),
           stall(exact.stallPs, exact.stallInSignal ? StallIn::Signal : StallIn::Reference)
     {
-        nextPacePs = pacer.nextCheckPs();
+        nextPacePs = nextCheck();
         updateQuiet();
     }
+
+    // The pacer's next check, or the clock's end if that comes first.
+    std::uint64_t nextCheck() const { return std::min(pacer.nextCheckPs(), CLOCK_END_PS); }
 
     // Every port access happens at the current time and then takes ioPs,
     // or with io jitter ioPs varied by a draw of its own.
@@ -111,8 +127,9 @@ struct SimulatedPc::Impl {
 
     void pace()
     {
+        if (nowPs >= CLOCK_END_PS) endAtClockEnd();
         pacer.pace(nowPs);
-        nextPacePs = pacer.nextCheckPs();
+        nextPacePs = nextCheck();
         updateQuiet();
     }
 
@@ -217,6 +234,7 @@ void SimulatedPc::pauseNs(std::uint64_t ns) { advancePs(ns * 1000); }
 
 void SimulatedPc::advancePs(std::uint64_t ps)
 {
+    if (ps > CLOCK_END_PS - std::min(impl_->nowPs, CLOCK_END_PS)) endAtClockEnd();
     impl_->nowPs += ps;
     if (impl_->nowPs >= impl_->nextPacePs) impl_->pace();
 }
