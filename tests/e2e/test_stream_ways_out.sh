@@ -5,16 +5,7 @@
 # it, and a job-control stop stops it until it is continued.
 source "$(dirname "$0")/lib.sh"
 
-COLUMNS_PER_LINE=21
 USAGE="syntax: lptfreq reference frequency(Hz)"
-
-# every_line_whole FILE: each line ends with a line end and has the header's
-# number of fields.
-every_line_whole() {
-    [ -s "$1" ] || return 1
-    [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] || return 1
-    awk -F, -v n="$COLUMNS_PER_LINE" 'NF != n { exit 1 }' "$1"
-}
 
 # wait_for_lines FILE COUNT: until FILE has COUNT lines (at most 20 s).
 wait_for_lines() {
