@@ -83,9 +83,13 @@ status=$?
 every_line_whole "$E2E_DIR/hup.csv" || fail "after SIGHUP a line is not whole"
 
 # SIGTSTP stops the stream (as SIGTSTP, so a shell would say 148) until
-# SIGCONT; then it goes on writing.
+# SIGCONT; then it goes on writing. It runs as a job in a process group of
+# its own (job control on): the kernel ignores a stop signal's default
+# action in an orphaned group, as this script's own may be under ctest.
+set -m
 LPTFREQ_SIM="speed=1" "$LPTFREQ" --stream --gate=0.1 10MHz </dev/null >"$E2E_DIR/stop.csv" &
 pid=$!
+set +m
 wait_for_lines "$E2E_DIR/stop.csv" 2
 kill -TSTP "$pid"
 polls=0
