@@ -1,5 +1,5 @@
 # A stop is a stop, on a two-CPU emulated PC with real ports: 200 streams
-# with 0.1 s gates, each sent HUP, INT, QUIT, TERM or USR1 at a random moment
+# with 0.1 s gates (half with --count=50), each sent HUP, INT, QUIT, TERM or USR1 at a random moment
 # up to 1.5 s in. Every ending signal ends its stream at once with the
 # status of the manual page's table (SIGTERM 0, else 128 + n), whatever the
 # measuring thread was doing when it came (it takes the signal itself inside
