@@ -58,7 +58,9 @@ while [ $run -le "$RUNS" ]; do
         sig=TERM
     fi
     if ! ends_within $pid $ENDING_PATIENCE; then
-        fault="$fault still running ${ENDING_PATIENCE}/10 s after SIG$sig"
+        # What its threads were doing: state and kernel wait channel.
+        threads=$(for t in /proc/$pid/task/*; do echo "$(cut -d' ' -f3 $t/stat)/$(cat $t/wchan)"; done | tr '\n' ' ')
+        fault="$fault running after SIG$sig: $threads"
         kill -9 $pid
     fi
     wait $pid
@@ -70,7 +72,7 @@ while [ $run -le "$RUNS" ]; do
     [ $((control & 3)) -eq 0 ] || fault="$fault port 0x61 $control"
     if [ -n "$fault" ]; then
         bad=$((bad + 1))
-        echo "run $run SIG$1 at ${delay} ms ${count}:$fault ($(wc -l </tmp/run.csv) lines)"
+        echo "run $run $1 ${delay}ms $count $(wc -l </tmp/run.csv)L:$fault"
     fi
     run=$((run + 1))
 done
