@@ -11,6 +11,7 @@
 #include "platform/message.h"
 #include "platform/setting_source.h"
 #include "platform/setup.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stream_signals.h"
 #include "platform/version.h"
 
@@ -61,9 +62,10 @@ int checkMetrics(const app::Options& options)
 
 int main(int argc, char** argv)
 {
+    const platform::ClosedStandardDescriptors closed = platform::openClosedStandardDescriptors();
     app::Options options;
     if (const int status = app::readOptions(argc, argv, options); status != app::OPTIONS_READ) {
-        if (status == app::OPTIONS_USAGE) app::printUsage(options.stream ? stderr : stdout);
+        if (status == app::OPTIONS_USAGE) app::printUsage(app::namesStream(argc, argv) ? stderr : stdout);
         return status;
     }
     if (options.help) {
@@ -73,6 +75,10 @@ int main(int argc, char** argv)
     if (options.version) {
         std::fputs(platform::versionText("lptfreq").c_str(), stdout);
         return app::EXIT_NORMAL;
+    }
+    if (options.stream && closed.output) {
+        std::fputs("lptfreq: --stream: standard output is closed; the stream writes its lines there\n", stderr);
+        return app::EXIT_PLATFORM_ERROR;
     }
     if (const int status = chooseReading(options); status != 0) return status;
     if (const int status = checkMetrics(options); status != 0) return status;

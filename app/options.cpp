@@ -98,6 +98,13 @@ bool isOption(const char* argument) { return std::strncmp(argument, "--", 2) == 
 
 }  // namespace
 
+bool namesStream(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--stream") == 0) return true;
+    return false;
+}
+
 int readOptions(int argc, char* const* argv, Options& out)
 {
     out = Options{};

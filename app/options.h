@@ -37,4 +37,9 @@ inline constexpr int OPTIONS_READ = -1;      // all was read: go on
 // after a message on standard error naming the option.
 int readOptions(int argc, char* const* argv, Options& out);
 
+// Whether "--stream" is among the arguments, wherever it stands: then the
+// usage goes to standard error, whatever made it due, so that it never
+// lands in the CSV a pipe reads.
+bool namesStream(int argc, const char* const* argv);
+
 }  // namespace app

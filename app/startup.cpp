@@ -8,6 +8,7 @@
 #include "state/counter_state.h"
 #include "platform/frequency_text.h"
 #include "log/pass_metrics.h"
+#include "app/options.h"
 #include "log/reading_log.h"
 #include "app/reading_setting.h"
 #include "log/run_label.h"
@@ -27,11 +28,16 @@ using counter::state;
 
 namespace {
 
+// The fastest a reference input can be counted at: its edges are seen by
+// reads of the status port, which no PC makes ten million times a second.
+constexpr double FASTEST_REFERENCE_INPUT_HZ = 1e7;
+
 // The reference at its input, or 0 when the argument is missing or unusable:
 // a value that is not finite or too large for a float would overflow the
-// correction and every reading, and one too small for a float (it rounds to
-// 0 when stored) would make every reading 0. Text after the number that is
-// not a unit is said on standard error.
+// correction and every reading, and one so small that the correction (it
+// over the measured input) is no normal float even against the fastest
+// input would make every reading 0 or keep none of its digits. Text after
+// the number that is not a unit is said on standard error.
 double expectedReference(int argc, const char* argument)
 {
     if (argc != 2) return 0.0;
@@ -44,7 +50,7 @@ double expectedReference(int argc, const char* argument)
     }
     const double expected = reference.hz / pc::REFERENCE_DIVIDER;
     if (!std::isfinite(expected) || std::fabs(expected) > FLT_MAX) return 0.0;
-    if (static_cast<float>(expected) == 0.0f) return 0.0;
+    if (static_cast<float>(std::fabs(expected) / FASTEST_REFERENCE_INPUT_HZ) < FLT_MIN) return 0.0;
     return expected;
 }
 
@@ -111,7 +117,7 @@ int prepareRun(int argc, const char* const* argv, const RunSettings& settings, s
 
 int runCounter(int argc, const char* const* argv, const RunSettings& settings)
 {
-    const int prepared = prepareRun(argc, argv, settings, stdout);
+    const int prepared = prepareRun(argc, argv, settings, namesStream(argc, argv) ? stderr : stdout);
     if (prepared != STARTUP_CONTINUE) return prepared;
     readinglog::holdPassMetricsMessages();  // said after the screen, not across it
     const int sessionStatus = platform::console().beginSession();

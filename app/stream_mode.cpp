@@ -17,7 +17,9 @@
 #include "app/stream_notices.h"
 #include "measure/calibration.h"
 #include "platform/bus.h"
+#include "platform/log_reopen_request.h"
 #include "platform/message.h"
+#include "platform/noted_ending_signal.h"
 #include "platform/stream_signals.h"
 #include "ui/auto_range.h"
 #include "ui/measurement_screen.h"
@@ -63,6 +65,7 @@ Written writeOutput(const char* line)
 Written emit(const char* line, const PassReading* pass)
 {
     std::lock_guard lock(platform::streamLineLock());
+    if (platform::takeLogReopenRequest()) readinglog::reopenReadingLog();
     const Written written = writeOutput(line);
     if (pass != nullptr && written != Written::Failed) {
         logLine(line);
@@ -88,6 +91,8 @@ int streamPasses(std::optional<std::uint64_t> count, bool toJournal)
     unsigned flags = 0;
     for (std::uint64_t pass = 1; written == Written::Whole && (!count || pass <= *count); ++pass) {
         const PassReading reading = measureStreamPass(static_cast<std::uint32_t>(pass), flags);
+        // A signal the measuring thread noted ends the stream here, its pass unwritten.
+        if (const int noted = platform::notedEndingSignal()) platform::endStream(noted);
         flags = reading.flags;
         formatLogLine(reading, line, sizeof line);
         written = emit(line, &reading);

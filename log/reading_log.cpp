@@ -75,18 +75,45 @@ BoundedWrite writeWhole(std::FILE* file, const std::string& whole)
     return done;
 }
 
+bool continueLog(std::FILE* file, const char* path);
+bool writeHeader();
+
+// A log file that something cut shorter since this program's last line
+// (logrotate's copytruncate empties it): the header first, so that the file
+// names its columns again; where it was cut to a part, the part's last line
+// is ended too.
+bool headAfterCut()
+{
+    const off_t size = regularFileSize(fileno(readingLog.file));
+    if (readingLog.endAfterLastLine < 0 || size < 0 || size >= readingLog.endAfterLastLine) return true;
+    readingLog.endAfterLastLine = -1;
+    return size == 0 ? writeHeader() : continueLog(readingLog.file, readingLog.path.c_str());
+}
+
 // One line with its line end in one write, past the stream, so a
 // reader following the file sees it at once, a kill between passes loses
 // nothing, and a failed write leaves nothing behind to be flushed later.
 bool writeLine(const char* line)
 {
+    if (!headAfterCut()) return false;
     const std::string whole = std::string(line) + '\n';
-    const off_t sizeBefore = regularFileSize(fileno(readingLog.file));
+    const int fd = fileno(readingLog.file);
+    const off_t sizeBefore = regularFileSize(fd);
     const BoundedWrite done = writeWhole(readingLog.file, whole);
-    if (done.error == 0) return true;
-    cutPartialLine(fileno(readingLog.file), sizeBefore, done.written);
+    if (done.error == 0) {
+        readingLog.endAfterLastLine = regularFileSize(fd);
+        return true;
+    }
+    cutPartialLine(fd, sizeBefore, done.written);
     stopLogging(done.error);
     return false;
+}
+
+bool writeHeader()
+{
+    char header[LINE_SIZE];
+    formatLogHeader(header, sizeof header);
+    return writeLine(header);
 }
 
 // Appends `word` after `separator` (none before the first word), whole or
@@ -183,9 +210,15 @@ bool continueLog(std::FILE* file, const char* path)
     if (!last) return true;
     if (!last->ended && !writeLine("")) return false;
     if (last->ended && fieldCount(last->text) == READING_LOG_COLUMNS.size()) return true;
-    char header[LINE_SIZE];
-    formatLogHeader(header, sizeof header);
-    return writeLine(header);
+    return writeHeader();
+}
+
+// A new or empty file gets the header; one with lines is continued.
+bool headLog(std::FILE* file, const char* path)
+{
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return continueLog(file, path);
+    return writeHeader();
 }
 
 // Appending, closed for any program started later, and without waiting: a
@@ -250,11 +283,25 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
     readingLog.path = path;
     readingLog.wallStartMs = wallStartMs;
     readingLog.clockStartNs = platform::bus().clockNs();
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) return continueLog(file, path);
-    char header[LINE_SIZE];
-    formatLogHeader(header, sizeof header);
-    return writeLine(header);
+    return headLog(file, path);
+}
+
+void reopenReadingLog()
+{
+    if (readingLog.file == nullptr || readingLog.path.empty()) return;
+    std::FILE* file = openForAppending(readingLog.path.c_str());
+    if (file == nullptr) {
+        platform::say(platform::Priority::Warning, "cannot reopen the reading log " +
+                                                       platform::quotedValue(readingLog.path) + ": " +
+                                                       std::strerror(errno) + "; the lines go on to the file open");
+        return;
+    }
+    if (std::fclose(readingLog.file) != 0)
+        platform::say(platform::Priority::Warning, "closing the reading log " + platform::quotedValue(readingLog.path) +
+                                                       " before reopening it failed: " + std::strerror(errno));
+    readingLog.file = file;
+    readingLog.endAfterLastLine = -1;
+    headLog(file, readingLog.path.c_str());  // a failure stops logging with its reason, said at the end
 }
 
 int openReadingLog(const char* path, const char* setting)
@@ -281,7 +328,7 @@ unsigned lastPassFlags(double shownHz, bool calibrationProtected)
     const MeasurementRecord& signal = counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
     const MeasurementRecord& reference = counter::state.measurements[measure::INPUT_REFERENCE];
     return measure::passFlags(signal, reference, calibrationProtected && platform::bus().lastSectionProtected()) |
-           measure::shownValueFlags(static_cast<float>(shownHz));
+           measure::shownValueFlags(shownHz);
 }
 
 PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected)

@@ -45,6 +45,7 @@ struct ReadingLog {
     std::uint64_t clockStartNs = 0;    // the machine's clock at that moment
     std::uint64_t linesWritten = 0;    // readings written, the header not counted
     std::string stopReason;            // why writing failed; empty while it has not
+    std::int64_t endAfterLastLine = -1;  // the file's size after the last line written; -1 when not a regular file
 };
 
 extern ReadingLog readingLog;
@@ -64,6 +65,12 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
 // The fitted reading's standard uncertainty as the log states it, hertz (0
 // where no fit was possible); the same whichever reading is shown.
 double statedUncertaintyHz(const PassReading& reading);
+// Opens the log's file again by its name (after logrotate moved it away,
+// SIGUSR1 in the stream mode) and writes on there: a new or empty file
+// starts with the header. Between lines only. Where the name cannot be
+// opened, says so on standard error and writes on to the file open. Does
+// nothing while logging is off.
+void reopenReadingLog();
 
 // The flag words separated by blanks, into `out` (always terminated).
 void formatFlags(unsigned flags, char* out, std::size_t size);

@@ -97,6 +97,6 @@ unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& ref
     return flags;
 }
 
-unsigned shownValueFlags(float shownHz) { return std::isfinite(shownHz) ? 0u : FLAG_OVERFLOW; }
+unsigned shownValueFlags(double shownHz) { return std::isfinite(shownHz) ? 0u : FLAG_OVERFLOW; }
 
 }  // namespace measure

@@ -16,7 +16,7 @@ enum PassFlag : unsigned {
     FLAG_OVER_RANGE = 1u << 4,    // edges faster than the status reads can follow
     FLAG_NO_REFERENCE = 1u << 5,  // no reference reading: the correction stayed 1
     FLAG_NOT_REALTIME = 1u << 6,  // the machine refused the real-time section
-    FLAG_OVERFLOW = 1u << 7,      // the value shown overflowed a float: the screen says overflow
+    FLAG_OVERFLOW = 1u << 7,      // the value shown is not finite (it overflowed a float): the screen says overflow
     FLAG_INTERRUPTED = 1u << 8,   // the program lost the CPU inside a gate: not a reading, not shown
 };
 
@@ -42,6 +42,6 @@ unsigned passFlags(const counter::MeasurementRecord& signal, const counter::Meas
                    bool sectionsProtected);
 
 // FLAG_OVERFLOW when the value shown is not finite, else 0.
-unsigned shownValueFlags(float shownHz);
+unsigned shownValueFlags(double shownHz);
 
 }  // namespace measure

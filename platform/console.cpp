@@ -16,6 +16,8 @@ Console& console()
 
 void setConsole(Console* console) { currentConsole = console; }
 
+bool consoleSet() { return currentConsole != nullptr; }
+
 void setTextRows(int rows) { screen().setRows(rows); }
 void showCursor() { screen().setCursorVisible(true); }
 void hideCursor() { screen().setCursorVisible(false); }

@@ -36,6 +36,7 @@ public:
 
 Console& console();
 void setConsole(Console* console);
+bool consoleSet();
 
 // Text screen services.
 void setTextRows(int rows);

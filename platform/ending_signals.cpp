@@ -1,5 +1,7 @@
 #include "platform/ending_signals.h"
 
+#include "platform/log_reopen_request.h"
+
 namespace platform {
 
 namespace {
@@ -11,7 +13,8 @@ constexpr int ENDING_SIGNALS[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP, SIGUSR1, 
 
 void addEndingSignals(sigset_t& set, bool withBrokenPipe)
 {
-    for (int signal : ENDING_SIGNALS) sigaddset(&set, signal);
+    for (int signal : ENDING_SIGNALS)
+        if (signal != LOG_REOPEN_SIGNAL || !logReopenSignalTaken()) sigaddset(&set, signal);
     if (withBrokenPipe) sigaddset(&set, SIGPIPE);
     // The real-time signals end the process by default too.
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);

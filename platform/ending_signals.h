@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Adds them to `set`; SIGPIPE among them when `withBrokenPipe`.
+// Adds them to `set`; SIGPIPE among them when `withBrokenPipe`; SIGUSR1 not
+// once the stream takes it for reopening its log (log_reopen_request.h).
 void addEndingSignals(sigset_t& set, bool withBrokenPipe);
 
 }  // namespace platform

@@ -15,12 +15,19 @@ static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler"
 
 }  // namespace
 
-void noteEndingSignal(int signal) { notedSignal.store(signal, std::memory_order_relaxed); }
+void noteEndingSignal(int signal)
+{
+    int none = 0;
+    notedSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+}
 
 bool endingSignalNoted() { return notedSignal.load(std::memory_order_relaxed) != 0; }
 
-// The note stays: the program is leaving, and every later measurement ends
-// at its first poll, so the measuring thread gives the CPU up at once.
+int notedEndingSignal() { return notedSignal.load(std::memory_order_relaxed); }
+
+// Sent once: the measuring thread never takes an ending signal again once
+// one is noted (platform/ports/measuring_signals.cpp), so the one sent stays
+// pending until the session's thread takes it.
 void forwardEndingSignal()
 {
     const int signal = notedSignal.load();

@@ -11,12 +11,14 @@
 
 #include "platform/ending_signals.h"
 #include "platform/exit_safety.h"
+#include "platform/fatal_signals.h"
+#include "platform/job_stop.h"
+#include "platform/log_reopen_request.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr auto STALLED_WRITE_PATIENCE = std::chrono::seconds(2);
 
 sigset_t watchedSignals()
@@ -24,6 +26,8 @@ sigset_t watchedSignals()
     sigset_t set;
     sigemptyset(&set);
     addEndingSignals(set, false);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, LOG_REOPEN_SIGNAL);
     return set;
 }
 
@@ -32,18 +36,29 @@ sigset_t watchedSignals()
     for (;;) {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) continue;
-        // Never unlocked: the process ends here.
-        if (!streamLineLock().try_lock_for(STALLED_WRITE_PATIENCE)) {
-            // A reader that stopped reading holds the write up; end anyway.
+        if (signal == SIGTSTP) {
+            stopForJobControl();
+        } else if (signal == LOG_REOPEN_SIGNAL) {
+            requestLogReopen();
+        } else {
+            endStream(signal);
         }
-        makeHardwareSafe();
-        _exit(streamExitStatus(signal));
     }
 }
 
 }  // namespace
 
 int streamExitStatus(int signal) { return signal == SIGTERM ? 0 : SIGNAL_EXIT_BASE + signal; }
+
+void endStream(int signal)
+{
+    // Never unlocked: the process ends here.
+    if (!streamLineLock().try_lock_for(STALLED_WRITE_PATIENCE)) {
+        // A reader that stopped reading holds the write up; end anyway.
+    }
+    makeHardwareSafe();
+    _exit(streamExitStatus(signal));
+}
 
 std::timed_mutex& streamLineLock()
 {
@@ -53,6 +68,8 @@ std::timed_mutex& streamLineLock()
 
 void holdStreamSignals()
 {
+    takeLogReopenSignal();
+    installFatalSignalHandlers();
     const sigset_t set = watchedSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

@@ -3,7 +3,11 @@
 // until no line is being written, puts the hardware the way it is between
 // measurements and ends the process: the reading in progress is dropped and
 // no half line is left. A closed pipe is no signal here: a write to it fails
-// with EPIPE, and the stream ends after its last whole line.
+// with EPIPE, and the stream ends after its last whole line. The watcher
+// also takes the job-control stop (SIGTSTP: the gate and speaker go off
+// before the process stops, as on the screen) and SIGUSR1, which asks for
+// the log to be reopened (platform/log_reopen_request.h). The faults have
+// the screen's handlers (platform/fatal_signals.h).
 #pragma once
 
 #include <mutex>
@@ -15,7 +19,13 @@ namespace platform {
 // 128 + the signal's number for the others (130 for Ctrl-C).
 int streamExitStatus(int signal);
 
-// Blocks the signals in the calling thread (and so in every thread it starts
+// Ends the stream after `signal`, as the watcher does: between lines, with
+// the hardware safe, with streamExitStatus. For the pass loop, which ends
+// on a signal the measuring thread noted (platform/noted_ending_signal.h).
+[[noreturn]] void endStream(int signal);
+
+// Installs the fault handlers, takes SIGUSR1 for reopening the log, and
+// blocks the signals in the calling thread (and so in every thread it starts
 // later) until the watcher takes them. Called before the platform is set up,
 // so that a signal during start-up (the timer check turns the gate bit on)
 // waits for the watcher instead of ending the process with the bit on.

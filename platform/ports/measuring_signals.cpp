@@ -31,7 +31,9 @@ void forEachSignal(const sigset_t& set, std::size_t slots, Visit visit)
 
 void MeasuringSignals::take()
 {
-    if (taken_) return;
+    // Once a signal is noted the program is leaving: the signal sent on
+    // waits for the session's thread, and another taken here would be lost.
+    if (taken_ || endingSignalNoted()) return;
     const sigset_t set = endingSignals();
     struct sigaction noting {};
     noting.sa_handler = onEndingSignal;

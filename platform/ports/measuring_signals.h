@@ -13,7 +13,7 @@ namespace platform::ports {
 class MeasuringSignals {
 public:
     // Unblocks the ending signals in the calling thread, with a handler that
-    // only notes them.
+    // only notes them; nothing once one is noted.
     void take();
     // Blocks them again, puts the dispositions back and sends on a signal
     // noted meanwhile. Safe to call when not taken.

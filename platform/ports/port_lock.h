@@ -1,8 +1,13 @@
 // Only one process may use timer channel 2 and the parallel port at a time:
 // two counters would program the one timer under each other and both read
 // wrong without knowing. The lock is an flock on a file under /run/lock,
-// which the kernel releases however the holder ends; the file holds the
-// holder's process id for the message the next one gives.
+// which the kernel releases however the holder ends. The lock is an flock,
+// not an fcntl lock, because an flock holds on a file opened only for
+// reading (a root-owned 0644 file, or one on a read-only /run, for a
+// service's own user), and the kernel names its holder in /proc/locks,
+// which the next one's message says (lock_holder.h). A file that is not a
+// regular file, has more than one link, or belongs to another user than
+// root or the caller is refused before anything is written into it.
 #pragma once
 
 #include <optional>

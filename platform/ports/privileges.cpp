@@ -148,16 +148,27 @@ bool dropEveryCapability(std::string& error)
     return true;
 }
 
-// Whether the process could still reach beyond the ports it was given: by
-// taking root back or through port access of its own.
+}  // namespace
+
+// Asked without trying: setuid(0) would itself give root back if the drop
+// had failed. Any of the three user ids still 0, or CAP_SETUID effective or
+// permitted (which may be raised), can take root back.
 bool rootRecoverable()
 {
-    capng_get_caps_process();  // what the kernel now says, not what was asked for
-    if (capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID)) return true;
+    uid_t real = 0;
+    uid_t effective = 0;
+    uid_t saved = 0;
+    if (getresuid(&real, &effective, &saved) != 0) return true;
+    if (real == ROOT_UID || effective == ROOT_UID || saved == ROOT_UID) return true;
+    if (capng_get_caps_process() != 0) return true;  // what the kernel now says, not what was asked for
+    if (capng_have_capability(CAPNG_EFFECTIVE, CAP_SETUID) || capng_have_capability(CAPNG_PERMITTED, CAP_SETUID))
+        return true;
     for (capng_type_t set : {CAPNG_EFFECTIVE, CAPNG_PERMITTED, CAPNG_INHERITABLE, CAPNG_AMBIENT})
         if (capng_have_capability(set, CAP_SYS_RAWIO) || capng_have_capability(set, CAP_SETPCAP)) return true;
     return false;
 }
+
+namespace {
 
 // A capability beyond the kept ones still effective or permitted (a
 // permitted one can be raised again), as the kernel now says.
@@ -253,7 +264,7 @@ bool dropPrivileges(KeptCapabilities kept, std::string& error)
     } else {
         return true;  // root itself, unasked to become anyone else
     }
-    if (setuid(ROOT_UID) == 0 || rootRecoverable()) {
+    if (rootRecoverable()) {
         error = std::string(CANNOT_DROP) + "root or port access could be taken back";
         return false;
     }

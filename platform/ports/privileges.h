@@ -78,4 +78,10 @@ std::string changeIdFailure(int status);
 // effective or permitted.
 bool dropPrivileges(KeptCapabilities kept, std::string& error);
 
+// Whether the process could still reach beyond the ports it was given: by
+// taking root back (a user id still 0, CAP_SETUID) or through port access
+// of its own (CAP_SYS_RAWIO, or CAP_SETPCAP to give it back). Asks the
+// kernel only; changes nothing.
+bool rootRecoverable();
+
 }  // namespace platform::ports

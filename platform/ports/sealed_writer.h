@@ -11,17 +11,26 @@ namespace platform::ports {
 class SealedWriter {
 public:
     // Runs `write` unless sealed; false when it did not. Waits only for
-    // another writer's write in progress, never for the seal.
+    // another writer's write in progress, never for the seal, and that for a
+    // bounded time: a writer that holds the turn but is kept off the CPU (on
+    // one CPU by this very thread at real-time priority, or interrupted by a
+    // signal whose handler writes) would otherwise be waited for without
+    // end. Past the bound the write is made anyway: each write of the port
+    // is whole, and the one made last decides.
     template <typename Write>
     bool write(Write&& write)
     {
-        while (busy_.test_and_set(std::memory_order_acquire)) {
-            if (sealed_.load(std::memory_order_acquire)) return false;
+        bool turn = false;
+        for (int spin = 0; spin < WRITE_PATIENCE_SPINS && !turn; ++spin) {
+            turn = !busy_.test_and_set(std::memory_order_acquire);
+            if (sealed_.load(std::memory_order_acquire)) {
+                if (turn) busy_.clear(std::memory_order_release);
+                return false;
+            }
         }
-        const bool open = !sealed_.load(std::memory_order_relaxed);
-        if (open) write();
-        busy_.clear(std::memory_order_release);
-        return open;
+        write();
+        if (turn) busy_.clear(std::memory_order_release);
+        return true;
     }
 
     // Seals, then runs `finalWrite`. Async-signal-safe. It waits a bounded
@@ -46,6 +55,7 @@ public:
 
 private:
     static constexpr int SEAL_PATIENCE_SPINS = 1'000'000;
+    static constexpr int WRITE_PATIENCE_SPINS = 1'000'000;  // far longer than any write of one port takes
 
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
     std::atomic<bool> sealed_{false};

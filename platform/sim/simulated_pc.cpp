@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc_hardware.h"
+#include "platform/platform_error_end.h"
 #include "platform/sim/divider_board.h"
 #include "platform/sim/exact_rate.h"
 #include "platform/sim/gate_stall.h"
@@ -54,6 +55,18 @@ std::vector<SignalChange> signalChanges(const ExactSettings& exact)
     return changes;
 }
 
+// The virtual clock counts picoseconds in 64 bits: it would wrap after
+// 2^64 ps, about 213.5 simulated days (under two wall days at speed=0). The
+// program ends a simulated day before, longer than any gate or stall.
+constexpr std::uint64_t PS_PER_DAY = 86'400 * PS_PER_SECOND;
+constexpr std::uint64_t CLOCK_END_PS = UINT64_MAX - PS_PER_DAY;
+
+[[noreturn]] void endAtClockEnd()
+{
+    endWithPlatformError("the simulated PC's clock has reached its end after 212 simulated days (its picoseconds "
+                         "would wrap next); start the counter again");
+}
+
 }  // namespace
 
 struct SimulatedPc::Impl {
@@ -71,9 +84,12 @@ struct SimulatedPc::Impl {
           lptBase(exact.lptBase),
           stall(exact.stallPs, exact.stallInSignal ? StallIn::Signal : StallIn::Reference)
     {
-        nextPacePs = pacer.nextCheckPs();
+        nextPacePs = nextCheck();
         updateQuiet();
     }
+
+    // The pacer's next check, or the clock's end if that comes first.
+    std::uint64_t nextCheck() const { return std::min(pacer.nextCheckPs(), CLOCK_END_PS); }
 
     // Every port access happens at the current time and then takes ioPs,
     // or with io jitter ioPs varied by a draw of its own.
@@ -120,8 +136,9 @@ struct SimulatedPc::Impl {
 
     void pace()
     {
+        if (nowPs >= CLOCK_END_PS) endAtClockEnd();
         pacer.pace(nowPs);
-        nextPacePs = pacer.nextCheckPs();
+        nextPacePs = nextCheck();
         updateQuiet();
     }
 
@@ -226,6 +243,7 @@ void SimulatedPc::pauseNs(std::uint64_t ns) { advancePs(ns * 1000); }
 
 void SimulatedPc::advancePs(std::uint64_t ps)
 {
+    if (ps > CLOCK_END_PS - std::min(impl_->nowPs, CLOCK_END_PS)) endAtClockEnd();
     impl_->nowPs += ps;
     if (impl_->nowPs >= impl_->nextPacePs) impl_->pace();
 }

@@ -16,7 +16,7 @@
 
 #include "platform/quoted_value.h"
 #include "platform/terminal/escape_delay.h"
-#include "platform/terminal/fatal_signals.h"
+#include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/screen_fit.h"
 
 namespace platform::terminal {

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/terminal/fatal_signals.h"
+#include "platform/job_stop.h"
+#include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/no_color.h"
 
 namespace platform::terminal {
@@ -179,7 +180,7 @@ void GridTerminal::suspend()
 {
     terminal_.suspend();
     std::fflush(stdout);
-    stopAsForJobControl();
+    platform::stopForJobControl();
     terminal_.resume();
     curs_set(CURSOR_INVISIBLE);
     stale_ = true;

@@ -13,8 +13,9 @@
 
 #include "platform/console.h"
 #include "platform/exit_safety.h"
+#include "platform/job_stop.h"
 #include "platform/message.h"
-#include "platform/terminal/fatal_signals.h"
+#include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/no_color.h"
 #include "platform/text_screen.h"
@@ -160,7 +161,7 @@ void Presenter::suspend()
     renderer_->resetCursorStyle();
     terminal_.suspend();
     std::fflush(stdout);
-    stopAsForJobControl();
+    platform::stopForJobControl();
     terminal_.resume();
     renderer_->invalidate();
 }

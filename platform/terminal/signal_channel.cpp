@@ -15,7 +15,7 @@ namespace {
 
 // Besides the ending signals, the window size change and the job-control
 // stop (Ctrl-Z) need the terminal handled first. The faults have handlers
-// of their own (fatal_signals.h).
+// of their own (platform/fatal_signals.h).
 constexpr int TERMINAL_SIGNALS[] = {SIGWINCH, SIGTSTP};
 
 sigset_t sessionSignals()
@@ -61,22 +61,6 @@ int SignalChannel::next() const
     signalfd_siginfo info{};
     if (fd_ < 0 || read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
     return static_cast<int>(info.ssi_signo);
-}
-
-void stopAsForJobControl()
-{
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    struct sigaction previous {};
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGTSTP, &standard, &previous);
-    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    sigaction(SIGTSTP, &previous, nullptr);
 }
 
 }  // namespace platform::terminal

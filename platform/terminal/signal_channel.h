@@ -32,11 +32,4 @@ private:
     sigset_t previousMask_{};
 };
 
-// The process stops as stopped by SIGTSTP, so that the shell reports it so
-// (status 148): the signal, already taken from the descriptor, is sent again
-// to the calling thread with it unblocked there and its default action
-// (stop) in place. The stop takes the whole process, right here; it goes
-// on from here when continued.
-void stopAsForJobControl();
-
 }  // namespace platform::terminal

@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"overflows_a_double", {"1e400"}, false, 0},
                       StartCase{"underflows_a_float", {"1e-320"}, false, 0},
                       StartCase{"negative_underflows_a_float", {"-1e-50"}, false, 0},
-                      StartCase{"smallest_float_passes", {"1e-42"}, true, 1e-42 / 1024.0}),
+                      StartCase{"correction_would_be_zero", {"2e-42"}, false, 0},
+                      StartCase{"correction_no_normal_float", {"1e-28"}, false, 0},
+                      StartCase{"smallest_usable_passes", {"2e-28"}, true, 2e-28 / 1024.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, NoParallelPortEndsBeforeAnyPortIsWritten)

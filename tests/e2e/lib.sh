@@ -18,6 +18,15 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# every_line_whole FILE: each line of a reading log or stream ends with a
+# line end and has the header's number of fields.
+LOG_COLUMNS=21
+every_line_whole() {
+    [ -s "$1" ] || return 1
+    [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] || return 1
+    awk -F, -v n="$LOG_COLUMNS" 'NF != n { exit 1 }' "$1"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     E2E_FAILURES=$((E2E_FAILURES + 1))

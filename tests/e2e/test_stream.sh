@@ -6,16 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 STATS=$(dirname "$LPTFREQ")/stats/lptfreq-stats
-COLUMNS_PER_LINE=21
 FAST_SIM="signal=1000 speed=0"
-
-# every_line_whole FILE: each line ends with a line end and has the header's
-# number of fields.
-every_line_whole() {
-    [ -s "$1" ] || return 1
-    [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] || return 1
-    awk -F, -v n="$COLUMNS_PER_LINE" 'NF != n { exit 1 }' "$1"
-}
 
 # The issue's example: five readings of the lowest range at 0.1 s, read back
 # by lptfreq-stats; neither standard input nor output is a terminal.

@@ -144,6 +144,22 @@ TEST_F(SimulatedLog, AnOverflowedReadingIsFlaggedAndReadBack)
     EXPECT_EQ(entries.size(), 2u);
 }
 
+// In fit mode the reading is shown in double: with a reference that large
+// it is finite, the screen shows its digits, and the line says no overflow.
+TEST_F(SimulatedLog, AFittedReadingBeyondAFloatIsNoOverflow)
+{
+    counter::state.reading = counter::READING_FIT;
+    counter::state.expectedReferenceHz = 3.48e41 / 1024;
+    startLog();
+    measurePasses(2, [&] { EXPECT_EQ(screenText(3, 28, 52).find("overflow"), std::string::npos); });
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_TRUE(std::isfinite(std::stod(row[SHOWN]))) << row[SHOWN];
+        EXPECT_EQ(row[FLAGS].find("overflow"), std::string::npos) << row[FLAGS];
+    }
+}
+
 TEST_F(SimulatedLog, PassesCountFromOneEachTimeTheScreenStarts)
 {
     startLog();

@@ -1,6 +1,9 @@
 #include "platform/ports/privileges.h"
 
 #include <linux/capability.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <optional>
@@ -148,5 +151,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeIdStatus{"Unknown", -42,
                                      "libcap-ng failed changing user with capabilities kept (-42)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drop that left root's saved user id: the check finds it without taking
+// root back (setuid(0) would have succeeded, and made the process root
+// again), and with all three ids another user's and nothing permitted it
+// finds nothing.
+TEST(RootRecoverable, AsksWithoutTakingRootBack)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root can set up a saved user id of 0";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (setresuid(65534, 65534, 0) != 0) std::_Exit(3);
+            const bool savedRootFound = platform::ports::rootRecoverable();
+            if (geteuid() != 65534) std::_Exit(4);  // the check made it root again
+            if (setresuid(0, 0, 0) != 0 || setresuid(65534, 65534, 65534) != 0) std::_Exit(5);
+            std::_Exit(savedRootFound && !platform::ports::rootRecoverable() ? 0 : 6);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace

@@ -3,6 +3,9 @@
 // at once instead of waiting without end for a turn the seal never gives back.
 #include "platform/ports/sealed_writer.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +36,28 @@ TEST(SealedWriter, ANewBusStartsUnsealed)
     int writes = 0;
     EXPECT_TRUE(writer.write([&] { ++writes; }));
     EXPECT_EQ(writes, 1);
+}
+
+// A writer that holds the turn but does not run on (here: the write in
+// progress makes another, as a writer preempted on one CPU by a real-time
+// thread that then writes): the second write waits a bounded time and is
+// made, instead of spinning for ever. The alarm ends a child that spins.
+TEST(SealedWriter, AWriterThatHoldsTheTurnIsWaitedForABoundedTime)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            SealedWriter writer;
+            std::vector<int> written;
+            const bool inner = [&] {
+                bool made = false;
+                writer.write([&] { made = writer.write([&] { written.push_back(2); }); written.push_back(1); });
+                return made;
+            }();
+            std::_Exit(inner && written == std::vector<int>{2, 1} && writer.write([] {}) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

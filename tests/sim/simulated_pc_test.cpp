@@ -1,6 +1,7 @@
 // The simulated PC's bus: the virtual clock, port 0x61, LPT1's registers,
 // the BIOS data area and the interrupt flag.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -284,6 +285,53 @@ TEST(SimulatedPc, RefreshBitTogglesEvery15Microseconds)
     }
     // 10 ms at 105/88 MHz is 11931.8 ticks: 662.9 periods of 18 ticks.
     EXPECT_NEAR(toggles, 663, 1);
+}
+
+// The virtual clock counts picoseconds in 64 bits, which wrap after about
+// 213 simulated days: the program ends before with a message and status 2,
+// whether the time passes in port accesses or in one step, instead of
+// going on with a clock that jumped back to 0.
+struct ClockEndCase {
+    const char* name;
+    std::uint64_t advancedPs;  // before the accesses
+    int accesses;
+};
+
+class SimulatedPcClockEnd : public ::testing::TestWithParam<ClockEndCase> {};
+
+TEST_P(SimulatedPcClockEnd, EndsWithAMessageBeforeTheClockWraps)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SimSettings settings = plainSettings();
+            settings.speed = 0.0;
+            FakeWallClock wall;
+            SimulatedPc machine(settings, wall);
+            machine.advancePs(GetParam().advancedPs);
+            for (int i = 0; i < GetParam().accesses; ++i) machine.readPort(STATUS_PORT);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(2), "the simulated PC's clock has reached its end");
+}
+
+constexpr std::uint64_t PS_PER_DAY = 86'400'000'000'000'000ULL;
+
+INSTANTIATE_TEST_SUITE_P(Table, SimulatedPcClockEnd,
+                         ::testing::Values(ClockEndCase{"InOneStep", UINT64_MAX - 1000, 0},
+                                           ClockEndCase{"InAccessesJustBeforeTheEnd", UINT64_MAX - PS_PER_DAY - 1'000'000, 2000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A simulated day short of the end, the clock still runs.
+TEST(SimulatedPcClockEnd, RunsOnUntilADayBeforeTheWrap)
+{
+    SimSettings settings = plainSettings();
+    settings.speed = 0.0;
+    FakeWallClock wall;
+    SimulatedPc machine(settings, wall);
+    machine.advancePs(UINT64_MAX - 2 * PS_PER_DAY);
+    machine.readPort(STATUS_PORT);
+    EXPECT_GT(machine.nowPs(), UINT64_MAX - 2 * PS_PER_DAY);
 }
 
 }  // namespace

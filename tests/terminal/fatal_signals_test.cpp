@@ -1,4 +1,4 @@
-#include "platform/terminal/fatal_signals.h"
+#include "platform/terminal/fatal_restore.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -51,7 +51,7 @@ void noCoreFile()
     // are delays for tputs and never reach the terminal.
     const char* sequences[] = {"[leave$<2> screen]", nullptr, "[cursor$<5.5*/> on]$<"};
     platform::terminal::prepareFatalRestore(termios{}, STDIN_FILENO, sequences, 3);
-    platform::terminal::installFatalSignalHandlers();
+    platform::installFatalSignalHandlers();
     raise(signal);
     _exit(0);  // not reached when the handler ends the process
 }
@@ -97,7 +97,7 @@ TEST(FatalSignal, WritesNothingToTheTerminalAfterItIsForgotten)
             const char* sequences[] = {"[leave screen]"};
             platform::terminal::prepareFatalRestore(termios{}, STDIN_FILENO, sequences, 1);
             platform::terminal::forgetFatalRestore();
-            platform::terminal::installFatalSignalHandlers();
+            platform::installFatalSignalHandlers();
             raise(SIGSEGV);
         },
         ::testing::KilledBySignal(SIGSEGV), "^$");
@@ -127,7 +127,7 @@ TEST(FatalSignal, RestoresTheTerminalAfterAStackOverflow)
             redirectTerminal();
             const char* sequences[] = {"[leave screen]"};
             platform::terminal::prepareFatalRestore(termios{}, STDIN_FILENO, sequences, 1);
-            platform::terminal::installFatalSignalHandlers();
+            platform::installFatalSignalHandlers();
             std::_Exit(recurseForever(0));
         },
         ::testing::KilledBySignal(SIGSEGV), "\\[leave screen\\]");

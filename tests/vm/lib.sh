@@ -74,6 +74,9 @@ vm_build_initramfs() {
     chmod +x "$root/init" "$root/bin/watch_realtime"
     echo "root:x:0:0::/tmp:/bin/sh" >"$root/etc/passwd"
     echo "root:x:0:" >"$root/etc/group"
+    # A test's own guest-side scripts (VM_GUEST_SCRIPTS), on the guest's PATH.
+    local script
+    for script in ${VM_GUEST_SCRIPTS:-}; do install -m 755 "$script" "$root/bin/"; done
     vm_copy_with_libraries "$root" "$VM_BUILD/lptfreq"
     vm_copy_with_libraries "$root" "$VM_BUILD/tests/vm_probe"
     vm_copy_terminfo "$root" "$1"
@@ -84,7 +87,7 @@ vm_build_initramfs() {
 }
 
 # vm_boot QEMU-PARALLEL-OPTIONS...: boots the emulated PC in the tmux pane
-# and waits for the guest's shell.
+# and waits for the guest's shell. One CPU, or VM_CPUS.
 vm_boot() {
     vm_require
     local pane_term
@@ -92,7 +95,7 @@ vm_boot() {
     tmux_ kill-session -t probe >/dev/null 2>&1
     vm_build_initramfs "$pane_term"
     cat >"$VM_DIR/boot.sh" <<SCRIPT
-exec qemu-system-x86_64 -machine pc -accel tcg -m 256 -smp 1 -no-reboot \
+exec qemu-system-x86_64 -machine pc -accel tcg -m 256 -smp ${VM_CPUS:-1} -no-reboot \
     -display none -monitor none -chardev stdio,id=console,signal=off -serial chardev:console \
     -kernel "$(vm_kernel)" -initrd "$VM_DIR/initramfs.gz" \
     -append "console=ttyS0 quiet loglevel=0 panic=-1 TERM=$pane_term" $*

@@ -11,13 +11,23 @@
 //                             CAPABILITIES (names separated by commas) and
 //                             NoNewPrivileges=yes would: that user and group,
 //                             no supplementary groups, those capabilities alone
+//   vm_probe own-group PROGRAM ARGS...
+//                             runs PROGRAM in a process group of its own whose
+//                             parent (this probe, which waits for it and ends
+//                             with its status, 128 + n after signal n) is in
+//                             another group of the session, as a shell with job
+//                             control runs a job: the kernel then lets SIGTSTP
+//                             stop it (it ignores the stop signals in an
+//                             orphaned group, as the guest's shell makes one)
 #include <cap-ng.h>
 #include <sys/io.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -199,14 +209,37 @@ int execWithAlarm(char** argv)
     return EXIT_FAILED;
 }
 
+int runInOwnGroup(char** argv)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        return EXIT_FAILED;
+    }
+    if (child == 0) {
+        setpgid(0, 0);
+        execvp(argv[0], argv);
+        std::perror("execvp");
+        _exit(EXIT_FAILED);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno == EINTR) continue;
+        std::perror("waitpid");
+        return EXIT_FAILED;
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "own-group") == 0) return runInOwnGroup(argv + 2);
     if (argc >= 4 && std::strcmp(argv[1], "alarm-after") == 0) return execWithAlarm(argv + 2);
     if (argc >= 6 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
     if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();
     std::fprintf(stderr,
                  "usage: vm_probe system-control | gate-timer | as-service UID GID CAPABILITIES PROGRAM ARGS... | "
-                  "alarm-after SECONDS PROGRAM ARGS...\n");
+                  "alarm-after SECONDS PROGRAM ARGS... | own-group PROGRAM ARGS...\n");
     return EXIT_USAGE;
 }

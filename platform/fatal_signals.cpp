@@ -1,4 +1,4 @@
-#include "platform/terminal/fatal_signals.h"
+#include "platform/fatal_signals.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,36 +6,20 @@
 
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <memory>
 
 #include "platform/exit_safety.h"
 
-namespace platform::terminal {
+namespace platform {
 
 namespace {
 
 constexpr std::array<int, 7> FATAL_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
-constexpr std::size_t RESTORE_LIMIT = 512;
 
-// Written before `ready` is set, read only after; never freed.
-char restoreSequence[RESTORE_LIMIT];
-std::size_t restoreLength = 0;
-termios savedModes{};
-int savedModesFd = STDIN_FILENO;
-std::atomic<bool> ready{false};
+std::atomic<FatalRestoreAction> restoreAction{nullptr};
+static_assert(std::atomic<FatalRestoreAction>::is_always_lock_free, "read from signal handlers");
 std::atomic<bool> installed{false};
 std::array<struct sigaction, FATAL_SIGNALS.size()> previous{};
-
-void writeAll(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t done = write(fd, bytes, size);
-        if (done <= 0) return;
-        bytes += done;
-        size -= static_cast<std::size_t>(done);
-    }
-}
 
 // The handler has been reset to the default action (SA_RESETHAND), so the
 // signal raised again ends the process as that signal does: the parent sees
@@ -43,10 +27,7 @@ void writeAll(int fd, const char* bytes, std::size_t size)
 void onFatalSignal(int signal)
 {
     makeHardwareSafe();
-    if (ready.exchange(false)) {
-        writeAll(STDOUT_FILENO, restoreSequence, restoreLength);
-        tcsetattr(savedModesFd, TCSADRAIN, &savedModes);
-    }
+    if (FatalRestoreAction action = restoreAction.load()) action();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -60,7 +41,7 @@ void onFatalSignal(int signal)
 }
 
 // A stack of its own for the handler, per thread, so that a stack overflow
-// (SIGSEGV on a stack with no room left) still restores the terminal.
+// (SIGSEGV on a stack with no room left) still reaches it.
 class AlternateStack {
 public:
     AlternateStack() : memory_(new char[SIZE])
@@ -86,45 +67,9 @@ private:
     bool installed_ = false;
 };
 
-// A terminfo padding marker, "$<" digits with '.', '*' or '/', ">": a delay
-// for tputs to make, which written as it is would show on the screen.
-std::size_t paddingLength(const char* at)
-{
-    if (at[0] != '$' || at[1] != '<') return 0;
-    std::size_t length = 2;
-    while (at[length] != '\0' && std::strchr("0123456789.*/", at[length]) != nullptr) ++length;
-    return at[length] == '>' && length > 2 ? length + 1 : 0;
-}
-
-// Appends `sequence` without its padding markers, whole or not at all.
-void appendRestore(const char* sequence)
-{
-    std::size_t length = restoreLength;
-    for (const char* at = sequence; *at != '\0';) {
-        if (const std::size_t padding = paddingLength(at)) {
-            at += padding;
-            continue;
-        }
-        if (length + 1 >= sizeof restoreSequence) return;  // does not fit whole: left out
-        restoreSequence[length++] = *at++;
-    }
-    restoreLength = length;
-}
-
 }  // namespace
 
-void prepareFatalRestore(const termios& shellModes, int terminalFd, const char* const* sequences, int count)
-{
-    ready = false;
-    savedModes = shellModes;
-    savedModesFd = terminalFd;
-    restoreLength = 0;
-    for (int i = 0; i < count; ++i)
-        if (sequences[i] != nullptr) appendRestore(sequences[i]);
-    ready = true;
-}
-
-void forgetFatalRestore() { ready = false; }
+void setFatalRestoreAction(FatalRestoreAction action) { restoreAction.store(action); }
 
 void useAlternateSignalStack()
 {
@@ -151,4 +96,4 @@ void removeFatalSignalHandlers()
     for (std::size_t i = 0; i < FATAL_SIGNALS.size(); ++i) sigaction(FATAL_SIGNALS[i], &previous[i], nullptr);
 }
 
-}  // namespace platform::terminal
+}  // namespace platform
