@@ -27,6 +27,15 @@ TEST(StreamStartLine, NamesEverySettingOfTheRun)
                                      "reading fit, log none, metrics \"/run/lptfreq.prom\"");
 }
 
+// With --range=auto the range at the start is only where the look begins:
+// the line says the range follows the signal.
+TEST(StreamStartLine, NamesTheAutomaticRange)
+{
+    app::StreamStart start{"sim", 10e6, 2, 1.0f, counter::READING_CLASSIC, "", "", true};
+    EXPECT_EQ(app::startLine(start), "started: board sim, reference 10000000 Hz, range auto, gate 1 s, reading classic, "
+                                     "log none, metrics none");
+}
+
 struct Said {
     int pass;  // 1, 2, ...
     Priority priority;
