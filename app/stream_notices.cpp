@@ -57,7 +57,7 @@ std::vector<Notice> boardNotices(BoardWatch& watch, unsigned flags)
     std::vector<Notice> notices;
     if ((flags & measure::FLAG_INTERRUPTED) != 0) return notices;
     noteChange(watch.noSignal, (flags & measure::FLAG_NO_SIGNAL) != 0,
-               "no signal: the board shows no edge at the range's input, the readings are 0",
+               "no signal: the board shows no edge at the range's input, the readings are the offset alone",
                "a signal again: the board shows edges at the range's input", notices);
     noteChange(watch.noReference, (flags & measure::FLAG_NO_REFERENCE) != 0,
                "no reference: the board shows no reference, the readings are not corrected",

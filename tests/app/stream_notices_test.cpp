@@ -49,7 +49,7 @@ void PrintTo(const Said& said, std::ostream* out)
     *out << "pass " << said.pass << " <" << static_cast<int>(said.priority) << "> " << said.text;
 }
 
-const std::string NO_SIGNAL = "no signal: the board shows no edge at the range's input, the readings are 0";
+const std::string NO_SIGNAL = "no signal: the board shows no edge at the range's input, the readings are the offset alone";
 const std::string SIGNAL_AGAIN = "a signal again: the board shows edges at the range's input";
 const std::string NO_REFERENCE = "no reference: the board shows no reference, the readings are not corrected";
 const std::string REFERENCE_AGAIN = "the reference again: the readings are corrected";
