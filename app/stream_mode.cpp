@@ -107,7 +107,8 @@ int streamPasses(std::optional<std::uint64_t> count, bool toJournal)
 StreamStart streamStart(const RunSettings& settings)
 {
     return {readinglog::runLabel.board, readinglog::runLabel.referenceHz, state.rangeIndex, state.gateSeconds,
-            state.reading,              settings.logPath,                 settings.metricsPath};
+            state.reading,              settings.logPath,                 settings.metricsPath,
+            state.autoRange};
 }
 
 }  // namespace

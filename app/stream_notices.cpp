@@ -23,6 +23,13 @@ std::string rangeName(int rangeIndex)
     return std::string(caption);
 }
 
+// "2 (100 kHz - 80 MHz)", or "auto" for the automatic range.
+std::string rangeText(const StreamStart& start)
+{
+    if (start.automaticRange) return "auto";
+    return std::to_string(start.rangeIndex) + " (" + rangeName(start.rangeIndex) + ")";
+}
+
 std::string fileOrNone(const std::string& path) { return path.empty() ? "none" : platform::quotedValue(path); }
 
 // The notice when a condition begins or ends, if it does.
@@ -38,8 +45,8 @@ void noteChange(bool& shown, bool now, const char* begins, const char* ends, std
 std::string startLine(const StreamStart& start)
 {
     char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "reference %.10g Hz, range %d (%s), gate %g s", start.referenceHz,
-                  start.rangeIndex, rangeName(start.rangeIndex).c_str(), static_cast<double>(start.gateSeconds));
+    std::snprintf(numbers, sizeof numbers, "reference %.10g Hz, range %s, gate %g s", start.referenceHz,
+                  rangeText(start).c_str(), static_cast<double>(start.gateSeconds));
     return "started: board " + start.board + ", " + numbers + ", reading " +
            (start.reading == counter::READING_FIT ? "fit" : "classic") + ", log " + fileOrNone(start.logPath) +
            ", metrics " + fileOrNone(start.metricsPath);
@@ -50,7 +57,7 @@ std::vector<Notice> boardNotices(BoardWatch& watch, unsigned flags)
     std::vector<Notice> notices;
     if ((flags & measure::FLAG_INTERRUPTED) != 0) return notices;
     noteChange(watch.noSignal, (flags & measure::FLAG_NO_SIGNAL) != 0,
-               "no signal: the board shows no edge at the range's input, the readings are 0",
+               "no signal: the board shows no edge at the range's input, the readings are the offset alone",
                "a signal again: the board shows edges at the range's input", notices);
     noteChange(watch.noReference, (flags & measure::FLAG_NO_REFERENCE) != 0,
                "no reference: the board shows no reference, the readings are not corrected",

@@ -21,10 +21,12 @@ struct StreamStart {
     counter::ReadingKind reading = counter::READING_CLASSIC;
     std::string logPath;      // empty: no log
     std::string metricsPath;  // empty: no metrics file
+    bool automaticRange = false;  // --range=auto: the range follows the signal
 };
 
 // "started: board sim, reference 10000000 Hz, range 2 (100 kHz - 80 MHz),
-// gate 1 s, reading classic, log none, metrics none".
+// gate 1 s, reading classic, log none, metrics none"; "range auto" where the
+// range follows the signal.
 std::string startLine(const StreamStart& start);
 
 struct Notice {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/write_all.h"
+
 namespace readinglog {
 
 namespace {
@@ -14,19 +16,6 @@ namespace {
 constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as for the reading log
 
 std::string failure(const char* step, int error) { return std::string(step) + ": " + std::strerror(error); }
-
-// All of `text` to `fd`; the errno of a failure, or 0.
-int writeAll(int fd, std::string_view text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -42,7 +31,7 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
     unlink(temporary.c_str());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
     if (fd < 0) return failure("creating the temporary file", errno);
-    const int writeError = writeAll(fd, text);
+    const int writeError = platform::writeAll(fd, text);
     const int closeError = close(fd) != 0 ? errno : 0;
     if (writeError != 0 || closeError != 0) {
         unlink(temporary.c_str());

@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -25,19 +26,10 @@ bool readDecimal(const char*& text, const char* end, Number& out)
     return static_cast<unsigned long long>(out) == value;
 }
 
-void writeWhole(const std::string& text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nowhere else to say it
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 void sayOnStandardError(Priority priority, std::string_view text, bool named)
 {
-    writeWhole(messageText(priority, text, named, standardErrorIsJournal()));
+    // A message that cannot be written has nowhere else to go.
+    static_cast<void>(writeAll(STDERR_FILENO, messageText(priority, text, named, standardErrorIsJournal())));
 }
 
 }  // namespace

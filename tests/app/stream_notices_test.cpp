@@ -27,6 +27,15 @@ TEST(StreamStartLine, NamesEverySettingOfTheRun)
                                      "reading fit, log none, metrics \"/run/lptfreq.prom\"");
 }
 
+// With --range=auto the range at the start is only where the look begins:
+// the line says the range follows the signal.
+TEST(StreamStartLine, NamesTheAutomaticRange)
+{
+    app::StreamStart start{"sim", 10e6, 2, 1.0f, counter::READING_CLASSIC, "", "", true};
+    EXPECT_EQ(app::startLine(start), "started: board sim, reference 10000000 Hz, range auto, gate 1 s, reading classic, "
+                                     "log none, metrics none");
+}
+
 struct Said {
     int pass;  // 1, 2, ...
     Priority priority;
@@ -40,7 +49,7 @@ void PrintTo(const Said& said, std::ostream* out)
     *out << "pass " << said.pass << " <" << static_cast<int>(said.priority) << "> " << said.text;
 }
 
-const std::string NO_SIGNAL = "no signal: the board shows no edge at the range's input, the readings are 0";
+const std::string NO_SIGNAL = "no signal: the board shows no edge at the range's input, the readings are the offset alone";
 const std::string SIGNAL_AGAIN = "a signal again: the board shows edges at the range's input";
 const std::string NO_REFERENCE = "no reference: the board shows no reference, the readings are not corrected";
 const std::string REFERENCE_AGAIN = "the reference again: the readings are corrected";

@@ -282,7 +282,16 @@ struct ChangeCase {
 constexpr double FIRST_CHANGE_S = 0.50000037;
 constexpr double SECOND_CHANGE_S = 1.00000037;
 
+// Changes to other signals; a change to no signal puts the outputs low, as
+// signal-stop does, so it has no levels to keep.
+constexpr ChangeCase SIGNAL_TO_SIGNAL_CHANGES[] = {
+    {"up_and_back", 1000, 4e6, 1000},
+    {"down_and_up", 50000, 15, 400000},
+};
+constexpr ChangeCase OFF_AND_ON_CHANGE = {"off_and_on", 60e6, 0, 60e6};
+
 class BoardSignalChange : public ::testing::TestWithParam<ChangeCase> {};
+class BoardSignalChangeLevels : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(BoardSignalChange, RunsAtEachFrequencyInTurn)
 {
@@ -314,13 +323,12 @@ TEST_P(BoardSignalChange, RunsAtEachFrequencyInTurn)
     EXPECT_NEAR(static_cast<double>(divided[2]), inputPeriods / 4096, 2.0);
 }
 
-// At the instant of a change no output moves: the new signal's first edge
-// comes after it, and the dividers keep the count they had. (A change to no
-// signal puts the outputs low, as signal-stop does.)
-TEST_P(BoardSignalChange, KeepsEveryLevelAtTheChange)
+// At the instant of a change to another signal no output moves: the new
+// signal's first edge comes after it, and the dividers keep the count they
+// had.
+TEST_P(BoardSignalChangeLevels, KeepsEveryLevelAtTheChange)
 {
     const ChangeCase& c = GetParam();
-    if (c.secondHz == 0) GTEST_SKIP() << "the outputs of no signal are low";
     SimSettings settings = boardSettings(c.firstHz, 0);
     settings.signalChanges = {{FIRST_CHANGE_S, c.secondHz}, {SECOND_CHANGE_S, c.thirdHz}};
     settings.ioNs = 0.001;  // 1 ps per access: reads on each side of the change
@@ -336,9 +344,9 @@ TEST_P(BoardSignalChange, KeepsEveryLevelAtTheChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BoardSignalChange,
-                         ::testing::Values(ChangeCase{"up_and_back", 1000, 4e6, 1000},
-                                           ChangeCase{"down_and_up", 50000, 15, 400000},
-                                           ChangeCase{"off_and_on", 60e6, 0, 60e6}),
+                         ::testing::Values(SIGNAL_TO_SIGNAL_CHANGES[0], SIGNAL_TO_SIGNAL_CHANGES[1], OFF_AND_ON_CHANGE),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BoardSignalChangeLevels, ::testing::ValuesIn(SIGNAL_TO_SIGNAL_CHANGES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Board, NoReferenceAndNoSignalReadLow)
