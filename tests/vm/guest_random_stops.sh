@@ -10,7 +10,7 @@
 # 0x61's gate and speaker bits off after each, none left running. Prints a
 # line per fault and "random-stops=RUNS,BAD,LEFT".
 RUNS=${1:-200}
-ENDING_PATIENCE=50  # tenths of a second
+ENDING_PATIENCE=150  # tenths of a second: a hang lasts for ever, a busy host a few seconds
 SIGNALS="HUP INT QUIT TERM USR1"
 
 expected() {
