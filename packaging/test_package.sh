@@ -69,6 +69,26 @@ for link in $(zcat "$doc/README.md.gz" | grep -oE '\]\(docs/[^)]+\)' | sed 's/^]
     [ -f "$doc/$link" ] || [ -f "$doc/$link.gz" ] || fail "the README links to $link, which is not installed"
 done
 
+# The service: the unit in Debian's unit folder, its settings and log
+# rotation as conffiles, its user before its lock and log folder, and
+# installed neither enabled nor started.
+for file in lib/systemd/system/lptfreq.service etc/default/lptfreq etc/logrotate.d/lptfreq \
+    usr/lib/sysusers.d/lptfreq.conf usr/lib/tmpfiles.d/lptfreq.conf usr/share/doc/lptfreq/docs/service.md.gz; do
+    [ -f "$root/$file" ] || fail "the package has no /$file"
+done
+control=$scratch/control
+dpkg-deb --control "$deb" "$control" || fail "dpkg-deb --control failed"
+for conffile in /etc/default/lptfreq /etc/logrotate.d/lptfreq; do
+    grep -qx "$conffile" "$control/conffiles" 2>/dev/null || fail "$conffile is not a conffile"
+done
+grep -q 'deb-systemd-invoke' "$control/postinst" && fail "the postinst starts the service"
+grep -q "deb-systemd-helper enable" "$control/postinst" && ! grep -q "was-enabled" "$control/postinst" &&
+    fail "the postinst enables the service"
+users=$(grep -n 'systemd-sysusers' "$control/postinst" | head -n 1 | cut -d: -f1)
+files=$(grep -n 'systemd-tmpfiles' "$control/postinst" | head -n 1 | cut -d: -f1)
+[ -n "$users" ] && [ -n "$files" ] && [ "$users" -lt "$files" ] ||
+    fail "the postinst does not make the user before the lock and the log folder"
+
 # The installed programs: the usage line and status 1 without an argument;
 # --version with the project's version. lptfreq is asked for it only where
 # it knows the option (it has it once its own command line reads options).

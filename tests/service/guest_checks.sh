@@ -17,22 +17,22 @@ PORT_CAPABILITIES=0000000000804000
 mkdir -p "$STATE"
 
 step() {
-    local name=$1 output
+    local name=$1 output started=$SECONDS
     shift
     if output=$("$@" 2>&1); then
-        echo "step $name: ok${output:+: $(tail -n 1 <<<"$output")}"
+        echo "step $name: ok ($((SECONDS - started)) s)${output:+: $(tail -n 1 <<<"$output")}"
     else
-        echo "step $name: FAIL: $(tail -n 8 <<<"$output" | tr '\n' ' ')"
+        echo "step $name: FAIL ($((SECONDS - started)) s): $(tail -n 8 <<<"$output" | tr '\n' ' ')"
     fi
 }
 
-# wait_until SECONDS COMMAND...: polls COMMAND every 0.2 s; fails at the end.
+# wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds;
+# fails once SECONDS have gone by.
 wait_until() {
-    local tenths=$(($1 * 5))
+    local end=$((SECONDS + $1))
     shift
-    while ! "$@" >/dev/null 2>&1; do
-        tenths=$((tenths - 1))
-        [ "$tenths" -gt 0 ] || return 1
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || return 1
         sleep 0.2
     done
 }
@@ -96,12 +96,13 @@ capability_sets() {
     done | sort -u
 }
 
-# journal_since CURSOR-FILE [journalctl options]: the service's messages
-# since the cursor saved in the file.
+# journal_since CURSOR-FILE [journalctl options]: what the service wrote to
+# the journal since the cursor saved in the file (not systemd's words
+# about it).
 journal_since() {
     local cursor=$1
     shift
-    journalctl --no-pager -q -u lptfreq.service --after-cursor="$(cat "$cursor")" "$@"
+    journalctl --no-pager -q _SYSTEMD_UNIT=lptfreq.service --after-cursor="$(cat "$cursor")" "$@"
 }
 mark_journal() { journalctl --no-pager -q -n 0 --show-cursor | sed -n 's/^-- cursor: //p' >"$1"; }
 
@@ -334,19 +335,22 @@ ports_lock_held() {
 ports_50_stops() {
     local i result status failures=0
     for i in $(seq 1 50); do
+        # As often as this, systemd's start rate limit would refuse a start.
+        systemctl reset-failed lptfreq.service
         systemctl start lptfreq.service
         wait_until 20 active || { echo "stop $i: not started"; failures=$((failures + 1)); continue; }
         sleep "$((RANDOM % 2)).$((RANDOM % 10))"
         if ! timeout 30 systemctl stop lptfreq.service; then
-            echo "stop $i: systemctl stop did not end within 30 s"
+            echo "stop $i: systemctl stop did not end within 30 s" | tee /dev/ttyS1
             failures=$((failures + 1))
             systemctl kill -s KILL lptfreq.service
             continue
         fi
+        # Status 0 of exit() (code 1), not an end by the signal.
         result=$(service Result)
-        status=$(service ExecMainStatus)
-        [ "$result" = success ] && [ "$status" = 0 ] ||
-            { echo "stop $i: result $result, status $status"; failures=$((failures + 1)); }
+        status=$(service ExecMainCode):$(service ExecMainStatus)
+        [ "$result" = success ] && [ "$status" = 1:0 ] ||
+            { echo "stop $i: result $result, code:status $status" | tee /dev/ttyS1; failures=$((failures + 1)); }
         whole_lines "$LOG" >/dev/null || { echo "stop $i: $(whole_lines "$LOG")"; failures=$((failures + 1)); }
     done
     systemctl start lptfreq.service
@@ -383,8 +387,8 @@ system_running() {
 
 stop_after_reboot() {
     timeout 30 systemctl stop lptfreq.service || { echo "the stop did not end"; return 1; }
-    [ "$(service Result)" = success ] && [ "$(service ExecMainStatus)" = 0 ] ||
-        { echo "result $(service Result), status $(service ExecMainStatus)"; return 1; }
+    [ "$(service Result)" = success ] && [ "$(service ExecMainCode):$(service ExecMainStatus)" = 1:0 ] ||
+        { echo "result $(service Result), code:status $(service ExecMainCode):$(service ExecMainStatus)"; return 1; }
     whole_lines "$LOG"
 }
 
