@@ -332,6 +332,14 @@ ports_lock_held() {
         { echo "a counter beside the service ended with $status: $output"; return 1; }
 }
 
+# holds_port_lock: the service's process has its flock on the port lock.
+holds_port_lock() {
+    local inode pid
+    inode=$(stat -c %i /run/lock/lptfreq.lock) && pid=$(main_pid) || return 1
+    awk -v pid="$pid" -v inode="$inode" '$2 == "FLOCK" && $5 == pid && $6 ~ (":" inode "$") { found = 1 }
+        END { exit !found }' /proc/locks
+}
+
 ports_50_stops() {
     local i result status failures=0
     for i in $(seq 1 50); do
@@ -339,6 +347,9 @@ ports_50_stops() {
         systemctl reset-failed lptfreq.service
         systemctl start lptfreq.service
         wait_until 20 active || { echo "stop $i: not started"; failures=$((failures + 1)); continue; }
+        # Stopped at a random moment once it is counting: after it has
+        # taken the port lock.
+        wait_until 20 holds_port_lock || { echo "stop $i: the port lock was not taken"; failures=$((failures + 1)); }
         sleep "$((RANDOM % 2)).$((RANDOM % 10))"
         if ! timeout 30 systemctl stop lptfreq.service; then
             echo "stop $i: systemctl stop did not end within 30 s" | tee /dev/ttyS1
@@ -362,6 +373,23 @@ before_reboot() {
     wait_until 20 active || return 1
     main_pid >"$STATE/pid-before-reboot"
     echo 2 >"$STATE/phase"
+}
+
+# reboot_requested: systemctl reboot, tried again while systemd cannot be
+# reached; failing that, a forced reboot, so that the second boot's steps
+# still run.
+reboot_requested() {
+    local try
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        systemctl reboot && return 0
+        { echo "try $try: systemctl reboot failed: $(systemctl is-system-running 2>&1);" \
+            "$(ls -l /run/systemd/private 2>&1); load $(cat /proc/loadavg)"
+          ps -eLo pid,tid,cls,rtprio,pcpu,stat,comm --sort=-pcpu | head -n 6; } | tee /dev/ttyS1
+        sleep 3
+    done
+    echo "systemd took no reboot; forced" | tee /dev/ttyS1
+    systemctl --force --force reboot
+    return 1
 }
 
 # --- second boot ----------------------------------------------------------
@@ -416,7 +444,7 @@ if [ "$phase" = 1 ]; then
     step ports_50_stops ports_50_stops
     step before_reboot before_reboot
     echo "checks-rebooting"
-    systemctl reboot
+    step reboot reboot_requested
 else
     step after_reboot_running after_reboot_running
     step system_running system_running

@@ -49,7 +49,10 @@ guest_image() {
     image="$cache/$(guest_image_name "$mirror")"
     (
         flock 9
-        [ -f "$image" ] && exit 0
+        # Each use marks the image as used; one left unused for a day (built
+        # from other inputs) is removed when a new one is built.
+        [ -f "$image" ] && touch "$image" && exit 0
+        find "$cache" -maxdepth 1 -name 'debian-*.img' -mmin +1440 -delete
         guest_build_image "$mirror" "$image" >&2
     ) 9>"$cache/.lock" || return 1
     echo "$image"
