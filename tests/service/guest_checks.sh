@@ -371,7 +371,7 @@ ports_50_stops() {
 
 before_reboot() {
     wait_until 20 active || return 1
-    main_pid >"$STATE/pid-before-reboot"
+    mark_journal "$STATE/reboot.cursor"
     echo 2 >"$STATE/phase"
 }
 
@@ -404,6 +404,18 @@ after_reboot_running() {
         { echo "no start-up line in this boot's journal"; return 1; }
     wait_until 30 eval '[ "$(capability_sets "$(main_pid)" | awk "{ print \$3 }")" = "$PORT_CAPABILITIES" ]' ||
         { echo "capabilities after the reboot: $(capability_sets "$(main_pid)")"; return 1; }
+}
+
+# shutdown_stop_clean: the reboot stopped the service as systemctl stop
+# does: no stop timed out, nothing killed, nothing failed.
+shutdown_stop_clean() {
+    local words
+    words=$(journalctl --no-pager -q -b -1 -u lptfreq.service --after-cursor="$(cat "$STATE/reboot.cursor")" -o cat)
+    grep -q 'Deactivated successfully' <<<"$words" || { echo "no clean stop at the reboot: $words"; return 1; }
+    if grep -E 'timed out|Killing|code=killed|Failed with result' <<<"$words"; then
+        echo "the reboot's stop was not clean"
+        return 1
+    fi
 }
 
 system_running() {
@@ -447,6 +459,7 @@ if [ "$phase" = 1 ]; then
     step reboot reboot_requested
 else
     step after_reboot_running after_reboot_running
+    step shutdown_stop_clean shutdown_stop_clean
     step system_running system_running
     step stop_after_reboot stop_after_reboot
     echo "checks-done"
