@@ -7,6 +7,7 @@
 # project ships.
 set -uo pipefail
 source "$(dirname "$0")/tools.sh"
+source "$(dirname "$0")/package_build.sh"
 require_tools dpkg-buildpackage=dpkg-dev dh=debhelper lintian=lintian dpkg=dpkg readelf=binutils man=man-db \
     cmake=cmake ninja=ninja-build
 
@@ -19,30 +20,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 finish() { [ "$failures" -eq 0 ] && echo PASS; exit $((failures > 0)); }
 
-# copy_source DESTINATION: the files of the source tree without its build
-# trees: in a git checkout those git tracks or does not ignore, otherwise
-# everything but build*/ and .git.
-copy_source() {
-    mkdir -p "$1"
-    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-            tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null
-    else
-        tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - .
-    fi | tar -C "$1" -xf -
-}
-
 # build NAME: the package of a copy of the tree in $scratch/NAME/lptfreq;
 # dpkg-buildpackage leaves it in $scratch/NAME.
-build() {
-    copy_source "$scratch/$1/lptfreq" || { fail "the source tree could not be copied"; return 1; }
-    if ! (cd "$scratch/$1/lptfreq" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc -b) \
-        >"$scratch/$1.log" 2>&1 </dev/null; then
-        tail -n 40 "$scratch/$1.log"
-        fail "dpkg-buildpackage failed in $1"
-        return 1
-    fi
-}
+build() { build_package "$source_dir" "$scratch/$1" || fail "the package could not be built in $1"; }
 build first && build second-copy || finish
 deb=$scratch/first/lptfreq_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$scratch/first")"; finish; }
@@ -112,6 +92,26 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
         [ -e "$root$path" ] || fail "$(basename "$page" .gz) names $path, which is not installed"
     done
 done
+
+# The service: the unit in Debian's unit folder, its settings and log
+# rotation as conffiles, its user before its lock and log folder, and
+# installed neither enabled nor started.
+for file in lib/systemd/system/lptfreq.service etc/default/lptfreq etc/logrotate.d/lptfreq \
+    usr/lib/sysusers.d/lptfreq.conf usr/lib/tmpfiles.d/lptfreq.conf usr/share/doc/lptfreq/docs/service.md.gz; do
+    [ -f "$root/$file" ] || fail "the package has no /$file"
+done
+control=$scratch/control
+dpkg-deb --control "$deb" "$control" || fail "dpkg-deb --control failed"
+for conffile in /etc/default/lptfreq /etc/logrotate.d/lptfreq; do
+    grep -qx "$conffile" "$control/conffiles" 2>/dev/null || fail "$conffile is not a conffile"
+done
+grep -q 'deb-systemd-invoke' "$control/postinst" && fail "the postinst starts the service"
+grep -q "deb-systemd-helper enable" "$control/postinst" && ! grep -q "was-enabled" "$control/postinst" &&
+    fail "the postinst enables the service"
+users=$(grep -n 'systemd-sysusers' "$control/postinst" | head -n 1 | cut -d: -f1)
+files=$(grep -n 'systemd-tmpfiles' "$control/postinst" | head -n 1 | cut -d: -f1)
+[ -n "$users" ] && [ -n "$files" ] && [ "$users" -lt "$files" ] ||
+    fail "the postinst does not make the user before the lock and the log folder"
 
 # The installed programs: the usage line and status 1 without an argument;
 # --version with the project's version. lptfreq is asked for it only where

@@ -7,7 +7,7 @@
 # anything into it.
 source "$(dirname "$0")/lib.sh"
 
-UNIT="$VM_SOURCE_DIR/../../packaging/examples/lptfreq-log.service"
+UNIT="$VM_SOURCE_DIR/../../packaging/systemd/lptfreq.service"
 LOCK=/run/lock/lptfreq.lock
 OPTIONS="--stream --board=ports:0x378 --gate=0.1"
 REFERENCE=10000000

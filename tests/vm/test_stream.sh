@@ -1,13 +1,15 @@
 # The stream mode on the real ports of the emulated PC: readings on standard
 # output that name the port, and after SIGTERM in the middle of a gate status
 # 0, whole lines only and port 0x61's gate and speaker bits off. Then the
-# example service's ExecStart as systemd would run it: as an ordinary user
-# with only the service's ambient capabilities, logging to its directory,
-# stopped with SIGTERM; while it runs, every thread holds only CAP_SYS_NICE
-# and CAP_IPC_LOCK, as after sudo.
+# service's ExecStart as systemd would run it: as an ordinary user with only
+# the service's ambient capabilities and the settings of its /etc/default
+# file (the board set to the ports), logging to its directory, stopped with
+# SIGTERM; while it runs, every thread holds only CAP_SYS_NICE and
+# CAP_IPC_LOCK, as after sudo.
 source "$(dirname "$0")/lib.sh"
 
-UNIT="$VM_SOURCE_DIR/../../packaging/examples/lptfreq-log.service"
+UNIT="$VM_SOURCE_DIR/../../packaging/systemd/lptfreq.service"
+SETTINGS="$VM_SOURCE_DIR/../../packaging/systemd/lptfreq.default"
 COLUMNS_PER_LINE=21
 
 vm_boot -parallel null
@@ -44,14 +46,18 @@ guest vm_probe system-control
 control=$(guest_value system-control)
 [ $((control & 0x03)) -eq 0 ] || fail "port 0x61 is $control after SIGTERM: the gate or speaker bit is on"
 
-# The service's command line, as user 1000 with the unit's capabilities.
-exec_start=$(sed -n 's|^ExecStart=/usr/bin/lptfreq |lptfreq |p' "$UNIT")
+# The service's command line, as user 1000 with the unit's capabilities and
+# the settings file's environment, on the ports.
+reference=$(sed -n 's/^LPTFREQ_REFERENCE=//p' "$SETTINGS")
+exec_start=$(sed -n 's|^ExecStart=/usr/bin/lptfreq |lptfreq |p' "$UNIT" | sed "s/\$LPTFREQ_REFERENCE/$reference/")
 [ -n "$exec_start" ] || { fail "no ExecStart running /usr/bin/lptfreq in $UNIT"; finish; }
+settings="$(grep -E '^LPTFREQ_[A-Z]+=' "$SETTINGS" | grep -v '^LPTFREQ_BOARD=' | tr '\n' ' ')LPTFREQ_BOARD=ports:0x378 LPTFREQ_GATE=1"
 capabilities=$(sed -n 's/^AmbientCapabilities=//p' "$UNIT")
 [ "$(sed -n 's/^CapabilityBoundingSet=//p' "$UNIT")" = "$capabilities" ] ||
     fail "the unit's bounding set is not its ambient capabilities, as run here"
 grep -qx "NoNewPrivileges=yes" "$UNIT" || fail "the unit does not set NoNewPrivileges=yes, as run here"
-log=$(grep -oE -- '--log=[^ ]+' <<<"$exec_start" | cut -d= -f2)
+log=$(sed -n 's/^LPTFREQ_LOG=//p' "$SETTINGS")
+[ -n "$log" ] || { fail "the settings file names no log"; finish; }
 guest "mkdir -p $(dirname "$log") && chown 1000:1000 $(dirname "$log")"
 expect_guest_status 0 "making the log directory"
 # Each thread's CapInh, CapPrm, CapEff, CapBnd and CapAmb (their low 40
@@ -59,7 +65,7 @@ expect_guest_status 0 "making the log directory"
 WHILE_RUNNING="for t in /proc/\$pid/task/*; do awk '/^Cap(Inh|Prm|Eff|Bnd|Amb):/ { printf \"%s \", substr(\$2, 7) }"
 WHILE_RUNNING+=" END { print \"\" }' \$t/status; done | sort -u |"
 WHILE_RUNNING+=" awk '{ n++; s = \$0 } END { print \"sets\" \"=\" (n == 1 ? s : \"differ\") }'"
-stop_after_a_line "$log" "vm_probe as-service 1000 1000 ${capabilities// /,} $exec_start >/dev/null"
+stop_after_a_line "$log" "$settings vm_probe as-service 1000 1000 ${capabilities// /,} $exec_start >/dev/null"
 sets=$(guest_value sets 90)
 expect_guest_status 0 "the service's ExecStart stopped with SIGTERM" 90
 # Only CAP_IPC_LOCK (14) and CAP_SYS_NICE (23), permitted and effective;
