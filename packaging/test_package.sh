@@ -97,7 +97,7 @@ done
 # rotation as conffiles, its user before its lock and log folder, and
 # installed neither enabled nor started.
 for file in lib/systemd/system/lptfreq.service etc/default/lptfreq etc/logrotate.d/lptfreq \
-    usr/lib/sysusers.d/lptfreq.conf usr/lib/tmpfiles.d/lptfreq.conf usr/share/doc/lptfreq/docs/service.md.gz; do
+    usr/lib/sysusers.d/lptfreq.conf usr/lib/tmpfiles.d/lptfreq.conf usr/share/doc/lptfreq/docs/service.md; do
     [ -f "$root/$file" ] || fail "the package has no /$file"
 done
 control=$scratch/control
