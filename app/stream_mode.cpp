@@ -108,7 +108,8 @@ StreamStart streamStart(const RunSettings& settings)
 {
     return {readinglog::runLabel.board, readinglog::runLabel.referenceHz, state.rangeIndex, state.gateSeconds,
             state.reading,              settings.logPath,                 settings.metricsPath,
-            state.autoRange};
+            state.autoRange,
+            state.lptBase};
 }
 
 }  // namespace

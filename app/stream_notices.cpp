@@ -47,7 +47,9 @@ std::string startLine(const StreamStart& start)
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, "reference %.10g Hz, range %s, gate %g s", start.referenceHz,
                   rangeText(start).c_str(), static_cast<double>(start.gateSeconds));
-    return "started: board " + start.board + ", " + numbers + ", reading " +
+    char base[24] = "";
+    if (start.lptBase != 0) std::snprintf(base, sizeof base, ", base 0x%x", static_cast<unsigned>(start.lptBase));
+    return "started: board " + start.board + base + ", " + numbers + ", reading " +
            (start.reading == counter::READING_FIT ? "fit" : "classic") + ", log " + fileOrNone(start.logPath) +
            ", metrics " + fileOrNone(start.metricsPath);
 }

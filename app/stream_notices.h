@@ -4,6 +4,7 @@
 // time and not at every reading.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ struct StreamStart {
     std::string logPath;      // empty: no log
     std::string metricsPath;  // empty: no metrics file
     bool automaticRange = false;  // --range=auto: the range follows the signal
+    std::uint16_t lptBase = 0;    // LPT1's base port (the board's data register); 0: not said
 };
 
-// "started: board sim, reference 10000000 Hz, range 2 (100 kHz - 80 MHz),
+// "started: board sim, base 0x378, reference 10000000 Hz, range 2 (100 kHz - 80 MHz),
 // gate 1 s, reading classic, log none, metrics none"; "range auto" where the
 // range follows the signal.
 std::string startLine(const StreamStart& start);

@@ -29,6 +29,14 @@ TEST(StreamStartLine, NamesEverySettingOfTheRun)
 
 // With --range=auto the range at the start is only where the look begins:
 // the line says the range follows the signal.
+// The board's base port, where start-up found LPT1.
+TEST(StreamStartLine, NamesTheBase)
+{
+    app::StreamStart start{"ports:0x378", 10e6, 2, 1.0f, counter::READING_CLASSIC, "", "", false, 0x378};
+    EXPECT_EQ(app::startLine(start), "started: board ports:0x378, base 0x378, reference 10000000 Hz, range 2 "
+                                     "(100 kHz - 80 MHz), gate 1 s, reading classic, log none, metrics none");
+}
+
 TEST(StreamStartLine, NamesTheAutomaticRange)
 {
     app::StreamStart start{"sim", 10e6, 2, 1.0f, counter::READING_CLASSIC, "", "", true};

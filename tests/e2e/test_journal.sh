@@ -22,7 +22,7 @@ env "$JOURNAL" LPTFREQ_SIM="$FAST_SIM signal-stop=0.5" "$LPTFREQ" --stream --ran
     --log="$E2E_DIR/log.csv" 10MHz >"$E2E_DIR/out.csv" 2>"$ERR"
 status=$?
 [ "$status" = 0 ] || fail "the stream ended with $status"
-expected_start="<6>started: board sim, reference 10000000 Hz, range 0 (20 Hz - 20 kHz), gate 0.1 s, reading classic, log \"$E2E_DIR/log.csv\", metrics none"
+expected_start="<6>started: board sim, base 0x378, reference 10000000 Hz, range 0 (20 Hz - 20 kHz), gate 0.1 s, reading classic, log \"$E2E_DIR/log.csv\", metrics none"
 [ "$(sed -n 1p "$ERR")" = "$expected_start" ] || fail "no start-up line first: $(cat "$ERR")"
 [ "$(grep -c 'no-signal' "$E2E_DIR/out.csv")" -ge 3 ] || fail "the stopped signal shows in fewer than three passes: $(cat "$E2E_DIR/out.csv")"
 [ "$(grep -c '^<4>no signal: ' "$ERR")" = 1 ] || fail "not one warning of no signal: $(cat "$ERR")"

@@ -160,9 +160,17 @@ sim_enable_now() {
     whole_lines "$LOG"
 }
 
+# startup_line CURSOR: the first info line that names the board since the
+# cursor, waited for (the journal files a line some time after it is written).
+startup_line() {
+    STARTUP_CURSOR=$1
+    wait_until 20 eval 'journal_since "$STARTUP_CURSOR" -p info..info -o cat | grep -qi board'
+    journal_since "$STARTUP_CURSOR" -p info..info -o cat | grep -i 'board' | head -n 1
+}
+
 sim_startup_line() {
     local line
-    line=$(journal_since "$STATE/sim.cursor" -p info..info -o cat | grep -i 'board' | head -n 1)
+    line=$(startup_line "$STATE/sim.cursor")
     [ -n "$line" ] || { echo "no start-up line at info priority:"; journal_since "$STATE/sim.cursor" -o cat; return 1; }
     echo "start-up line: $line"
     local word
@@ -296,7 +304,7 @@ ports_enable() {
 # The start-up line on the ports names the board and its base.
 ports_startup_line() {
     local line
-    line=$(journal_since "$STATE/ports.cursor" -p info..info -o cat | grep -i 'board' | head -n 1)
+    line=$(startup_line "$STATE/ports.cursor")
     [ -n "$line" ] || { echo "no start-up line at info priority"; return 1; }
     echo "start-up line: $line"
     grep -qi 'base' <<<"$line" && grep -qi '0x378' <<<"$line" || { echo "it does not name the base 0x378"; return 1; }
