@@ -19,8 +19,8 @@ constexpr std::string_view CURSES_WRAPPER = "platform/terminal/curses.h";
 // The folders from the ground up: each includes only itself and those before
 // it. A source file in a folder that is not here breaks the rules until its
 // folder is given a floor.
-constexpr std::string_view FLOORS[] = {"platform", "state", "measure", "log", "ui", "app",
-                                       "svg",      "stats", "bench",   "tools", "tests"};
+constexpr std::string_view FLOORS[] = {"platform", "state", "measure", "log",   "ui",    "app",
+                                       "program",  "svg",   "stats",   "bench", "tools", "tests"};
 
 constexpr std::string_view CORE_FOLDERS[] = {"state", "measure", "log", "ui", "app"};
 constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal"};

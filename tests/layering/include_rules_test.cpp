@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"CoreReachesCursesThroughAHeader", "ui/keys.h", "<curses.h>", "platform/console.h", true},
                     RuleCase{"CoreIncludesBus", "measure/gate_timer.cpp", "platform/bus.h", "", false},
                     RuleCase{"CoreIncludesConsole", "ui/screen_helpers.cpp", "platform/console.h", "", false},
-                    RuleCase{"CoreIncludesStandardLibrary", "app/main.cpp", "<cstdio>", "", false},
+                    RuleCase{"CoreIncludesStandardLibrary", "app/startup.cpp", "<cstdio>", "", false},
                     RuleCase{"NewFolderIncludesCurses", "stats/main.cpp", "<ncurses.h>", "", true},
                     RuleCase{"ToolIncludesCursesWrapper", "tools/make_pictures.cpp", "platform/terminal/curses.h", "", true},
                     RuleCase{"TestIncludesWideCurses", "tests/ui/main_menu_test.cpp", "<ncursesw/curses.h>", "", true},
@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"LogIncludesUi", "log/reading_log.cpp", "ui/keys.h", "", true},
                     RuleCase{"UiIncludesApp", "ui/measurement_screen.cpp", "app/reading_setting.h", "", true},
                     RuleCase{"AppIncludesSvg", "app/startup.cpp", "svg/svg_text.h", "", true},
+                    RuleCase{"AppIncludesProgram", "app/startup.cpp", "program/setup.h", "", true},
+                    RuleCase{"ProgramIncludesSvg", "program/main.cpp", "svg/svg_text.h", "", true},
                     RuleCase{"SvgIncludesStats", "svg/svg_text.cpp", "stats/stats_chart.h", "", true},
                     RuleCase{"StatsIncludesTools", "stats/stats_chart.cpp", "tools/screen_svg.h", "", true},
                     RuleCase{"StatsIncludesBench", "stats/stats_chart.cpp", "bench/accuracy_chart.h", "", true},
@@ -78,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"LogIncludesMeasure", "log/reading_log.cpp", "measure/measurement.h", "", false},
                     RuleCase{"UiIncludesLog", "ui/measurement_screen.cpp", "log/reading_log.h", "", false},
                     RuleCase{"AppIncludesUi", "app/startup.cpp", "ui/main_menu.h", "", false},
+                    RuleCase{"ProgramIncludesApp", "program/main.cpp", "app/startup.h", "", false},
                     RuleCase{"StatsIncludesLog", "stats/log_reader.cpp", "log/reading_log_columns.h", "", false},
                     RuleCase{"StatsIncludesSvg", "stats/stats_chart.cpp", "svg/svg_text.h", "", false},
                     RuleCase{"ToolIncludesBench", "tools/make_pictures.cpp", "bench/accuracy_chart.h", "", false},
@@ -104,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, FolderPlacement,
     testing::Values(PlacementCase{"Ground", "platform/bus.h", true},
                     PlacementCase{"PlatformDetail", "platform/sim/simulated_pc.cpp", true},
+                    PlacementCase{"CompositionRoot", "program/main.cpp", true},
                     PlacementCase{"Top", "tests/ui/main_menu_test.cpp", true},
                     PlacementCase{"NewFolder", "plugins/a.cpp", false},
                     PlacementCase{"FolderNamedLikeAFloor", "uis/a.cpp", false},
@@ -210,7 +214,7 @@ TEST_F(SourceTree, EndsOnHeadersThatIncludeEachOther)
 TEST(ProjectSources, FollowTheIncludeRules)
 {
     const fs::path root = LPTFREQ_SOURCE_DIR;
-    ASSERT_TRUE(fs::is_regular_file(root / "app/main.cpp")) << root << " is not the source tree";
+    ASSERT_TRUE(fs::is_regular_file(root / "program/main.cpp")) << root << " is not the source tree";
     std::string broken;
     for (const std::string& violation : layeringViolations(root)) broken += violation + "\n";
     EXPECT_EQ(broken, "");
