@@ -10,7 +10,7 @@
 #include "log/pass_metrics.h"
 #include "platform/message.h"
 #include "platform/setting_source.h"
-#include "platform/setup.h"
+#include "program/setup.h"
 #include "platform/stream_signals.h"
 #include "platform/version.h"
 

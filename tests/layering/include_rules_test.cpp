@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"TestIncludesWideCurses", "tests/ui/main_menu_test.cpp", "<ncursesw/curses.h>", "", true},
                     RuleCase{"FolderNamedLikeThePresenter", "platform/terminals/a.cpp", "<curses.h>", "", true},
                     RuleCase{"BenchIncludesSimulatedPc", "bench/soak.cpp", "platform/sim/simulated_pc.h", "", false},
-                    RuleCase{"SetupIncludesPresenter", "platform/setup.cpp", "platform/terminal/presenter.h", "", false},
+                    RuleCase{"SetupIncludesPresenter", "program/setup.cpp", "platform/terminal/presenter.h", "", false},
                     RuleCase{"PortBackendIncludesPortIo", "platform/ports/port_bus.cpp", "<sys/io.h>", "", false},
                     RuleCase{"PresenterIncludesWrapper", "platform/terminal/renderer.cpp", "platform/terminal/curses.h", "", false},
                     RuleCase{"PresenterIncludesTerminfo", "platform/terminal/renderer.cpp", "<term.h>", "", false},
