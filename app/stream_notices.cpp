@@ -1,11 +1,11 @@
 #include "app/stream_notices.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "measure/pass_verdict.h"
 #include "platform/quoted_value.h"
+#include "platform/range_captions.h"
 
 namespace app {
 
@@ -16,11 +16,8 @@ using platform::Priority;
 // A range's caption without the blanks that pad it on the screen.
 std::string rangeName(int rangeIndex)
 {
-    if (rangeIndex < 0 || rangeIndex >= counter::RANGE_COUNT) return "?";
-    std::string_view caption = counter::rangeCaptions[static_cast<std::size_t>(rangeIndex)];
-    caption.remove_prefix(std::min(caption.find_first_not_of(' '), caption.size()));
-    caption.remove_suffix(caption.size() - (caption.find_last_not_of(' ') + 1));
-    return std::string(caption);
+    const std::string_view caption = platform::trimmedRangeCaption(rangeIndex);
+    return caption.empty() ? "?" : std::string(caption);
 }
 
 // "2 (100 kHz - 80 MHz)", or "auto" for the automatic range.

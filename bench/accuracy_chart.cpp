@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/range_captions.h"
 #include "state/counter_state.h"
 #include "svg/svg_text.h"
 
@@ -144,7 +145,7 @@ void appendReadings(std::string& svg, const std::vector<bench::AccuracyResult>& 
 std::string rangeName(int range)
 {
     std::string name;
-    for (const char* p = counter::rangeCaptions[static_cast<std::size_t>(range)]; *p != '\0'; ++p)
+    for (const char* p = platform::rangeCaptions[static_cast<std::size_t>(range)]; *p != '\0'; ++p)
         if (*p != ' ' || (!name.empty() && name.back() != ' ')) name += *p;
     if (!name.empty() && name.back() == ' ') name.pop_back();
     return name;

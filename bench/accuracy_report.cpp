@@ -75,9 +75,8 @@ FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading r
     double covered = 0, trials = 0;
     // A single case's fraction scatters too much to be held to a goal: its
     // range and gate time's cases are judged together.
-    constexpr int RANGE_COUNT = 3;
-    double groupCovered[RANGE_COUNT][counter::GATE_TIME_COUNT] = {};
-    double groupTrials[RANGE_COUNT][counter::GATE_TIME_COUNT] = {};
+    double groupCovered[counter::RANGE_COUNT][counter::GATE_TIME_COUNT] = {};
+    double groupTrials[counter::RANGE_COUNT][counter::GATE_TIME_COUNT] = {};
     for (const AccuracyResult& r : results) {
         const FitFigures f = fitFigures(r, reading);
         if (f.trials == 0) continue;
@@ -92,7 +91,7 @@ FitSummary summariseFit(const std::vector<AccuracyResult>& results, FitReading r
         s.toTheoryHigh = std::max(s.toTheoryHigh, ratio(f.rmsPpm, f.theoryRmsPpm));
     }
     s.coveragePooled = trials > 0 ? covered / trials : 0.0;
-    for (int range = 0; range < RANGE_COUNT; ++range)
+    for (int range = 0; range < counter::RANGE_COUNT; ++range)
         for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
             if (groupTrials[range][gate] > 0)
                 s.coverageMin = std::min(s.coverageMin, groupCovered[range][gate] / groupTrials[range][gate]);

@@ -41,6 +41,7 @@
 #include "measure/fitted_uncertainty.h"
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
+#include "measure/range_bands.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/noise.h"
 #include "platform/sim/simulated_pc.h"
@@ -227,16 +228,15 @@ constexpr int RANDOM_PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {24, 24, 20, 16,
 // fewer at the longest gates.
 constexpr int RANDOM_JOINT_RUNS_BY_GATE[counter::GATE_TIME_COUNT] = {5, 5, 5, 5, 4, 3, 3, 2};
 constexpr int RANDOM_JOINT_READINGS_PER_RUN = 10;
-constexpr double RANGE_LOW_HZ[counter::RANGE_COUNT] = {20.0, 2000.0, 100000.0};
-constexpr double RANGE_HIGH_HZ[counter::RANGE_COUNT] = {20000.0, 1000000.0, 80000000.0};
 constexpr double RANDOM_JITTERS_NS[] = {0.0, SWEEP_IO_JITTER_NS};
 constexpr std::uint64_t FREQUENCY_STREAM = 0x4652455155ull;  // "FREQU"
 
-// A frequency log-uniform over the range, in whole microhertz.
+// A frequency log-uniform over the range's band, in whole microhertz.
 double drawFrequency(int range, std::uint64_t draw)
 {
     const double unit = static_cast<double>(platform::sim::mixBits(draw) >> 11) / 9007199254740992.0;  // [0, 1)
-    const double hz = RANGE_LOW_HZ[range] * std::pow(RANGE_HIGH_HZ[range] / RANGE_LOW_HZ[range], unit);
+    const measure::RangeBand& band = measure::RANGE_BANDS[range];
+    const double hz = band.lowHz * std::pow(band.highHz / band.lowHz, unit);
     return std::round(hz * 1e6) / 1e6;
 }
 

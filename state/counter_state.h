@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/range_captions.h"
 #include "state/measurement_record.h"
 #include "state/reference_history.h"
 
@@ -12,7 +13,7 @@ namespace counter {
 
 inline constexpr int TEXT_BUFFER_SIZE = 100;
 inline constexpr int RANGE_NAME_SIZE = 20;
-inline constexpr int RANGE_COUNT = 3;
+using platform::RANGE_COUNT;  // the ranges, counted where their captions are
 inline constexpr int GATE_TIME_COUNT = 8;
 inline constexpr int INPUT_COUNT = RANGE_COUNT + 1;  // the ranges' inputs and the reference
 
@@ -37,7 +38,7 @@ struct CounterState {
     std::int16_t menuSelection = 0;       // main-menu selector value with its flag bits
     std::int16_t keyCode = 0;             // last key read; 0 when none was waiting
     char textBuffer[TEXT_BUFFER_SIZE] = {};  // every formatted line is built here
-    char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of rangeCaptions
+    char rangeNames[RANGE_COUNT][RANGE_NAME_SIZE] = {};  // working copies of platform::rangeCaptions
     std::uint8_t readingLength = 0;       // characters of the reading on the title line, so a shorter one blanks the rest
     ReadingKind reading = READING_CLASSIC;  // the reading the measurement screen shows (LPTFREQ_READING)
     std::array<MeasurementRecord, INPUT_COUNT> measurements{};  // the last measurement of each input, by InputKind
@@ -52,11 +53,5 @@ void resetCounterState();
 // Gate times in seconds, index 0..7; shown with GATE_TIME_FORMAT.
 inline constexpr std::array<float, GATE_TIME_COUNT> gateTimes = {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f};
 inline constexpr const char* GATE_TIME_FORMAT = "  %.1f sec. ";
-
-inline constexpr std::array<const char*, RANGE_COUNT> rangeCaptions = {
-    "   20 Hz - 20 kHz ",
-    "   2 kHz - 1  MHz ",
-    " 100 kHz - 80 MHz ",
-};
 
 }  // namespace counter

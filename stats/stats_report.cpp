@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "state/counter_state.h"
-#include "stats/running_statistics.h"
+#include "platform/range_captions.h"
 #include "platform/utc_time.h"
+#include "stats/running_statistics.h"
 
 namespace stats {
 
@@ -36,11 +36,8 @@ std::string utc(std::int64_t ms)
 // The range's caption without the blanks that pad it in its panel.
 std::string rangeCaption(int rangeIndex)
 {
-    if (rangeIndex < 0 || rangeIndex >= counter::RANGE_COUNT) return "unknown range";
-    std::string_view caption = counter::rangeCaptions[static_cast<std::size_t>(rangeIndex)];
-    caption.remove_prefix(caption.find_first_not_of(' '));
-    caption.remove_suffix(caption.size() - 1 - caption.find_last_not_of(' '));
-    return std::string(caption);
+    const std::string_view caption = platform::trimmedRangeCaption(rangeIndex);
+    return caption.empty() ? "unknown range" : std::string(caption);
 }
 
 void appendHeading(std::string& out, std::size_t number, const RunStatistics& run)

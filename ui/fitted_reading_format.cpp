@@ -11,7 +11,6 @@ namespace ui {
 
 namespace {
 
-constexpr double MEGAHERTZ_FROM = 1000000.0;
 constexpr int FINEST_HZ_DECIMALS = 3;  // 1 mHz
 constexpr const char PLUS_MINUS = '\xF1';  // code page 437
 constexpr const char* TRAILING_BLANKS = "   ";
@@ -19,8 +18,8 @@ constexpr const char* TRAILING_BLANKS = "   ";
 // The classic format's decimals of hertz: three, two, one, then whole hertz in megahertz.
 int classicHzDecimals(double hz)
 {
-    if (hz < 10000.0) return 3;
-    if (hz < 100000.0) return 2;
+    if (hz < TWO_DECIMALS_FROM) return 3;
+    if (hz < ONE_DECIMAL_FROM) return 2;
     if (hz < MEGAHERTZ_FROM) return 1;
     return 0;
 }

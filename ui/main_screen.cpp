@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/range_captions.h"
 #include "state/counter_state.h"
 #include "ui/screen_helpers.h"
 
@@ -54,7 +55,7 @@ void drawMainScreen()
 void copyRangeNames()
 {
     for (int range = 0; range < counter::RANGE_COUNT; ++range)
-        std::snprintf(counter::state.rangeNames[range], sizeof counter::state.rangeNames[range], "%s", counter::rangeCaptions[range]);
+        std::snprintf(counter::state.rangeNames[range], sizeof counter::state.rangeNames[range], "%s", platform::rangeCaptions[range]);
 }
 
 }  // namespace ui

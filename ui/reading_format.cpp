@@ -5,12 +5,6 @@
 
 namespace ui {
 
-namespace {
-constexpr double TWO_DECIMALS_FROM = 10000.0;
-constexpr double ONE_DECIMAL_FROM = 100000.0;
-constexpr double MEGAHERTZ_FROM = 1000000.0;
-}  // namespace
-
 void formatReading(float f, char* out, std::size_t size)
 {
     const double value = f;

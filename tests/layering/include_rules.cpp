@@ -17,10 +17,13 @@ namespace {
 constexpr std::string_view CURSES_WRAPPER = "platform/terminal/curses.h";
 
 // The folders from the ground up: each includes only itself and those before
-// it. A source file in a folder that is not here breaks the rules until its
-// folder is given a floor.
-constexpr std::string_view FLOORS[] = {"platform", "state", "measure", "log", "ui", "app",
-                                       "svg",      "stats", "bench",   "tools", "tests"};
+// it; a file stands on the floor of the deepest folder here that holds it. A
+// source file in a folder that is not here breaks the rules until its folder
+// is given a floor.
+constexpr std::string_view FLOORS[] = {"platform", "platform/sim", "platform/ports", "platform/terminal",
+                                       "state",    "measure",      "log",            "ui",
+                                       "app",      "program",      "svg",            "stats",
+                                       "bench",    "tools",        "tests"};
 
 constexpr std::string_view CORE_FOLDERS[] = {"state", "measure", "log", "ui", "app"};
 constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal"};
@@ -64,13 +67,14 @@ bool isPlatformDetail(std::string_view header)
     return isCurses(header) || header == "<sys/io.h>" || inAnyFolder(header, PLATFORM_DETAIL_FOLDERS);
 }
 
-// The floor of a path from the source root: the place of its first folder in
-// FLOORS, or nothing for a path outside them.
+// The floor of a path from the source root: the place in FLOORS of the
+// deepest folder that holds it, or nothing for a path outside them.
 std::optional<std::size_t> floorOf(std::string_view path)
 {
+    std::optional<std::size_t> found;
     for (std::size_t floor = 0; floor < std::size(FLOORS); ++floor)
-        if (inFolder(path, FLOORS[floor])) return floor;
-    return std::nullopt;
+        if (inFolder(path, FLOORS[floor]) && (!found || FLOORS[floor].size() > FLOORS[*found].size())) found = floor;
+    return found;
 }
 
 bool isAbove(std::string_view header, std::string_view file)

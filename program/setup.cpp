@@ -1,4 +1,4 @@
-#include "platform/setup.h"
+#include "program/setup.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 #include "log/pass_metrics.h"
 #include "platform/message.h"
 #include "platform/setting_source.h"
-#include "platform/setup.h"
 #include "platform/standard_descriptors.h"
+#include "program/setup.h"
 #include "platform/stream_signals.h"
 #include "platform/version.h"
 
