@@ -64,6 +64,10 @@ std::uint64_t elapsedSubTicks(const GateTimer& timer, std::uint64_t subTicksWait
     return fitSubTicks(elapsedTicks(timer), subTicksWaited);
 }
 
+// Periods between two polls over which the nominal rate, off by 1 % at
+// most, foresees the later poll within a quarter of a period.
+constexpr std::uint32_t MAX_NOMINAL_PERIODS = 25;
+
 // One input as the loop follows it: its level at the last read, the falling
 // edges since the timer started, and its polls.
 struct Track {
@@ -86,6 +90,21 @@ struct Track {
     bool fallPaired = false;
     bool lostToPair = false;         // its last edge seen was left untimed so
     std::uint32_t risesSincePoll = 0;  // its rises seen since its last poll
+    long double nominalSubTicksPerPeriod = 0;  // from the last reading or the nominal rate; 0: not known
+    bool lostEdges = false;          // a poll came a period or more later than its count says
+
+    // A poll whose count is short by a period comes a period late against
+    // the last one: far beyond the few accesses a followable input's polls
+    // scatter by. The slope of its own polls where known, else the nominal
+    // one, over few periods, since it is off by the timer crystal's error.
+    bool lateByAPeriod(std::uint64_t elapsed) const
+    {
+        const std::uint32_t periods = falls - lastFalls;
+        const long double own = line.line.subTicksPerPeriod;
+        const long double slope = own > 0 ? own : nominalSubTicksPerPeriod;
+        if (!(slope > 0) || (!(own > 0) && periods > MAX_NOMINAL_PERIODS)) return false;
+        return static_cast<long double>(elapsed - lastElapsed) > (periods + 0.5L) * slope;
+    }
 
     // Takes the level from a status byte; true on a rising edge.
     bool see(std::uint8_t status)
@@ -111,6 +130,7 @@ struct Track {
     }
     void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited)
     {
+        if (fit.points != 0 && lateByAPeriod(elapsedSubTicks(timer, subTicksWaited))) lostEdges = true;
         if (fit.points == 0) {
             firstFalls = falls;
             firstNs = ns;
@@ -121,6 +141,30 @@ struct Track {
         lastElapsed = elapsedSubTicks(timer, subTicksWaited);
         risesSincePoll = 0;
         addFitPointLess(fit, falls, exactTicks(timer), subTicksWaited);
+    }
+};
+
+// The timed input's falls at the first and the last edge of the check
+// input seen in the gate, and the check input's edges between them. Both
+// inputs come from one divider chain and the check input's edges come at the
+// timed one's, so between two of them lie exactly half the ratio of the
+// timed input's periods; the read that sees a check edge sees the timed
+// input in the phase that edge began, unless that phase held no read.
+struct ChainCheck {
+    bool seen = false;
+    std::uint32_t firstFalls = 0;
+    std::uint32_t lastFalls = 0;
+    std::uint32_t edges = 0;  // from the first to the last
+
+    void note(std::uint32_t timedFalls)
+    {
+        if (seen) {
+            ++edges;
+        } else {
+            firstFalls = timedFalls;
+            seen = true;
+        }
+        lastFalls = timedFalls;
     }
 };
 
@@ -151,9 +195,12 @@ struct JointRun {
     double expectedReferenceHz = 0;
     double signalHzAtInput = 0;          // the last reading's, at the input timed; 0: not known
     std::uint64_t longestPollGapNs = 0;  // the longest stretch without a poll while timing
+    std::uint64_t waitedNs = 0;          // the wait before the last poll
+    std::uint64_t longestReadGapNs = 0;  // the longest stretch from a read to the next across a poll, less its wait
     Track signal{};
     Track reference{};
-    Track own{};  // the range's own input, when it is not the one timed
+    Track check{};  // the next more divided input than the one timed, counted beside it
+    ChainCheck chain{};
 };
 
 std::uint64_t accesses(const JointRun& run)
@@ -296,8 +343,10 @@ bool closeAhead(const GateTimer& timer)
 // the timer's nominal rate.
 std::uint64_t waitBeforeLatch(JointRun& run, std::uint64_t nowNs)
 {
+    run.waitedNs = 0;
     if (run.latchSpanNs == 0 || closeAhead(run.timer)) return 0;
-    const double waitedNs = static_cast<double>(pauseFrom(run, nowNs, run.latchSpanNs));
+    run.waitedNs = pauseFrom(run, nowNs, run.latchSpanNs);
+    const double waitedNs = static_cast<double>(run.waitedNs);
     return static_cast<std::uint64_t>(std::llround(waitedNs * FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK));
 }
 
@@ -362,6 +411,14 @@ void keepApart(const EdgeToCome& one, const EdgeToCome& other, long double close
     const EdgeToCome& slower = oneFaster ? other : one;
     const EdgeToCome& left = faster.lostToPair && !slower.lostToPair ? slower : faster;
     left.untimed = left.paired = true;
+}
+
+// At the read that follows a poll: the stretch from the read before it, the
+// wait left out (the next gate's choice sets its own).
+void noteReadGap(JointRun& run)
+{
+    const std::uint64_t gapNs = run.bus.clockNs() - run.pollReadNs - run.waitedNs;
+    run.longestReadGapNs = std::max(run.longestReadGapNs, gapNs);
 }
 
 // After the read that follows a poll, before the pause: the next edge of an
@@ -430,7 +487,9 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     }
     quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
-    run.own.see(status);
+    const bool checkWasHigh = run.check.high;
+    run.check.see(status);
+    if (run.check.mask != 0 && run.check.high != checkWasHigh) run.chain.note(run.signal.falls);
     const bool signalTimed = run.signal.timedEdge(signalRose, run.signal.riseUntimed, run.signal.risePaired);
     const bool referenceTimed =
         run.reference.timedEdge(referenceRose, run.reference.riseUntimed, run.reference.risePaired);
@@ -441,6 +500,7 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
         ++run.unpolledRisesAfterGate > MAX_UNPOLLED_RISES_AFTER_GATE)
         fallsToClose = 1;
     if (between == Between::POLL) {
+        noteReadGap(run);
         foreseeAfterPoll(run, fallsToClose == 0);
         if (fallsToClose == 0) pause(run);
     }
@@ -504,7 +564,7 @@ bool countJointly(JointRun& run, Stretch& stretch)
     stretch = {bus.clockNs(), 0, run.statusReads, run.timerPolls};
     run.timing = true;
     run.lastPollNs = stretch.startNs;
-    for (Track* track : {&run.signal, &run.reference, &run.own}) track->high = (*edge & track->mask) != 0;
+    for (Track* track : {&run.signal, &run.reference, &run.check}) track->high = (*edge & track->mask) != 0;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
     // A reference edge the first read sees may be two accesses old: not timed.
     run.between = Between::START;
@@ -565,6 +625,29 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     return record;
 }
 
+// The signal's own edge jitter from its rising-edge polls' scatter: what
+// the scatter holds beyond the read's lateness (uniform over an access) and
+// the tick's quantisation, each of variance its length squared over 12.
+// Unjittered gates' scatter stays within 4 % of that model's (the lateness is
+// uniform only on average over the beat of the reads and the ticks), and a
+// scatter from n polls is itself uncertain by 1 / sqrt(2 (n - 2)) of it; a
+// scatter within 5 % and two of those of the model is the quantisation's
+// alone. An access that varies adds to the lateness, and so counts here too.
+constexpr double QUANTISATION_EXCESS = 1.05;
+constexpr double SCATTER_DEVIATIONS = 2.0;
+
+double edgeJitterNs(const LineFit& polls, long double ticksPerAccess)
+{
+    const auto scatter = pollScatter(polls);
+    if (!scatter) return 0.0;
+    const double excess =
+        QUANTISATION_EXCESS + SCATTER_DEVIATIONS / std::sqrt(2.0 * (polls.points - MIN_FIT_POINTS + 1));
+    const double accessNs = static_cast<double>(ticksPerAccess) * NS_PER_TIMER_TICK;
+    const double quantisation = (accessNs * accessNs + NS_PER_TIMER_TICK * NS_PER_TIMER_TICK) / 12.0 * excess * excess;
+    const double scatterNs = static_cast<double>(*scatter / SUB_TICKS_PER_NS);
+    return std::sqrt(std::max(scatterNs * scatterNs - quantisation, 0.0));
+}
+
 MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, const JointSetup& setup,
                                const Calibration& calibration, long double perAccess)
 {
@@ -573,6 +656,8 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     record.inputDivider = inputTable[setup.input].prescale;
     if (run.end != counter::END_COMPLETE) return record;
     record.longestPollGapNs = run.longestPollGapNs;
+    record.longestReadGapNs = run.longestReadGapNs;
+    record.edgeJitterNs = edgeJitterNs(run.signal.fit, perAccess);
     record.periods = run.signal.falls;
     record.ticks = elapsedTicks(run.timer);
     record.statusReads = stretch.statusReads;
@@ -591,26 +676,33 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     return record;
 }
 
-// The own input's falls times its division over the timed input's agree
-// within the one period either may be short at the start or the stop.
+// Between the check input's first and last edges in the gate the timed
+// input counted exactly half their ratio of periods for each edge: a timed
+// input that lost even one period disagrees. With fewer than two edges of
+// the check input there is nothing to compare.
 bool inputsAgree(const JointRun& run, const JointSetup& setup)
 {
-    if (run.own.mask == 0) return true;
-    const std::uint64_t ratio = inputTable[setup.range].prescale / inputTable[setup.input].prescale;
-    const std::uint64_t own = run.own.falls * ratio;
-    const std::uint64_t timed = run.signal.falls;
-    return timed + ratio + 1 >= own && own + ratio + 1 >= timed;
+    if (run.check.mask == 0 || run.chain.edges == 0) return true;
+    const std::uint64_t halfRatio = inputTable[setup.input + 1].prescale / inputTable[setup.input].prescale / 2;
+    return run.chain.lastFalls - run.chain.firstFalls == run.chain.edges * halfRatio;
 }
 
 // The span of the wait before a poll: one tick, or less where the period of
-// the faster input followed leaves less than that.
+// the faster input followed leaves less than that beyond what the phases
+// keep for the port's and the edges' variation.
 std::uint64_t latchSpanNsFor(const JointSetup& setup)
 {
     if (!(setup.lastHz > 0) || !(setup.accessNs > 0) || !(setup.expectedReferenceHz > 0)) return 0;
     const double signalNs = inputTable[setup.input].prescale / setup.lastHz * 1e9;
     const double referenceNs = 1e9 / setup.expectedReferenceHz;
-    const double slackNs = (std::min(signalNs, referenceNs) - MIN_ACCESSES_PER_CHOSEN_PERIOD * setup.accessNs) / 2;
+    const double slackNs =
+        (std::min(signalNs, referenceNs) - MIN_ACCESSES_PER_CHOSEN_PERIOD * setup.accessNs) / 2 - setup.variationNs;
     return static_cast<std::uint64_t>(std::clamp(slackNs, 0.0, NS_PER_TIMER_TICK));
+}
+
+long double nominalSubTicksPerPeriod(double hz)
+{
+    return hz > 0 ? FIT_SUB_TICKS_PER_TICK / (hz * SECONDS_PER_TIMER_TICK) : 0.0L;
 }
 
 }  // namespace
@@ -621,12 +713,14 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     run.timer.gateLimit = gateLimitFor(setup.gateSeconds);
     run.signal.mask = inputTable[setup.input].statusMask;
     run.reference.mask = inputTable[INPUT_REFERENCE].statusMask;
-    if (setup.range != setup.input) run.own.mask = inputTable[setup.range].statusMask;
+    if (setup.input < INPUT_RANGE_HIGH) run.check.mask = inputTable[setup.input + 1].statusMask;
     run.accessNs = setup.accessNs > 0 ? setup.accessNs : DEFAULT_PAUSE_SPAN_NS;
     run.pauseSpanNs = static_cast<std::uint64_t>(std::min(run.accessNs, MAX_PAUSE_SPAN_NS));
     run.latchSpanNs = latchSpanNsFor(setup);
     run.expectedReferenceHz = setup.expectedReferenceHz;
     if (setup.lastHz > 0) run.signalHzAtInput = setup.lastHz / inputTable[setup.input].prescale;
+    run.signal.nominalSubTicksPerPeriod = nominalSubTicksPerPeriod(run.signalHzAtInput);
+    run.reference.nominalSubTicksPerPeriod = nominalSubTicksPerPeriod(setup.expectedReferenceHz);
     run.pauseDraw = bus.clockNs() * 0x9E3779B97F4A7C15ull | 1;  // a gate's own pauses, the same for the same start
     Stretch stretch;
     bus.disableInterrupts();
@@ -638,7 +732,8 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     gate.reference = referenceRecord(run, stretch, perAccess);
     gate.calibration = calibrationFrom(gate.reference, setup.expectedReferenceHz);
     gate.signal = signalRecord(run, stretch, setup, gate.calibration, perAccess);
-    gate.inputsAgree = run.end != counter::END_COMPLETE || inputsAgree(run, setup);
+    gate.inputsAgree = run.end != counter::END_COMPLETE ||
+                       (inputsAgree(run, setup) && !run.signal.lostEdges && !run.reference.lostEdges);
     gate.signalRisePolls = run.signal.fit.points;
     gate.signalFallPolls = run.signal.fallFit.points;
     gate.referencePolls = run.reference.fit.points;

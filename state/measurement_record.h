@@ -37,6 +37,20 @@ struct MeasurementRecord {
     std::uint64_t pausedNs = 0;     // the bus's clock: the pauses between startNs and stopNs that were no
                                     // port access (the joint gate's after its polls; 0 elsewhere)
 
+    // The joint gate's (fit mode): the input it timed lost edges and no more
+    // divided one was timed instead, so its count fell short of its time.
+    bool edgesLost = false;
+    // The joint gate's: the divider of the most divided input that lost
+    // edges in this range's gates so far, which the next gates time only
+    // inputs more divided than (0: none lost).
+    std::uint16_t edgesLostDivider = 0;
+    // The joint gate's, on the bus's clock: the longest stretch from a status
+    // read to the next across a timer poll, the wait before the poll left out.
+    std::uint64_t longestReadGapNs = 0;
+    // The joint gate's: the timed input's edge jitter, rms ns, as the
+    // scatter of its rising-edge polls shows it (0: none seen, or too few polls).
+    double edgeJitterNs = 0.0;
+
     bool operator==(const MeasurementRecord&) const = default;
 };
 
