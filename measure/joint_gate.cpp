@@ -199,6 +199,9 @@ struct JointRun {
     std::uint64_t longestReadGapNs = 0;  // the longest stretch from a read to the next across a poll, less its wait
     Track signal{};
     Track reference{};
+    bool referenceWaitHigh = false;  // the reference's level at the last read of the waits
+    bool referenceMoved = false;     // it changed level between two reads of the waits
+    std::uint32_t waitReads = 0;
     Track check{};  // the next more divided input than the one timed, counted beside it
     ChainCheck chain{};
 };
@@ -244,6 +247,17 @@ std::uint8_t readStatus(JointRun& run)
     return run.bus.readPort(run.port);
 }
 
+// A read of the waits for the signal: whether the reference changes level
+// meanwhile, so that a gate without a signal can tell the reference is there.
+std::uint8_t readWaiting(JointRun& run)
+{
+    const std::uint8_t status = readStatus(run);
+    const bool high = (status & run.reference.mask) != 0;
+    if (run.waitReads++ != 0 && high != run.referenceWaitHigh) run.referenceMoved = true;
+    run.referenceWaitHigh = high;
+    return status;
+}
+
 // The synchronisation's wait for a level of the signal, polling the timer
 // before every read; gives up when the gate time is over.
 bool waitPolling(JointRun& run, bool high)
@@ -254,7 +268,7 @@ bool waitPolling(JointRun& run, bool high)
             run.end = counter::END_NO_SIGNAL;
             return false;
         }
-        if (((readStatus(run) & run.signal.mask) != 0) == high) return true;
+        if (((readWaiting(run) & run.signal.mask) != 0) == high) return true;
     }
 }
 
@@ -270,7 +284,7 @@ void notePollGap(JointRun& run, std::uint64_t ns)
 std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
 {
     for (std::uint32_t left = MAX_READS_PER_WAIT; left != 0; --left) {
-        const std::uint8_t status = readStatus(run);
+        const std::uint8_t status = readWaiting(run);
         if (((status & run.signal.mask) != 0) == high) return status;
     }
     run.end = counter::END_STOPPED;
@@ -603,7 +617,12 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     MeasurementRecord record;
     record.inputDivider = 1;
     const Track& track = run.reference;
-    if (track.fit.points < 2) return record;
+    if (track.fit.points < 2) {
+        const bool signalFailed = run.end == counter::END_NO_SIGNAL || run.end == counter::END_STOPPED;
+        const bool moved = run.referenceMoved || track.falls != 0 || track.fit.points != 0;
+        if (signalFailed && moved) record.end = counter::END_UNTIMED;
+        return record;
+    }
     record.end = counter::END_COMPLETE;
     record.periods = track.lastFalls - track.firstFalls;
     const std::uint64_t halfTick = FIT_SUB_TICKS_PER_TICK / 2;

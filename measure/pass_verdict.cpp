@@ -94,7 +94,8 @@ unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& ref
         flags |= FLAG_UNDER_RANGE;
     }
     if (completed(signal) && (edgesOutran(signal) || (signal.edgesLost && !interrupted))) flags |= FLAG_OVER_RANGE;
-    if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
+    // A reference that was there but untimed, beside no signal, is no fault of its own.
+    if (!completed(reference) && reference.end != counter::END_UNTIMED) flags |= FLAG_NO_REFERENCE;
     if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;
     return flags;
 }

@@ -17,6 +17,8 @@ enum MeasurementEnd : std::uint8_t {
     END_UNDER_RANGE, // polls inside the gate came more than a timer cycle apart, so its wraps went unseen
                      // and the gate could not close: the reading is 0
     END_ENDING,      // an ending signal came (Ctrl-C, SIGTERM ...): the gate was ended, the program leaves
+    END_UNTIMED,     // the reference beside a signal that came not or stopped (the joint gate): it changed
+                     // level, but is timed only while the signal is followed
 };
 
 struct MeasurementRecord {
