@@ -32,10 +32,11 @@ struct PortSpread {
 // pauses left out; 0 when it says nothing (no complete measurement).
 double accessNsOf(const counter::MeasurementRecord& record);
 
-// The spread a joint gate's record shows: its mean access, and how much
-// shorter than MIN_ACCESSES_PER_CHOSEN_PERIOD / 2 accesses a phase may need
-// to be to hold no read (VARIATION_* below); nothing known without a
-// complete joint gate.
+// The spread a joint gate's record shows: its mean access, how much longer
+// than the mean rule's MIN_ACCESSES_PER_CHOSEN_PERIOD / 2 accesses a phase
+// must last to hold a read where the gaps between reads and the edges vary
+// as they did there (margins in fastest_input.cpp), and the divider that
+// lost edges; nothing known without a complete joint gate.
 PortSpread portSpreadOf(const counter::MeasurementRecord& record);
 
 // Whether an input whose period is `periodNs` leaves every phase a status

@@ -476,6 +476,15 @@ void foreseeAfterPoll(JointRun& run, bool pausing)
     keepApart({signalFall, signal.fallUntimed, signal.fallPaired, signal.lostToPair}, referenceEdge, close);
 }
 
+// The check input's level from a status read that the timed input's has been
+// taken from: an edge of it notes the timed input's falls.
+void seeCheck(JointRun& run, std::uint8_t status)
+{
+    const bool wasHigh = run.check.high;
+    run.check.see(status);
+    if (run.check.mask != 0 && run.check.high != wasHigh) run.chain.note(run.signal.falls);
+}
+
 // One status read of the timed stretch: the levels of all three inputs, a
 // poll on a rising edge of the signal or the reference (one for both when
 // they rise together), on a falling edge of the signal where its phases
@@ -501,9 +510,7 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     }
     quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
-    const bool checkWasHigh = run.check.high;
-    run.check.see(status);
-    if (run.check.mask != 0 && run.check.high != checkWasHigh) run.chain.note(run.signal.falls);
+    seeCheck(run, status);
     const bool signalTimed = run.signal.timedEdge(signalRose, run.signal.riseUntimed, run.signal.risePaired);
     const bool referenceTimed =
         run.reference.timedEdge(referenceRose, run.reference.riseUntimed, run.reference.risePaired);
