@@ -233,8 +233,8 @@ std::vector<AccuracyCase> heavyJitterPlan(double phaseScale)
         for (int range = 0; range < counter::RANGE_COUNT; ++range)
             for (double frequency : RANGES[range].frequencies)
                 for (int gate : HEAVY_JITTER_GATES) {
-                    AccuracyCase which{range, frequency, gate, scaled(PHASES_BY_GATE[gate], phaseScale), jitter.ioNs,
-                                       jitter.edgeNs};
+                    AccuracyCase which{range, frequency, gate, scaled(PHASES_BY_GATE[gate], phaseScale), jitter.ioNs};
+                    which.edgeJitterNs = jitter.edgeNs;
                     plan.push_back(withJointRuns(which, JOINT_RUNS, JOINT_READINGS_PER_RUN, phaseScale));
                 }
     return plan;
@@ -283,7 +283,8 @@ void addRandomGroup(std::vector<AccuracyCase>& plan, int range, int gate, SweepJ
 {
     for (int i = 0; i < FREQUENCIES_PER_GROUP; ++i) {
         AccuracyCase which{range, drawFrequency(range, ++draw), gate, scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale),
-                           jitter.ioNs, jitter.edgeNs};
+                           jitter.ioNs};
+        which.edgeJitterNs = jitter.edgeNs;
         // Each joint run warms up for 16 gates: a scaled-down run gives them to fewer frequencies.
         if (i < scaled(FREQUENCIES_PER_GROUP, phaseScale))
             which = withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN, phaseScale);

@@ -26,9 +26,9 @@ struct AccuracyCase {
     int gate;           // index into counter::gateTimes
     int phases;         // trials, each with its own seed and start phase
     double ioJitterNs = SWEEP_IO_JITTER_NS;  // rms variation of each port access's time
-    double edgeJitterNs = 0.0;               // rms jitter of each edge of the signal and the reference
     int jointRuns = 0;      // runs of joint gates (0: the case has none)
     int jointReadings = 0;  // readings of each run, after its warm-up
+    double edgeJitterNs = 0.0;  // rms jitter of each edge of the signal and the reference
 };
 
 // What one trial gives: both readings' errors and what the theory says of it.
