@@ -97,6 +97,10 @@ JointGate measureFastestInput(platform::Bus& bus, JointSetup setup, const counte
     setup.accessNs = port.accessNs;
     setup.variationNs = port.variationNs;
     setup.lastHz = lastHz;
+    if (lastHz > 0) {
+        setup.pollNoiseNs2 = last.pollNoiseNs2;
+        setup.pollNoiseDof = last.pollNoiseDof;
+    }
     setup.input = fastestInputFor(setup.range, lastHz, port);
     JointGate gate = measureJointGate(bus, setup);
     std::uint16_t lostDivider = lastHz > 0 ? port.lostDivider : 0;

@@ -651,27 +651,90 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     return record;
 }
 
-// The signal's own edge jitter from its rising-edge polls' scatter: what
-// the scatter holds beyond the read's lateness (uniform over an access) and
-// the tick's quantisation, each of variance its length squared over 12.
-// Unjittered gates' scatter stays within 4 % of that model's (the lateness is
-// uniform only on average over the beat of the reads and the ticks), and a
-// scatter from n polls is itself uncertain by 1 / sqrt(2 (n - 2)) of it; a
-// scatter within 5 % and two of those of the model is the quantisation's
-// alone. An access that varies adds to the lateness, and so counts here too.
+// The scatter the polls' quantisation alone gives: the read's lateness
+// (uniform over an access) and the tick's, each of variance its length
+// squared over 12, in sub-ticks squared. Unjittered gates' scatter stays
+// within 4 % of it (the lateness is uniform only on average over the beat of
+// the reads and the ticks), and a scatter from n polls is itself uncertain
+// by 1 / sqrt(2 (n - 2)) of it: a scatter within 5 % and two of those of the
+// model is the quantisation's alone, and what lies beyond is jitter.
 constexpr double QUANTISATION_EXCESS = 1.05;
+constexpr double POLL_LINE_PARAMETERS = 2.0;  // the residuals about a line lose its slope and intercept
 constexpr double SCATTER_DEVIATIONS = 2.0;
 
-double edgeJitterNs(const LineFit& polls, long double ticksPerAccess)
+long double quantisationVariance(long double ticksPerAccess)
+{
+    const long double access = ticksPerAccess * FIT_SUB_TICKS_PER_TICK;
+    return (access * access + FIT_SUB_TICKS_PER_TICK * FIT_SUB_TICKS_PER_TICK) / 12.0L;
+}
+
+// The variance the polls' scatter holds beyond their quantisation's, in
+// sub-ticks squared: 0 where it is within what the quantisation explains.
+long double varianceBeyondQuantisation(const LineFit& polls, long double ticksPerAccess)
 {
     const auto scatter = pollScatter(polls);
-    if (!scatter) return 0.0;
-    const double excess =
-        QUANTISATION_EXCESS + SCATTER_DEVIATIONS / std::sqrt(2.0 * (polls.points - MIN_FIT_POINTS + 1));
-    const double accessNs = static_cast<double>(ticksPerAccess) * NS_PER_TIMER_TICK;
-    const double quantisation = (accessNs * accessNs + NS_PER_TIMER_TICK * NS_PER_TIMER_TICK) / 12.0 * excess * excess;
-    const double scatterNs = static_cast<double>(*scatter / SUB_TICKS_PER_NS);
-    return std::sqrt(std::max(scatterNs * scatterNs - quantisation, 0.0));
+    if (!scatter) return 0.0L;
+    const long double excess =
+        QUANTISATION_EXCESS + SCATTER_DEVIATIONS / std::sqrt(2.0L * (polls.points - MIN_FIT_POINTS + 1));
+    const long double quantisation = quantisationVariance(ticksPerAccess) * excess * excess;
+    return std::max(*scatter * *scatter - quantisation, 0.0L);
+}
+
+// The signal's own edge jitter, rms ns, from what its rising-edge polls
+// scatter by beyond their quantisation. An access that varies adds to the
+// lateness, and so counts here too.
+double edgeJitterNs(const LineFit& polls, long double ticksPerAccess)
+{
+    return static_cast<double>(std::sqrt(varianceBeyondQuantisation(polls, ticksPerAccess)) / SUB_TICKS_PER_NS);
+}
+
+// Degrees of freedom the pooled poll noise keeps at most: older gates'
+// weigh less once it has them, so that it follows a port or signal that
+// changes, and from 64 its own scatter is within a fifth.
+constexpr double MAX_POOLED_DOF = 64.0;
+
+// The signal's poll variance pooled with the last gates': this gate's
+// residuals of its rising-edge polls added to theirs, ns^2.
+void poolPollNoise(MeasurementRecord& record, const LineFit& polls, const JointSetup& setup)
+{
+    double squares = setup.pollNoiseNs2 * setup.pollNoiseDof;
+    double dof = setup.pollNoiseDof;
+    if (const auto scatter = pollScatter(polls)) {
+        const double ns = static_cast<double>(*scatter / SUB_TICKS_PER_NS);
+        const double own = polls.points - POLL_LINE_PARAMETERS;
+        squares += ns * ns * own;
+        dof += own;
+    }
+    if (dof > MAX_POOLED_DOF) squares *= MAX_POOLED_DOF / dof, dof = MAX_POOLED_DOF;
+    record.pollNoiseDof = static_cast<std::uint32_t>(dof);
+    record.pollNoiseNs2 = record.pollNoiseDof != 0 ? squares / record.pollNoiseDof : 0.0;
+}
+
+// The variance beyond the quantisation's that a pooled poll variance of
+// `dof` degrees of freedom shows, sub-ticks^2 (as varianceBeyondQuantisation).
+long double pooledBeyondQuantisation(double noiseNs2, std::uint32_t dof, long double ticksPerAccess)
+{
+    if (dof == 0) return 0.0L;
+    const long double excess = QUANTISATION_EXCESS + SCATTER_DEVIATIONS / std::sqrt(2.0L * dof);
+    const long double noise = noiseNs2 * SUB_TICKS_PER_NS * SUB_TICKS_PER_NS;
+    return std::max(noise - quantisationVariance(ticksPerAccess) * excess * excess, 0.0L);
+}
+
+// The access, in ticks, whose quantisation gives the noise the signal's
+// points are expected to have: the stretch's mean one, or where its polls
+// over the last gates, or the reference's many in this one, scatter beyond
+// their quantisation (the port's accesses vary, or the edges jitter), one
+// that gives the larger scatter. It weighs where a gate's polls are too few
+// to show their own noise, and sets that of the start and stop edges, which
+// are timed by the same reads.
+long double noiseTicksPerAccess(const JointRun& run, const MeasurementRecord& record, long double perAccess)
+{
+    const long double beyond =
+        std::max(varianceBeyondQuantisation(run.reference.fit, perAccess),
+                 pooledBeyondQuantisation(record.pollNoiseNs2, record.pollNoiseDof, perAccess));
+    if (!(beyond > 0)) return perAccess;
+    const long double access = perAccess * FIT_SUB_TICKS_PER_TICK;
+    return std::sqrt(access * access + 12.0L * beyond) / FIT_SUB_TICKS_PER_TICK;
 }
 
 MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, const JointSetup& setup,
@@ -684,6 +747,7 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     record.longestPollGapNs = run.longestPollGapNs;
     record.longestReadGapNs = run.longestReadGapNs;
     record.edgeJitterNs = edgeJitterNs(run.signal.fit, perAccess);
+    poolPollNoise(record, run.signal.fit, setup);
     record.periods = run.signal.falls;
     record.ticks = elapsedTicks(run.timer);
     record.statusReads = stretch.statusReads;
@@ -694,7 +758,8 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     const MeasurementSetup corrected{0, setup.input, 0.0f, calibration.correction, calibration.fitCorrection};
     record.classicHz = record.periods != 0 ? frequencyFromCount(record.periods, record.ticks, corrected) : 0.0f;
     record.fittedHz = record.classicHz;
-    const auto slope = fitSlopeWithFalls(run.signal.fit, run.signal.fallFit, record.periods, exactTicks(run.timer), perAccess);
+    const auto slope = fitSlopeWithFalls(run.signal.fit, run.signal.fallFit, record.periods, exactTicks(run.timer),
+                                         noiseTicksPerAccess(run, record, perAccess));
     if (!slope) return record;
     record.fittedHz = static_cast<double>(hertzOf(*slope) * calibration.fitCorrection * record.inputDivider);
     record.fittedUncertainty = static_cast<double>(slope->standardError / slope->ticksPerPeriod);

@@ -24,6 +24,8 @@ struct JointSetup {
     double accessNs = 0.0;               // the port's mean access from the last reading, ns; 0: not known
     double lastHz = 0.0;                 // the signal's frequency at the last reading; 0: not known
     double variationNs = 0.0;            // how far a phase may fall short of the mean's allowance, ns
+    double pollNoiseNs2 = 0.0;           // the last gates' pooled poll variance, ns^2, and its
+    std::uint32_t pollNoiseDof = 0;      // degrees of freedom (0: none)
 };
 
 struct JointGate {

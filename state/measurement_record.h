@@ -52,6 +52,11 @@ struct MeasurementRecord {
     // The joint gate's: the timed input's edge jitter, rms ns, as the
     // scatter of its rising-edge polls shows it (0: none seen, or too few polls).
     double edgeJitterNs = 0.0;
+    // The joint gate's: the variance of the timed input's rising-edge polls
+    // about their line, ns^2, pooled over this range's last gates, and the
+    // degrees of freedom it rests on (0: none).
+    double pollNoiseNs2 = 0.0;
+    std::uint32_t pollNoiseDof = 0;
 
     bool operator==(const MeasurementRecord&) const = default;
 };
