@@ -139,6 +139,30 @@ std::string caseTable(const std::vector<AccuracyResult>& results)
     return text;
 }
 
+std::string heavyJitterTable(const std::vector<AccuracyResult>& heavy)
+{
+    std::string text = formatLine("%-5s %5s %13s %9s %11s | %7s %9s | %9s %9s %6s %6s %6s\n", "range", "gate", "true Hz",
+                                  "io-jitter", "edge-jitter", "w/bound", "fit rms", "joint rms", "theory", "ratio",
+                                  "z rms", "in 2u");
+    for (const AccuracyResult& r : heavy)
+        text += formatLine("%-5d %5.1f %13.3f %6.0f ns %8.0f ns | %7.3f %9.5f | %9.5f %9.5f %6.3f %6.3f %6.3f\n",
+                           r.which.range, r.gateSeconds, r.which.trueHz, r.which.ioJitterNs, r.which.edgeJitterNs,
+                           r.worstToBound, r.fittedRmsPpm, r.joint.rmsPpm, r.joint.theoryRmsPpm,
+                           ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), r.joint.zRms, r.joint.coverage);
+    return text;
+}
+
+std::string heavyJitterLines(const AccuracySummary& s)
+{
+    std::string text = formatLine("heavy-jitter-fit-rms-to-theory: %.3f-%.3f\n", s.joint.toTheoryLow, s.joint.toTheoryHigh);
+    text += formatLine("heavy-jitter-uncertainty-calibration: %.3f-%.3f\n", s.joint.uncertaintyLow, s.joint.uncertaintyHigh);
+    text += formatLine("heavy-jitter-coverage-2sigma-min: %.3f\n", s.joint.coverageMin);
+    text += formatLine("heavy-jitter-coverage-2sigma-pooled: %.3f\n", s.joint.coveragePooled);
+    text += formatLine("heavy-jitter-worst-error-to-bound: %.3f\n", s.worstToBound);
+    text += formatLine("heavy-jitter-rms-to-theory: %.3f-%.3f\n", s.rmsToTheoryLow, s.rmsToTheoryHigh);
+    return text;
+}
+
 std::string gateTable(const std::vector<AccuracyResult>& results)
 {
     std::string text =
@@ -187,12 +211,18 @@ struct Ratio {
 };
 
 // The ratios of one group of hard cases, sorted.
-std::vector<Ratio> groupRatios(const std::vector<AccuracyResult>& hard, FitReading reading, int gate, double jitterNs)
+bool sameJitter(const AccuracyCase& which, const SweepJitter& jitter)
+{
+    return which.ioJitterNs == jitter.ioNs && which.edgeJitterNs == jitter.edgeNs;
+}
+
+std::vector<Ratio> groupRatios(const std::vector<AccuracyResult>& hard, FitReading reading, int gate,
+                               const SweepJitter& jitter)
 {
     std::vector<Ratio> ratios;
     for (const AccuracyResult& r : hard) {
         const FitFigures f = fitFigures(r, reading);
-        if (r.which.gate == gate && r.which.ioJitterNs == jitterNs && f.trials != 0)
+        if (r.which.gate == gate && sameJitter(r.which, jitter) && f.trials != 0)
             ratios.push_back({ratio(f.rmsPpm, f.theoryRmsPpm), &r, f});
     }
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.value < b.value; });
@@ -235,16 +265,21 @@ HardCaseFigures groupFigures(const std::vector<Ratio>& sorted)
     f.worst = sorted.back().value;
     f.worstHz = sorted.back().of->which.trueHz;
     f.worstJitterNs = sorted.back().of->which.ioJitterNs;
+    f.worstEdgeJitterNs = sorted.back().of->which.edgeJitterNs;
     f.worstGate = sorted.back().of->which.gate;
     return f;
 }
 
-std::vector<double> jittersOf(const std::vector<AccuracyResult>& hard)
+// The port timings of the cases, edge jitter after access jitter.
+std::vector<SweepJitter> jittersOf(const std::vector<AccuracyResult>& hard)
 {
-    std::vector<double> jitters;
+    std::vector<SweepJitter> jitters;
     for (const AccuracyResult& r : hard)
-        if (std::find(jitters.begin(), jitters.end(), r.which.ioJitterNs) == jitters.end()) jitters.push_back(r.which.ioJitterNs);
-    std::sort(jitters.begin(), jitters.end());
+        if (std::none_of(jitters.begin(), jitters.end(), [&](const SweepJitter& j) { return sameJitter(r.which, j); }))
+            jitters.push_back({r.which.ioJitterNs, r.which.edgeJitterNs});
+    std::sort(jitters.begin(), jitters.end(), [](const SweepJitter& a, const SweepJitter& b) {
+        return a.edgeNs != b.edgeNs ? a.edgeNs < b.edgeNs : a.ioNs < b.ioNs;
+    });
     return jitters;
 }
 
@@ -255,7 +290,7 @@ HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard, FitRead
     HardCaseFigures all;
     all.zRmsLow = all.coverageMin = INFINITY;
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
-        for (double jitter : jittersOf(hard)) {
+        for (const SweepJitter& jitter : jittersOf(hard)) {
             const std::vector<Ratio> group = groupRatios(hard, reading, gate, jitter);
             if (group.empty()) continue;
             const HardCaseFigures f = groupFigures(group);
@@ -268,6 +303,7 @@ HardCaseFigures hardCaseSummary(const std::vector<AccuracyResult>& hard, FitRead
                 all.worst = f.worst;
                 all.worstHz = f.worstHz;
                 all.worstJitterNs = f.worstJitterNs;
+                all.worstEdgeJitterNs = f.worstEdgeJitterNs;
                 all.worstGate = f.worstGate;
             }
         }
@@ -278,15 +314,15 @@ std::string hardCaseTable(const std::vector<AccuracyResult>& hard, FitReading re
 {
     std::string text = reading == FitReading::JOINT ? "Joint gates (fit mode's reading)" : "Calibrated pass's fitted reading";
     text += " at random frequencies: error / theory per frequency\n";
-    text += formatLine("%5s %9s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "freqs", "median", "p99",
-                   "worst", "worst at", "z rms", "in 2u");
+    text += formatLine("%5s %9s %11s %6s | %7s %7s %7s  %-18s | %7s %6s\n", "gate", "io-jitter", "edge-jitter",
+                       "freqs", "median", "p99", "worst", "worst at", "z rms", "in 2u");
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
-        for (double jitter : jittersOf(hard)) {
+        for (const SweepJitter& jitter : jittersOf(hard)) {
             const std::vector<Ratio> sorted = groupRatios(hard, reading, gate, jitter);
             const HardCaseFigures f = groupFigures(sorted);
-            text += formatLine("%5.1f %6.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
-                           static_cast<double>(counter::gateTimes[gate]), jitter, sorted.size(), f.median, f.p99,
-                           f.worst, f.worstHz, f.zRmsHigh, f.coverageMin);
+            text += formatLine("%5.1f %6.0f ns %8.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
+                               static_cast<double>(counter::gateTimes[gate]), jitter.ioNs, jitter.edgeNs,
+                               sorted.size(), f.median, f.p99, f.worst, f.worstHz, f.zRmsHigh, f.coverageMin);
         }
     return text;
 }
@@ -296,8 +332,9 @@ std::string hardCaseLines(const HardCaseFigures& f, FitReading reading)
     const char* prefix = reading == FitReading::JOINT ? "" : "calibrated-";
     const char* randomPrefix = reading == FitReading::JOINT ? "" : "calibrated-fit-";
     std::string text = formatLine("%sfit-worst-to-theory-p99: %.3f\n", prefix, f.p99);
-    text += formatLine("%sfit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns)\n", prefix, f.worst, f.worstHz,
-                   static_cast<double>(counter::gateTimes[f.worstGate]), f.worstJitterNs);
+    text += formatLine("%sfit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns, edge-jitter %g ns)\n",
+                       prefix, f.worst, f.worstHz, static_cast<double>(counter::gateTimes[f.worstGate]),
+                       f.worstJitterNs, f.worstEdgeJitterNs);
     text += formatLine("%srandom-uncertainty-calibration: %.3f-%.3f\n", randomPrefix, f.zRmsLow, f.zRmsHigh);
     text += formatLine("%srandom-coverage-2sigma-min: %.3f\n", randomPrefix, f.coverageMin);
     return text;

@@ -53,6 +53,7 @@ struct HardCaseFigures {
     double median = 0, p99 = 0, worst = 0;
     double worstHz = 0;        // where the worst one was
     double worstJitterNs = 0;
+    double worstEdgeJitterNs = 0;
     int worstGate = 0;
     // The stated uncertainty over all trials of a group (too few per
     // frequency to judge each one): rms of error / stated, and the fraction
@@ -73,6 +74,10 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results);
 std::string caseTable(const std::vector<AccuracyResult>& results);  // every case
 std::string gateTable(const std::vector<AccuracyResult>& results);  // the table per gate time, Markdown
 std::string summaryLines(const AccuracySummary& summary);          // "name: value" lines
+// The heavy jitters' fixed cases, one line each with their jitters; their
+// summary's figures as summaryLines's, after "heavy-jitter-".
+std::string heavyJitterTable(const std::vector<AccuracyResult>& heavy);
+std::string heavyJitterLines(const AccuracySummary& summary);
 
 // Replaces the figures of docs/accuracy.md (between its markers) and writes
 // docs/accuracy.svg under `sourceDir`. False after a message when a file cannot be written.

@@ -65,7 +65,8 @@ double accessBound(double jitterNs)
     return IO + 3 * jitterLimit;
 }
 
-double endVariance(double jitterNs) { return pollVariance(TICK, IO, jitterNs * 1e-9); }
+// The bound on how far an edge's jitter moves it: the near-normal draw's reach.
+double edgeJitterBound(double edgeJitterNs) { return 3.4641 * edgeJitterNs * 1e-9; }
 constexpr double PPM = 1e6;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
 constexpr std::uint64_t PHASE_SPAN_PS = 100'000'000'000ull;  // start phases: 0 to 100 ms
@@ -143,10 +144,10 @@ double fitPeriodVariance(const MeasurementRecord& record)
 }
 
 void fillTheory(AccuracyTrial& trial, const MeasurementRecord& ref, const MeasurementRecord& sig, double sigPeriod,
-                float correction, double jitterNs)
+                float correction, const AccuracyCase& which)
 {
-    const double variance = endVariance(jitterNs);
-    const double access = accessBound(jitterNs);
+    const double variance = pointVariance(which);
+    const double access = accessBound(which.ioJitterNs) + 2 * edgeJitterBound(which.edgeJitterNs);
     const double refPeriod = pc::REFERENCE_DIVIDER / REFERENCE_HZ;
     const double refSeconds = ref.periods * refPeriod;
     const double sigSeconds = sig.periods * sigPeriod;
@@ -174,14 +175,21 @@ AccuracyTrial failedTrial()
 
 }  // namespace
 
-platform::sim::SimSettings trialSettings(double trueHz, double jitterNs, std::uint64_t seed)
+double pointVariance(const AccuracyCase& which)
+{
+    const double edge = which.edgeJitterNs * 1e-9;
+    return pollVariance(TICK, IO, which.ioJitterNs * 1e-9) + edge * edge;
+}
+
+platform::sim::SimSettings trialSettings(const AccuracyCase& which, std::uint64_t seed)
 {
     platform::sim::SimSettings settings;
-    settings.signalHz = trueHz;
+    settings.signalHz = which.trueHz;
     settings.referenceHz = REFERENCE_HZ;
     settings.clockPpm = SWEEP_CLOCK_PPM;
     settings.ioNs = SWEEP_IO_NS;
-    settings.ioJitterNs = jitterNs;
+    settings.ioJitterNs = which.ioJitterNs;
+    settings.jitterNs = which.edgeJitterNs;
     settings.seed = seed;
     settings.speed = 0.0;
     return settings;
@@ -209,6 +217,30 @@ AccuracyCase withJointRuns(AccuracyCase which, int runs, int readingsPerRun, dou
 
 }  // namespace
 
+// The gates the heavy jitters' fixed cases run at: 0.1 s and 1 s.
+constexpr int HEAVY_JITTER_GATES[] = {0, 3};
+
+bool isHeavyJitter(const AccuracyCase& which)
+{
+    for (const SweepJitter& jitter : HEAVY_JITTERS)
+        if (which.ioJitterNs == jitter.ioNs && which.edgeJitterNs == jitter.edgeNs) return true;
+    return false;
+}
+
+std::vector<AccuracyCase> heavyJitterPlan(double phaseScale)
+{
+    std::vector<AccuracyCase> plan;
+    for (const SweepJitter& jitter : HEAVY_JITTERS)
+        for (int range = 0; range < counter::RANGE_COUNT; ++range)
+            for (double frequency : RANGES[range].frequencies)
+                for (int gate : HEAVY_JITTER_GATES) {
+                    AccuracyCase which{range, frequency, gate, scaled(PHASES_BY_GATE[gate], phaseScale), jitter.ioNs};
+                    which.edgeJitterNs = jitter.edgeNs;
+                    plan.push_back(withJointRuns(which, JOINT_RUNS, JOINT_READINGS_PER_RUN, phaseScale));
+                }
+    return plan;
+}
+
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale)
 {
     std::vector<AccuracyCase> plan;
@@ -230,6 +262,7 @@ constexpr int RANDOM_JOINT_RUNS_BY_GATE[counter::GATE_TIME_COUNT] = {5, 5, 5, 5,
 constexpr int RANDOM_JOINT_READINGS_PER_RUN = 10;
 constexpr double RANDOM_JITTERS_NS[] = {0.0, SWEEP_IO_JITTER_NS};
 constexpr std::uint64_t FREQUENCY_STREAM = 0x4652455155ull;  // "FREQU"
+constexpr int HEAVY_JITTER_RANDOM_GATES = 4;                 // 0.1 s to 1 s
 
 // A frequency log-uniform over the range's band, in whole microhertz.
 double drawFrequency(int range, std::uint64_t draw)
@@ -242,22 +275,39 @@ double drawFrequency(int range, std::uint64_t draw)
 
 }  // namespace
 
+namespace {
+
+// One group of random frequencies: a range, a gate time and a port timing.
+void addRandomGroup(std::vector<AccuracyCase>& plan, int range, int gate, SweepJitter jitter, std::uint64_t& draw,
+                    double phaseScale)
+{
+    for (int i = 0; i < FREQUENCIES_PER_GROUP; ++i) {
+        AccuracyCase which{range, drawFrequency(range, ++draw), gate, scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale),
+                           jitter.ioNs};
+        which.edgeJitterNs = jitter.edgeNs;
+        // Each joint run warms up for 16 gates: a scaled-down run gives them to fewer frequencies.
+        if (i < scaled(FREQUENCIES_PER_GROUP, phaseScale))
+            which = withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN, phaseScale);
+        plan.push_back(which);
+    }
+}
+
+}  // namespace
+
 std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale)
 {
     std::vector<AccuracyCase> plan;
     std::uint64_t draw = FREQUENCY_STREAM;
     for (int range = 0; range < counter::RANGE_COUNT; ++range)
         for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
-            for (double jitter : RANDOM_JITTERS_NS)
-                for (int i = 0; i < FREQUENCIES_PER_GROUP; ++i) {
-                    AccuracyCase which{range, drawFrequency(range, ++draw), gate,
-                                       scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale), jitter};
-                    // Each joint run warms up for 16 gates: a scaled-down run gives them to fewer frequencies.
-                    if (i < scaled(FREQUENCIES_PER_GROUP, phaseScale))
-                        which = withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN,
-                                              phaseScale);
-                    plan.push_back(which);
-                }
+            for (double jitter : RANDOM_JITTERS_NS) addRandomGroup(plan, range, gate, {jitter, 0.0}, draw, phaseScale);
+    // The heavy jitters after, so that the groups above keep their frequencies;
+    // up to 1 s, where a gate holds the fewest edges to average the jitter over
+    // (the longer gates' runs would take most of the Monte Carlo's time).
+    for (const SweepJitter& jitter : HEAVY_JITTERS)
+        for (int range = 0; range < counter::RANGE_COUNT; ++range)
+            for (int gate = 0; gate < HEAVY_JITTER_RANDOM_GATES; ++gate)
+                addRandomGroup(plan, range, gate, jitter, draw, phaseScale);
     return plan;
 }
 
@@ -270,7 +320,7 @@ std::uint64_t trialSeed(const AccuracyCase& which, int phase)
 
 AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
 {
-    platform::sim::SimulatedPc pc(trialSettings(which.trueHz, which.ioJitterNs, seed));
+    platform::sim::SimulatedPc pc(trialSettings(which, seed));
     pc.advancePs(startPhasePs(seed));
     const measure::MeasurementSetup setup{STATUS_PORT, RANGES[which.range].kind, counter::gateTimes[which.gate]};
     const std::uint64_t startNs = pc.clockNs();
@@ -288,7 +338,7 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
     trial.fitted = sig.fitted;
     const double stated = measure::fittedRelativeUncertainty(sig, ref) * PPM;
     if (sig.fitted && stated > 0) trial.fittedZ = trial.fittedErrorPpm / stated;
-    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, pass.calibration.correction, which.ioJitterNs);
+    fillTheory(trial, ref, sig, prescaleOf(which.range) / which.trueHz, pass.calibration.correction, which);
     return trial;
 }
 

@@ -28,6 +28,7 @@ struct AccuracyCase {
     double ioJitterNs = SWEEP_IO_JITTER_NS;  // rms variation of each port access's time
     int jointRuns = 0;      // runs of joint gates (0: the case has none)
     int jointReadings = 0;  // readings of each run, after its warm-up
+    double edgeJitterNs = 0.0;  // rms jitter of each edge of the signal and the reference
 };
 
 // What one trial gives: both readings' errors and what the theory says of it.
@@ -73,14 +74,35 @@ double portHz(const AccuracyCase& which);
 std::vector<AccuracyCase> monteCarloPlan(double phaseScale = 1.0);
 
 // The hard cases: in every range, gate time and port timing (exact, and 50
-// ns of jitter), frequencies drawn log-uniform over the range, in whole
+// ns of jitter; each of the heavy jitters at gates up to 1 s), frequencies drawn
+// log-uniform over the range, in whole
 // microhertz (the simulated oscillator's resolution), with fewer phases and
 // joint readings each; below the full phases, only the first frequencies of
 // each group (at least one) have joint runs.
 std::vector<AccuracyCase> randomFrequencyPlan(double phaseScale = 1.0);
 
+// The heavier jitters the honesty of fit mode's reading is judged under
+// besides: port accesses that vary by 200 and 1000 ns, and edges that
+// jitter by 300 and 1000 ns (with the accesses' 50 ns).
+struct SweepJitter {
+    double ioNs, edgeNs;
+};
+inline constexpr SweepJitter HEAVY_JITTERS[] = {{200.0, 0.0}, {1000.0, 0.0}, {SWEEP_IO_JITTER_NS, 300.0},
+                                                {SWEEP_IO_JITTER_NS, 1000.0}};
+
+// Whether the case runs under one of the heavy jitters.
+bool isHeavyJitter(const AccuracyCase& which);
+
+// The fixed cases under each of the heavy jitters, at 0.1 s and 1 s, with
+// the joint gates' runs of the fixed cases.
+std::vector<AccuracyCase> heavyJitterPlan(double phaseScale = 1.0);
+
+// The variance of one timed end or poll of the case, seconds^2: the tick's
+// and the access's quantisation, the access's jitter, and the edge's own.
+double pointVariance(const AccuracyCase& which);
+
 // The simulated PC of one trial, and the start phase it is advanced by.
-platform::sim::SimSettings trialSettings(double trueHz, double jitterNs, std::uint64_t seed);
+platform::sim::SimSettings trialSettings(const AccuracyCase& which, std::uint64_t seed);
 std::uint64_t startPhasePs(std::uint64_t seed);
 
 // The seed of one trial: the same case and phase always give the same run.

@@ -54,7 +54,7 @@ GateTheory gateTheory(const measure::JointGate& gate, const AccuracyCase& which)
 {
     const MeasurementRecord& sig = gate.signal;
     const MeasurementRecord& ref = gate.reference;
-    const double variance = pollVariance(SWEEP_TICK_SECONDS, SWEEP_IO_NS * 1e-9, which.ioJitterNs * 1e-9);
+    const double variance = pointVariance(which);
     // The points each line got, spread over its periods; the signal's polls at
     // rising and at falling edges each with an intercept of their own.
     const double signalPolls = static_cast<double>(gate.signalRisePolls) + gate.signalFallPolls;
@@ -110,7 +110,7 @@ void addReading(Sums& sums, const AccuracyCase& which, const measure::JointGate&
 // One run: its warm-up gates, then `readings` gates that count.
 void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& sums)
 {
-    platform::sim::SimulatedPc pc(trialSettings(which.trueHz, which.ioJitterNs, seed));
+    platform::sim::SimulatedPc pc(trialSettings(which, seed));
     pc.advancePs(startPhasePs(seed));
     const auto range = static_cast<measure::InputKind>(which.range);
     const measure::JointSetup setup{STATUS_PORT, range, range, counter::gateTimes[which.gate], EXPECTED_REFERENCE_HZ};

@@ -88,7 +88,11 @@ double shownHz(const counter::MeasurementRecord& signal, bool fit)
 
 RunOutcome runOne(const CoverageCase& which, int readings, std::uint64_t seed)
 {
-    platform::sim::SimulatedPc pc(bench::trialSettings(which.hz, bench::SWEEP_IO_JITTER_NS, seed));
+    bench::AccuracyCase trial{};
+    trial.range = which.range;
+    trial.trueHz = which.hz;
+    trial.gate = which.gate;
+    platform::sim::SimulatedPc pc(bench::trialSettings(trial, seed));
     pc.advancePs(bench::startPhasePs(seed));
     const auto range = static_cast<measure::InputKind>(which.range);
     const float gate = counter::gateTimes[which.gate];

@@ -64,6 +64,10 @@ std::uint64_t elapsedSubTicks(const GateTimer& timer, std::uint64_t subTicksWait
     return fitSubTicks(elapsedTicks(timer), subTicksWaited);
 }
 
+// Periods between two polls over which the nominal rate, off by 1 % at
+// most, foresees the later poll within a quarter of a period.
+constexpr std::uint32_t MAX_NOMINAL_PERIODS = 25;
+
 // One input as the loop follows it: its level at the last read, the falling
 // edges since the timer started, and its polls.
 struct Track {
@@ -86,6 +90,21 @@ struct Track {
     bool fallPaired = false;
     bool lostToPair = false;         // its last edge seen was left untimed so
     std::uint32_t risesSincePoll = 0;  // its rises seen since its last poll
+    long double nominalSubTicksPerPeriod = 0;  // from the last reading or the nominal rate; 0: not known
+    bool lostEdges = false;          // a poll came a period or more later than its count says
+
+    // A poll whose count is short by a period comes a period late against
+    // the last one: far beyond the few accesses a followable input's polls
+    // scatter by. The slope of its own polls where known, else the nominal
+    // one, over few periods, since it is off by the timer crystal's error.
+    bool lateByAPeriod(std::uint64_t elapsed) const
+    {
+        const std::uint32_t periods = falls - lastFalls;
+        const long double own = line.line.subTicksPerPeriod;
+        const long double slope = own > 0 ? own : nominalSubTicksPerPeriod;
+        if (!(slope > 0) || (!(own > 0) && periods > MAX_NOMINAL_PERIODS)) return false;
+        return static_cast<long double>(elapsed - lastElapsed) > (periods + 0.5L) * slope;
+    }
 
     // Takes the level from a status byte; true on a rising edge.
     bool see(std::uint8_t status)
@@ -111,6 +130,7 @@ struct Track {
     }
     void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited)
     {
+        if (fit.points != 0 && lateByAPeriod(elapsedSubTicks(timer, subTicksWaited))) lostEdges = true;
         if (fit.points == 0) {
             firstFalls = falls;
             firstNs = ns;
@@ -121,6 +141,30 @@ struct Track {
         lastElapsed = elapsedSubTicks(timer, subTicksWaited);
         risesSincePoll = 0;
         addFitPointLess(fit, falls, exactTicks(timer), subTicksWaited);
+    }
+};
+
+// The timed input's falls at the first and the last edge of the check
+// input seen in the gate, and the check input's edges between them. Both
+// inputs come from one divider chain and the check input's edges come at the
+// timed one's, so between two of them lie exactly half the ratio of the
+// timed input's periods; the read that sees a check edge sees the timed
+// input in the phase that edge began, unless that phase held no read.
+struct ChainCheck {
+    bool seen = false;
+    std::uint32_t firstFalls = 0;
+    std::uint32_t lastFalls = 0;
+    std::uint32_t edges = 0;  // from the first to the last
+
+    void note(std::uint32_t timedFalls)
+    {
+        if (seen) {
+            ++edges;
+        } else {
+            firstFalls = timedFalls;
+            seen = true;
+        }
+        lastFalls = timedFalls;
     }
 };
 
@@ -151,9 +195,15 @@ struct JointRun {
     double expectedReferenceHz = 0;
     double signalHzAtInput = 0;          // the last reading's, at the input timed; 0: not known
     std::uint64_t longestPollGapNs = 0;  // the longest stretch without a poll while timing
+    std::uint64_t waitedNs = 0;          // the wait before the last poll
+    std::uint64_t longestReadGapNs = 0;  // the longest stretch from a read to the next across a poll, less its wait
     Track signal{};
     Track reference{};
-    Track own{};  // the range's own input, when it is not the one timed
+    bool referenceWaitHigh = false;  // the reference's level at the last read of the waits
+    bool referenceMoved = false;     // it changed level between two reads of the waits
+    std::uint32_t waitReads = 0;
+    Track check{};  // the next more divided input than the one timed, counted beside it
+    ChainCheck chain{};
 };
 
 std::uint64_t accesses(const JointRun& run)
@@ -197,6 +247,17 @@ std::uint8_t readStatus(JointRun& run)
     return run.bus.readPort(run.port);
 }
 
+// A read of the waits for the signal: whether the reference changes level
+// meanwhile, so that a gate without a signal can tell the reference is there.
+std::uint8_t readWaiting(JointRun& run)
+{
+    const std::uint8_t status = readStatus(run);
+    const bool high = (status & run.reference.mask) != 0;
+    if (run.waitReads++ != 0 && high != run.referenceWaitHigh) run.referenceMoved = true;
+    run.referenceWaitHigh = high;
+    return status;
+}
+
 // The synchronisation's wait for a level of the signal, polling the timer
 // before every read; gives up when the gate time is over.
 bool waitPolling(JointRun& run, bool high)
@@ -207,7 +268,7 @@ bool waitPolling(JointRun& run, bool high)
             run.end = counter::END_NO_SIGNAL;
             return false;
         }
-        if (((readStatus(run) & run.signal.mask) != 0) == high) return true;
+        if (((readWaiting(run) & run.signal.mask) != 0) == high) return true;
     }
 }
 
@@ -223,7 +284,7 @@ void notePollGap(JointRun& run, std::uint64_t ns)
 std::optional<std::uint8_t> waitFor(JointRun& run, bool high)
 {
     for (std::uint32_t left = MAX_READS_PER_WAIT; left != 0; --left) {
-        const std::uint8_t status = readStatus(run);
+        const std::uint8_t status = readWaiting(run);
         if (((status & run.signal.mask) != 0) == high) return status;
     }
     run.end = counter::END_STOPPED;
@@ -296,8 +357,10 @@ bool closeAhead(const GateTimer& timer)
 // the timer's nominal rate.
 std::uint64_t waitBeforeLatch(JointRun& run, std::uint64_t nowNs)
 {
+    run.waitedNs = 0;
     if (run.latchSpanNs == 0 || closeAhead(run.timer)) return 0;
-    const double waitedNs = static_cast<double>(pauseFrom(run, nowNs, run.latchSpanNs));
+    run.waitedNs = pauseFrom(run, nowNs, run.latchSpanNs);
+    const double waitedNs = static_cast<double>(run.waitedNs);
     return static_cast<std::uint64_t>(std::llround(waitedNs * FIT_SUB_TICKS_PER_TICK / NS_PER_TIMER_TICK));
 }
 
@@ -364,6 +427,14 @@ void keepApart(const EdgeToCome& one, const EdgeToCome& other, long double close
     left.untimed = left.paired = true;
 }
 
+// At the read that follows a poll: the stretch from the read before it, the
+// wait left out (the next gate's choice sets its own).
+void noteReadGap(JointRun& run)
+{
+    const std::uint64_t gapNs = run.bus.clockNs() - run.pollReadNs - run.waitedNs;
+    run.longestReadGapNs = std::max(run.longestReadGapNs, gapNs);
+}
+
 // After the read that follows a poll, before the pause: the next edge of an
 // input not polled there is timed only if it is sure to come after the read
 // that follows the pause, and of two edges close together only one.
@@ -405,6 +476,15 @@ void foreseeAfterPoll(JointRun& run, bool pausing)
     keepApart({signalFall, signal.fallUntimed, signal.fallPaired, signal.lostToPair}, referenceEdge, close);
 }
 
+// The check input's level from a status read that the timed input's has been
+// taken from: an edge of it notes the timed input's falls.
+void seeCheck(JointRun& run, std::uint8_t status)
+{
+    const bool wasHigh = run.check.high;
+    run.check.see(status);
+    if (run.check.mask != 0 && run.check.high != wasHigh) run.chain.note(run.signal.falls);
+}
+
 // One status read of the timed stretch: the levels of all three inputs, a
 // poll on a rising edge of the signal or the reference (one for both when
 // they rise together), on a falling edge of the signal where its phases
@@ -430,7 +510,7 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
     }
     quietReads = signalRose || signalFell ? 0 : quietReads + 1;
     const bool referenceRose = run.reference.see(status);
-    run.own.see(status);
+    seeCheck(run, status);
     const bool signalTimed = run.signal.timedEdge(signalRose, run.signal.riseUntimed, run.signal.risePaired);
     const bool referenceTimed =
         run.reference.timedEdge(referenceRose, run.reference.riseUntimed, run.reference.risePaired);
@@ -441,6 +521,7 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint8_t& falls
         ++run.unpolledRisesAfterGate > MAX_UNPOLLED_RISES_AFTER_GATE)
         fallsToClose = 1;
     if (between == Between::POLL) {
+        noteReadGap(run);
         foreseeAfterPoll(run, fallsToClose == 0);
         if (fallsToClose == 0) pause(run);
     }
@@ -504,7 +585,7 @@ bool countJointly(JointRun& run, Stretch& stretch)
     stretch = {bus.clockNs(), 0, run.statusReads, run.timerPolls};
     run.timing = true;
     run.lastPollNs = stretch.startNs;
-    for (Track* track : {&run.signal, &run.reference, &run.own}) track->high = (*edge & track->mask) != 0;
+    for (Track* track : {&run.signal, &run.reference, &run.check}) track->high = (*edge & track->mask) != 0;
     const std::uint8_t gateOffValue = bus.readPort(pc::PORT_SYSTEM_CONTROL) & pc::SYSTEM_GATE_AND_SPEAKER_OFF;
     // A reference edge the first read sees may be two accesses old: not timed.
     run.between = Between::START;
@@ -543,7 +624,12 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     MeasurementRecord record;
     record.inputDivider = 1;
     const Track& track = run.reference;
-    if (track.fit.points < 2) return record;
+    if (track.fit.points < 2) {
+        const bool signalFailed = run.end == counter::END_NO_SIGNAL || run.end == counter::END_STOPPED;
+        const bool moved = run.referenceMoved || track.falls != 0 || track.fit.points != 0;
+        if (signalFailed && moved) record.end = counter::END_UNTIMED;
+        return record;
+    }
     record.end = counter::END_COMPLETE;
     record.periods = track.lastFalls - track.firstFalls;
     const std::uint64_t halfTick = FIT_SUB_TICKS_PER_TICK / 2;
@@ -565,6 +651,92 @@ MeasurementRecord referenceRecord(const JointRun& run, const Stretch& stretch, l
     return record;
 }
 
+// The scatter the polls' quantisation alone gives: the read's lateness
+// (uniform over an access) and the tick's, each of variance its length
+// squared over 12, in sub-ticks squared. Unjittered gates' scatter stays
+// within 4 % of it (the lateness is uniform only on average over the beat of
+// the reads and the ticks), and a scatter from n polls is itself uncertain
+// by 1 / sqrt(2 (n - 2)) of it: a scatter within 5 % and two of those of the
+// model is the quantisation's alone, and what lies beyond is jitter.
+constexpr double QUANTISATION_EXCESS = 1.05;
+constexpr double POLL_LINE_PARAMETERS = 2.0;  // the residuals about a line lose its slope and intercept
+constexpr double SCATTER_DEVIATIONS = 2.0;
+
+long double quantisationVariance(long double ticksPerAccess)
+{
+    const long double access = ticksPerAccess * FIT_SUB_TICKS_PER_TICK;
+    return (access * access + FIT_SUB_TICKS_PER_TICK * FIT_SUB_TICKS_PER_TICK) / 12.0L;
+}
+
+// The variance the polls' scatter holds beyond their quantisation's, in
+// sub-ticks squared: 0 where it is within what the quantisation explains.
+long double varianceBeyondQuantisation(const LineFit& polls, long double ticksPerAccess)
+{
+    const auto scatter = pollScatter(polls);
+    if (!scatter) return 0.0L;
+    const long double excess =
+        QUANTISATION_EXCESS + SCATTER_DEVIATIONS / std::sqrt(2.0L * (polls.points - MIN_FIT_POINTS + 1));
+    const long double quantisation = quantisationVariance(ticksPerAccess) * excess * excess;
+    return std::max(*scatter * *scatter - quantisation, 0.0L);
+}
+
+// The signal's own edge jitter, rms ns, from what its rising-edge polls
+// scatter by beyond their quantisation. An access that varies adds to the
+// lateness, and so counts here too.
+double edgeJitterNs(const LineFit& polls, long double ticksPerAccess)
+{
+    return static_cast<double>(std::sqrt(varianceBeyondQuantisation(polls, ticksPerAccess)) / SUB_TICKS_PER_NS);
+}
+
+// Degrees of freedom the pooled poll noise keeps at most: older gates'
+// weigh less once it has them, so that it follows a port or signal that
+// changes, and from 64 its own scatter is within a fifth.
+constexpr double MAX_POOLED_DOF = 64.0;
+
+// The signal's poll variance pooled with the last gates': this gate's
+// residuals of its rising-edge polls added to theirs, ns^2.
+void poolPollNoise(MeasurementRecord& record, const LineFit& polls, const JointSetup& setup)
+{
+    double squares = setup.pollNoiseNs2 * setup.pollNoiseDof;
+    double dof = setup.pollNoiseDof;
+    if (const auto scatter = pollScatter(polls)) {
+        const double ns = static_cast<double>(*scatter / SUB_TICKS_PER_NS);
+        const double own = polls.points - POLL_LINE_PARAMETERS;
+        squares += ns * ns * own;
+        dof += own;
+    }
+    if (dof > MAX_POOLED_DOF) squares *= MAX_POOLED_DOF / dof, dof = MAX_POOLED_DOF;
+    record.pollNoiseDof = static_cast<std::uint32_t>(dof);
+    record.pollNoiseNs2 = record.pollNoiseDof != 0 ? squares / record.pollNoiseDof : 0.0;
+}
+
+// The variance beyond the quantisation's that a pooled poll variance of
+// `dof` degrees of freedom shows, sub-ticks^2 (as varianceBeyondQuantisation).
+long double pooledBeyondQuantisation(double noiseNs2, std::uint32_t dof, long double ticksPerAccess)
+{
+    if (dof == 0) return 0.0L;
+    const long double excess = QUANTISATION_EXCESS + SCATTER_DEVIATIONS / std::sqrt(2.0L * dof);
+    const long double noise = noiseNs2 * SUB_TICKS_PER_NS * SUB_TICKS_PER_NS;
+    return std::max(noise - quantisationVariance(ticksPerAccess) * excess * excess, 0.0L);
+}
+
+// The access, in ticks, whose quantisation gives the noise the signal's
+// points are expected to have: the stretch's mean one, or where its polls
+// over the last gates, or the reference's many in this one, scatter beyond
+// their quantisation (the port's accesses vary, or the edges jitter), one
+// that gives the larger scatter. It weighs where a gate's polls are too few
+// to show their own noise, and sets that of the start and stop edges, which
+// are timed by the same reads.
+long double noiseTicksPerAccess(const JointRun& run, const MeasurementRecord& record, long double perAccess)
+{
+    const long double beyond =
+        std::max(varianceBeyondQuantisation(run.reference.fit, perAccess),
+                 pooledBeyondQuantisation(record.pollNoiseNs2, record.pollNoiseDof, perAccess));
+    if (!(beyond > 0)) return perAccess;
+    const long double access = perAccess * FIT_SUB_TICKS_PER_TICK;
+    return std::sqrt(access * access + 12.0L * beyond) / FIT_SUB_TICKS_PER_TICK;
+}
+
 MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, const JointSetup& setup,
                                const Calibration& calibration, long double perAccess)
 {
@@ -573,6 +745,9 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     record.inputDivider = inputTable[setup.input].prescale;
     if (run.end != counter::END_COMPLETE) return record;
     record.longestPollGapNs = run.longestPollGapNs;
+    record.longestReadGapNs = run.longestReadGapNs;
+    record.edgeJitterNs = edgeJitterNs(run.signal.fit, perAccess);
+    poolPollNoise(record, run.signal.fit, setup);
     record.periods = run.signal.falls;
     record.ticks = elapsedTicks(run.timer);
     record.statusReads = stretch.statusReads;
@@ -583,7 +758,8 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     const MeasurementSetup corrected{0, setup.input, 0.0f, calibration.correction, calibration.fitCorrection};
     record.classicHz = record.periods != 0 ? frequencyFromCount(record.periods, record.ticks, corrected) : 0.0f;
     record.fittedHz = record.classicHz;
-    const auto slope = fitSlopeWithFalls(run.signal.fit, run.signal.fallFit, record.periods, exactTicks(run.timer), perAccess);
+    const auto slope = fitSlopeWithFalls(run.signal.fit, run.signal.fallFit, record.periods, exactTicks(run.timer),
+                                         noiseTicksPerAccess(run, record, perAccess));
     if (!slope) return record;
     record.fittedHz = static_cast<double>(hertzOf(*slope) * calibration.fitCorrection * record.inputDivider);
     record.fittedUncertainty = static_cast<double>(slope->standardError / slope->ticksPerPeriod);
@@ -591,26 +767,33 @@ MeasurementRecord signalRecord(const JointRun& run, const Stretch& stretch, cons
     return record;
 }
 
-// The own input's falls times its division over the timed input's agree
-// within the one period either may be short at the start or the stop.
+// Between the check input's first and last edges in the gate the timed
+// input counted exactly half their ratio of periods for each edge: a timed
+// input that lost even one period disagrees. With fewer than two edges of
+// the check input there is nothing to compare.
 bool inputsAgree(const JointRun& run, const JointSetup& setup)
 {
-    if (run.own.mask == 0) return true;
-    const std::uint64_t ratio = inputTable[setup.range].prescale / inputTable[setup.input].prescale;
-    const std::uint64_t own = run.own.falls * ratio;
-    const std::uint64_t timed = run.signal.falls;
-    return timed + ratio + 1 >= own && own + ratio + 1 >= timed;
+    if (run.check.mask == 0 || run.chain.edges == 0) return true;
+    const std::uint64_t halfRatio = inputTable[setup.input + 1].prescale / inputTable[setup.input].prescale / 2;
+    return run.chain.lastFalls - run.chain.firstFalls == run.chain.edges * halfRatio;
 }
 
 // The span of the wait before a poll: one tick, or less where the period of
-// the faster input followed leaves less than that.
+// the faster input followed leaves less than that beyond what the phases
+// keep for the port's and the edges' variation.
 std::uint64_t latchSpanNsFor(const JointSetup& setup)
 {
     if (!(setup.lastHz > 0) || !(setup.accessNs > 0) || !(setup.expectedReferenceHz > 0)) return 0;
     const double signalNs = inputTable[setup.input].prescale / setup.lastHz * 1e9;
     const double referenceNs = 1e9 / setup.expectedReferenceHz;
-    const double slackNs = (std::min(signalNs, referenceNs) - MIN_ACCESSES_PER_CHOSEN_PERIOD * setup.accessNs) / 2;
+    const double slackNs =
+        (std::min(signalNs, referenceNs) - MIN_ACCESSES_PER_CHOSEN_PERIOD * setup.accessNs) / 2 - setup.variationNs;
     return static_cast<std::uint64_t>(std::clamp(slackNs, 0.0, NS_PER_TIMER_TICK));
+}
+
+long double nominalSubTicksPerPeriod(double hz)
+{
+    return hz > 0 ? FIT_SUB_TICKS_PER_TICK / (hz * SECONDS_PER_TIMER_TICK) : 0.0L;
 }
 
 }  // namespace
@@ -621,12 +804,14 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     run.timer.gateLimit = gateLimitFor(setup.gateSeconds);
     run.signal.mask = inputTable[setup.input].statusMask;
     run.reference.mask = inputTable[INPUT_REFERENCE].statusMask;
-    if (setup.range != setup.input) run.own.mask = inputTable[setup.range].statusMask;
+    if (setup.input < INPUT_RANGE_HIGH) run.check.mask = inputTable[setup.input + 1].statusMask;
     run.accessNs = setup.accessNs > 0 ? setup.accessNs : DEFAULT_PAUSE_SPAN_NS;
     run.pauseSpanNs = static_cast<std::uint64_t>(std::min(run.accessNs, MAX_PAUSE_SPAN_NS));
     run.latchSpanNs = latchSpanNsFor(setup);
     run.expectedReferenceHz = setup.expectedReferenceHz;
     if (setup.lastHz > 0) run.signalHzAtInput = setup.lastHz / inputTable[setup.input].prescale;
+    run.signal.nominalSubTicksPerPeriod = nominalSubTicksPerPeriod(run.signalHzAtInput);
+    run.reference.nominalSubTicksPerPeriod = nominalSubTicksPerPeriod(setup.expectedReferenceHz);
     run.pauseDraw = bus.clockNs() * 0x9E3779B97F4A7C15ull | 1;  // a gate's own pauses, the same for the same start
     Stretch stretch;
     bus.disableInterrupts();
@@ -638,7 +823,8 @@ JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
     gate.reference = referenceRecord(run, stretch, perAccess);
     gate.calibration = calibrationFrom(gate.reference, setup.expectedReferenceHz);
     gate.signal = signalRecord(run, stretch, setup, gate.calibration, perAccess);
-    gate.inputsAgree = run.end != counter::END_COMPLETE || inputsAgree(run, setup);
+    gate.inputsAgree = run.end != counter::END_COMPLETE ||
+                       (inputsAgree(run, setup) && !run.signal.lostEdges && !run.reference.lostEdges);
     gate.signalRisePolls = run.signal.fit.points;
     gate.signalFallPolls = run.signal.fallFit.points;
     gate.referencePolls = run.reference.fit.points;

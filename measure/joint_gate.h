@@ -17,20 +17,26 @@ namespace measure {
 
 struct JointSetup {
     std::uint16_t statusPort = 0;
-    InputKind range = INPUT_RANGE_HIGH;  // the range selected: its own input is counted beside, as a check
+    InputKind range = INPUT_RANGE_HIGH;  // the range selected
     InputKind input = INPUT_RANGE_HIGH;  // the input timed: the range's own or a less divided one
     float gateSeconds = 0.0f;
     double expectedReferenceHz = 0.0;    // at the reference input
     double accessNs = 0.0;               // the port's mean access from the last reading, ns; 0: not known
     double lastHz = 0.0;                 // the signal's frequency at the last reading; 0: not known
+    double variationNs = 0.0;            // how far a phase may fall short of the mean's allowance, ns
+    double pollNoiseNs2 = 0.0;           // the last gates' pooled poll variance, ns^2, and its
+    std::uint32_t pollNoiseDof = 0;      // degrees of freedom (0: none)
 };
 
 struct JointGate {
     counter::MeasurementRecord signal;     // the input's, with both readings corrected by the reference below
     counter::MeasurementRecord reference;  // the reference's polls in the same gate, the clock taken as exact
     Calibration calibration;               // the corrections the reference gave
-    // The range's own input counted as many periods as the timed one, divided:
-    // the timed input lost no edge. Always true when the two are one.
+    // The next more divided input, counted beside the timed one, saw exactly
+    // the timed input's periods between its first and last edges in the
+    // gate: the timed input lost no edge. Always true for the most divided
+    // input, and with fewer than two edges of the next one. False too where a
+    // poll of either input came a period or more later than its count says.
     bool inputsAgree = true;
     // The points each line got: the signal's polls at its rising and at its
     // falling edges, and the reference's.

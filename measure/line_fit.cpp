@@ -226,4 +226,13 @@ std::optional<PollLine> pollLine(const LineFit& polls)
     return PollLine{centred(polls, polls.sumProducts, polls.sumPeriods, polls.sumTicks) / nn, nn};
 }
 
+std::optional<long double> pollScatter(const LineFit& polls)
+{
+    if (polls.points < MIN_FIT_POINTS) return std::nullopt;
+    const Centred c = centredPolls(polls);
+    if (!(c.nn > 0)) return std::nullopt;
+    const long double residual = c.tt - c.nt * c.nt / c.nn;
+    return std::sqrt(std::max(residual, 0.0L) / (polls.points - POLL_PARAMETERS));
+}
+
 }  // namespace measure

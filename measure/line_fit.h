@@ -101,4 +101,10 @@ struct PollLine {
 };
 std::optional<PollLine> pollLine(const LineFit& polls);
 
+// The rms scatter of the polls about their least-squares line, in
+// sub-ticks: what the reads' lateness, the ticks' quantisation and the
+// edges' own jitter add to each. Nothing with fewer than MIN_FIT_POINTS
+// polls or all of them at one period.
+std::optional<long double> pollScatter(const LineFit& polls);
+
 }  // namespace measure

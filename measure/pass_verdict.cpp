@@ -85,14 +85,17 @@ unsigned passFlags(const MeasurementRecord& signal, const MeasurementRecord& ref
     if (signal.end == counter::END_NO_SIGNAL) flags |= FLAG_NO_SIGNAL;
     if (signal.end == counter::END_STOPPED) flags |= FLAG_STOPPED;
     if (signal.end == counter::END_TIMER_DEAD || reference.end == counter::END_TIMER_DEAD) flags |= FLAG_NO_TIMER;
-    // A lost CPU explains the lost wraps: the pass is interrupted, not under-range.
-    if (passInterrupted(signal, reference)) {
+    // A lost CPU explains the lost wraps and edges: the pass is interrupted,
+    // neither under- nor over-range.
+    const bool interrupted = passInterrupted(signal, reference);
+    if (interrupted) {
         flags |= FLAG_INTERRUPTED;
     } else if (signal.end == counter::END_UNDER_RANGE || (completed(signal) && wrapsLost(signal, reference))) {
         flags |= FLAG_UNDER_RANGE;
     }
-    if (completed(signal) && edgesOutran(signal)) flags |= FLAG_OVER_RANGE;
-    if (!completed(reference)) flags |= FLAG_NO_REFERENCE;
+    if (completed(signal) && (edgesOutran(signal) || (signal.edgesLost && !interrupted))) flags |= FLAG_OVER_RANGE;
+    // A reference that was there but untimed, beside no signal, is no fault of its own.
+    if (!completed(reference) && reference.end != counter::END_UNTIMED) flags |= FLAG_NO_REFERENCE;
     if (!sectionsProtected) flags |= FLAG_NOT_REALTIME;
     return flags;
 }

@@ -17,6 +17,8 @@ enum MeasurementEnd : std::uint8_t {
     END_UNDER_RANGE, // polls inside the gate came more than a timer cycle apart, so its wraps went unseen
                      // and the gate could not close: the reading is 0
     END_ENDING,      // an ending signal came (Ctrl-C, SIGTERM ...): the gate was ended, the program leaves
+    END_UNTIMED,     // the reference beside a signal that came not or stopped (the joint gate): it changed
+                     // level, but is timed only while the signal is followed
 };
 
 struct MeasurementRecord {
@@ -36,6 +38,25 @@ struct MeasurementRecord {
     bool pollsEachPeriod = false;   // the loop polled once in every period counted (the edge-counting loop)
     std::uint64_t pausedNs = 0;     // the bus's clock: the pauses between startNs and stopNs that were no
                                     // port access (the joint gate's after its polls; 0 elsewhere)
+
+    // The joint gate's (fit mode): the input it timed lost edges and no more
+    // divided one was timed instead, so its count fell short of its time.
+    bool edgesLost = false;
+    // The joint gate's: the divider of the most divided input that lost
+    // edges in this range's gates so far, which the next gates time only
+    // inputs more divided than (0: none lost).
+    std::uint16_t edgesLostDivider = 0;
+    // The joint gate's, on the bus's clock: the longest stretch from a status
+    // read to the next across a timer poll, the wait before the poll left out.
+    std::uint64_t longestReadGapNs = 0;
+    // The joint gate's: the timed input's edge jitter, rms ns, as the
+    // scatter of its rising-edge polls shows it (0: none seen, or too few polls).
+    double edgeJitterNs = 0.0;
+    // The joint gate's: the variance of the timed input's rising-edge polls
+    // about their line, ns^2, pooled over this range's last gates, and the
+    // degrees of freedom it rests on (0: none).
+    double pollNoiseNs2 = 0.0;
+    std::uint32_t pollNoiseDof = 0;
 
     bool operator==(const MeasurementRecord&) const = default;
 };

@@ -13,6 +13,10 @@ namespace {
 struct JointCase {
     const char* name;
     bench::AccuracyCase which;
+    // Access jitter beyond a third of the access: the simulated PC clamps each
+    // draw, so the jitter's rms falls short of the setting the theory takes,
+    // and the error short of the theory's; only its upper side is judged.
+    bool clampedJitter = false;
 };
 
 class JointSubset : public ::testing::TestWithParam<JointCase> {};
@@ -28,19 +32,28 @@ TEST_P(JointSubset, KeepsTheTheorysError)
     const bench::JointFigures f = bench::runJointCase(which);
     ASSERT_EQ(f.readings, which.jointRuns * which.jointReadings);
     EXPECT_EQ(f.fittedReadings, f.readings);
-    EXPECT_GE(f.rmsPpm / f.theoryRmsPpm, RATIO_LOW);
+    if (!GetParam().clampedJitter) {
+        EXPECT_GE(f.rmsPpm / f.theoryRmsPpm, RATIO_LOW);
+    }
     EXPECT_LE(f.rmsPpm / f.theoryRmsPpm, RATIO_HIGH);
     EXPECT_GE(f.zRms, RATIO_LOW);
     EXPECT_LE(f.zRms, RATIO_HIGH);
 }
 
-// Gate index 0 is 0.1 s; 20 runs of 5 readings, 50 ns of port jitter.
+// Gate index 0 is 0.1 s; 20 runs of 5 readings, 50 ns of port jitter unless given.
 INSTANTIATE_TEST_SUITE_P(
     Seeded, JointSubset,
     ::testing::Values(JointCase{"pal_subcarrier_on_the_divide_by_64_input", {2, 4433619.0, 0, 1, 50.0, 20, 5}},
                       JointCase{"top_range_undivided_input", {2, 100000.0, 0, 1, 50.0, 20, 5}},
                       JointCase{"middle_range_undivided_input", {1, 64000.0, 0, 1, 50.0, 20, 5}},
-                      JointCase{"low_range_one_kilohertz", {0, 1000.0, 0, 1, 50.0, 20, 5}}),
+                      JointCase{"low_range_one_kilohertz", {0, 1000.0, 0, 1, 50.0, 20, 5}},
+                      // Heavy jitter at the bottom of the top range, where the undivided input
+                      // is followable on the mean access alone, and at the low range's top.
+                      JointCase{"top_range_bottom_io_jitter_200", {2, 100000.0, 0, 1, 200.0, 20, 5}},
+                      JointCase{"top_range_bottom_io_jitter_1000", {2, 100000.0, 0, 1, 1000.0, 20, 5}, true},
+                      JointCase{"top_range_bottom_edge_jitter_300", {2, 100000.0, 0, 1, 50.0, 20, 5, 300.0}},
+                      JointCase{"top_range_bottom_edge_jitter_1000", {2, 100000.0, 0, 1, 50.0, 20, 5, 1000.0}},
+                      JointCase{"low_range_top_edge_jitter_1000", {0, 19500.0, 0, 1, 50.0, 20, 5, 1000.0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

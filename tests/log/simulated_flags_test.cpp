@@ -18,6 +18,7 @@ struct FlagCase {
     int rangeIndex;
     int gateIndex;
     const char* flags;  // of every pass
+    counter::ReadingKind reading = counter::READING_CLASSIC;
 };
 
 void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
@@ -31,6 +32,7 @@ TEST_P(SimulatedFlags, FollowWhatWasSeen)
     bootPc();
     counter::state.rangeIndex = static_cast<std::int16_t>(c.rangeIndex);
     counter::state.gateIndex = static_cast<std::int16_t>(c.gateIndex);
+    counter::state.reading = c.reading;
     startLog();
     measurePasses(2);
     const auto rows = logRows();
@@ -74,7 +76,45 @@ INSTANTIATE_TEST_SUITE_P(
                      s.signalHz = 10;
                      s.clockPpm = -10000;
                  },
-                 0, 0, "under-range"}),
+                 0, 0, "under-range"},
+        // The fitted reading counts the reference beside the signal, in its gate:
+        // without a signal the reference is not timed, yet it is there.
+        FlagCase{"fit_sound_reading", [](auto&) {}, 2, 0, "", counter::READING_FIT},
+        FlagCase{"fit_no_signal", [](auto& s) { s.signalHz = 0; }, 2, 0, "no-signal", counter::READING_FIT},
+        FlagCase{"fit_no_reference", [](auto& s) { s.referenceHz = 0; }, 2, 0, "no-reference", counter::READING_FIT},
+        FlagCase{"fit_no_signal_no_reference",
+                 [](auto& s) {
+                     s.signalHz = 0;
+                     s.referenceHz = 0;
+                 },
+                 2, 0, "no-signal no-reference", counter::READING_FIT}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class StoppedSignalFlags : public LoggedCounterTest, public ::testing::WithParamInterface<counter::ReadingKind> {};
+
+// A signal that stops after the first gates: the pass it stops in is
+// flagged stopped, those after it no-signal, in either reading; the
+// reference goes on and is never flagged missing.
+TEST_P(StoppedSignalFlags, SayWhatHappenedToTheSignal)
+{
+    simSettings.signalStopSeconds = 0.25;
+    bootPc();
+    counter::state.rangeIndex = 2;
+    counter::state.gateIndex = 0;
+    counter::state.reading = GetParam();
+    startLog();
+    measurePasses(6);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 6u);
+    for (const auto& row : rows) {
+        const std::string& flags = row[FLAGS_COLUMN];
+        EXPECT_TRUE(flags.empty() || flags == "stopped" || flags == "no-signal") << "pass " << row[0] << ": " << flags;
+    }
+    EXPECT_EQ(rows.back()[FLAGS_COLUMN], "no-signal");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, StoppedSignalFlags,
+                         ::testing::Values(counter::READING_CLASSIC, counter::READING_FIT),
+                         [](const auto& info) { return std::string(info.param == counter::READING_FIT ? "fit" : "classic"); });
 
 }  // namespace

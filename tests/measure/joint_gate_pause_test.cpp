@@ -150,7 +150,8 @@ class JointGatePauseAtFastestInput : public ::testing::TestWithParam<EdgeCase> {
 // long enough for the loop: the range's own input counts as many periods,
 // and the count is the truth's over the stretch timed (a lost period would
 // put it one short). The waits before the polls take half of what a period
-// leaves beyond nine accesses, one tick at the most: the pauses per poll
+// leaves beyond nine accesses, less what the last gate's spread asks for
+// each phase, one tick at the most: the pauses per poll
 // are the pause after the poll's next read, half an access on average, and
 // half of that span. The reference, whose edges the loop leaves untimed
 // near the signal's polls, keeps a good part of them.
@@ -165,13 +166,15 @@ TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
     counter::MeasurementRecord last = measure::measureFastestInput(pc, setup, {}).signal;
     for (int i = 0; i < CHOSEN_GATES; ++i) {
         SCOPED_TRACE("gate " + std::to_string(i));
+        const double variationNs = measure::portSpreadOf(last).variationNs;
         const measure::JointGate gate = measure::measureFastestInput(pc, setup, last);
         last = gate.signal;
         ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
         EXPECT_EQ(gate.signal.inputDivider, c.chosenDivider);
         EXPECT_TRUE(gate.inputsAgree);
         EXPECT_GT(gate.signal.pausedNs, 0u);
-        const double waitSpanNs = std::clamp((c.chosenDivider / c.hz * 1e9 - 9 * IO_NS) / 2, 0.0, TICK_NS);
+        const double waitSpanNs =
+            std::clamp((c.chosenDivider / c.hz * 1e9 - 9 * IO_NS) / 2 - variationNs, 0.0, TICK_NS);
         const double pausePerPollNs = static_cast<double>(gate.signal.pausedNs) / gate.signal.timerPolls;
         EXPECT_NEAR(pausePerPollNs, IO_NS / 2 + waitSpanNs / 2, PAUSE_PER_POLL_TOLERANCE_NS);
         const double timedSeconds = static_cast<double>(gate.signal.stopNs - gate.signal.startNs) * 1e-9;
@@ -184,8 +187,8 @@ TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JointGatePauseAtFastestInput,
-    ::testing::Values(EdgeCase{"middle_undivided_9_1_accesses", measure::INPUT_RANGE_MIDDLE, 110000.0, 1},
-                      EdgeCase{"high_div64_9_1_accesses", measure::INPUT_RANGE_HIGH, 7000000.0, 64},
+    ::testing::Values(EdgeCase{"middle_undivided_9_5_accesses", measure::INPUT_RANGE_MIDDLE, 105263.0, 1},
+                      EdgeCase{"high_div64_9_5_accesses", measure::INPUT_RANGE_HIGH, 64 * 105263.0, 64},
                       EdgeCase{"high_undivided_9_9_accesses", measure::INPUT_RANGE_HIGH, 101000.0, 1},
                       EdgeCase{"middle_undivided_10_accesses", measure::INPUT_RANGE_MIDDLE, 100000.0, 1},
                       EdgeCase{"middle_undivided_10_7_accesses", measure::INPUT_RANGE_MIDDLE, 93500.0, 1},

@@ -171,7 +171,11 @@ startup_line() {
 sim_startup_line() {
     local line
     line=$(startup_line "$STATE/sim.cursor")
-    [ -n "$line" ] || { echo "no start-up line at info priority:"; journal_since "$STATE/sim.cursor" -o cat; return 1; }
+    [ -n "$line" ] || {
+        echo "no start-up line at info priority since cursor $(cat "$STATE/sim.cursor"):"
+        journalctl --no-pager -b -o short-precise | grep -i lptfreq | tail -n 15
+        return 1
+    }
     echo "start-up line: $line"
     local word
     for word in board reference range gate reading log "$LOG"; do
