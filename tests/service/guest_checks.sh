@@ -102,7 +102,10 @@ capability_sets() {
 journal_since() {
     local cursor=$1
     shift
-    journalctl --no-pager -q _SYSTEMD_UNIT=lptfreq.service --after-cursor="$(cat "$cursor")" "$@"
+    # The program's own lines by the unit or by their identifier: the journal
+    # has filed the first line of a unit started just after a daemon-reload
+    # without its _SYSTEMD_UNIT field.
+    journalctl --no-pager -q _SYSTEMD_UNIT=lptfreq.service + SYSLOG_IDENTIFIER=lptfreq --after-cursor="$(cat "$cursor")" "$@"
 }
 mark_journal() { journalctl --no-pager -q -n 0 --show-cursor | sed -n 's/^-- cursor: //p' >"$1"; }
 
@@ -171,12 +174,9 @@ startup_line() {
 sim_startup_line() {
     local line
     line=$(startup_line "$STATE/sim.cursor")
-    [ -n "$line" ] || {
-        echo "no start-up line at info priority since cursor $(cat "$STATE/sim.cursor"):"
-        journalctl --no-pager -b -o short-precise | grep -i lptfreq | tail -n 15
-        return 1
-    }
+    [ -n "$line" ] || { echo "no start-up line at info priority:"; journal_since "$STATE/sim.cursor" -o cat; return 1; }
     echo "start-up line: $line"
+    journalctl --no-pager -q -b -o verbose SYSLOG_IDENTIFIER=lptfreq MESSAGE="$line" | grep -E '_SYSTEMD_UNIT=|_PID=' | head -n 2
     local word
     for word in board reference range gate reading log "$LOG"; do
         grep -qiF -- "$word" <<<"$line" || { echo "the start-up line does not name $word"; return 1; }
