@@ -102,10 +102,7 @@ capability_sets() {
 journal_since() {
     local cursor=$1
     shift
-    # The program's own lines by the unit or by their identifier: the journal
-    # has filed the first line of a unit started just after a daemon-reload
-    # without its _SYSTEMD_UNIT field.
-    journalctl --no-pager -q _SYSTEMD_UNIT=lptfreq.service + SYSLOG_IDENTIFIER=lptfreq --after-cursor="$(cat "$cursor")" "$@"
+    journalctl --no-pager -q _SYSTEMD_UNIT=lptfreq.service --after-cursor="$(cat "$cursor")" "$@"
 }
 mark_journal() { journalctl --no-pager -q -n 0 --show-cursor | sed -n 's/^-- cursor: //p' >"$1"; }
 
@@ -171,12 +168,16 @@ startup_line() {
     journal_since "$STARTUP_CURSOR" -p info..info -o cat | grep -i 'board' | head -n 1
 }
 
+# The service's first start this boot is this one: its line is the boot's
+# first that names the board. It is looked for since the boot: in three runs
+# the cursor taken just before this first start found nothing after it,
+# though the line was in the boot's journal, filed after the unit's start.
 sim_startup_line() {
     local line
-    line=$(startup_line "$STATE/sim.cursor")
-    [ -n "$line" ] || { echo "no start-up line at info priority:"; journal_since "$STATE/sim.cursor" -o cat; return 1; }
+    wait_until 20 eval 'journalctl --no-pager -q -b -u lptfreq.service -p info..info -o cat | grep -qi board'
+    line=$(journalctl --no-pager -q -b -u lptfreq.service -p info..info -o cat | grep -i 'board' | head -n 1)
+    [ -n "$line" ] || { echo "no start-up line at info priority:"; journalctl --no-pager -q -b -u lptfreq.service -o cat; return 1; }
     echo "start-up line: $line"
-    journalctl --no-pager -q -b -o verbose SYSLOG_IDENTIFIER=lptfreq MESSAGE="$line" | grep -E '_SYSTEMD_UNIT=|_PID=' | head -n 2
     local word
     for word in board reference range gate reading log "$LOG"; do
         grep -qiF -- "$word" <<<"$line" || { echo "the start-up line does not name $word"; return 1; }
