@@ -6,6 +6,7 @@
 # by test_service.sh.
 
 GUEST_SUITE=bookworm
+GUEST_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 # systemd as PID 1; what lptfreq links (libncursesw6, libcap-ng0, zlib1g);
 # logrotate; procps and util-linux's chrt and runuser for the checks; passwd
 # for useradd; gzip for the rotated logs.
@@ -66,7 +67,9 @@ guest_build_image() {
     echo "building the guest's root from $mirror (once; kept as $image)"
     local packages
     packages=$(IFS=,; echo "${GUEST_PACKAGES[*]}")
-    if ! debootstrap --variant=minbase --include="$packages" "$GUEST_SUITE" "$work/root" "$mirror" \
+    # The archive's signature checked against Debian's keyring: without the
+    # keyring debootstrap would take the packages unchecked.
+    if ! debootstrap --variant=minbase --keyring="$GUEST_KEYRING" --include="$packages" "$GUEST_SUITE" "$work/root" "$mirror" \
         >"$work/debootstrap.log" 2>&1; then
         tail -n 20 "$work/debootstrap.log"
         echo "debootstrap failed"
