@@ -86,7 +86,8 @@ class StandardErrorStream : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path_ = ::testing::TempDir() + "standard_error_stream.txt";
+        // One file per test process: ctest runs this fixture's tests side by side.
+        path_ = ::testing::TempDir() + "standard_error_stream." + std::to_string(getpid()) + ".txt";
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
         std::FILE* file = std::fopen(path_.c_str(), "w");
