@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/simulated_pc.h"
+#include "board_constants.h"
 
 namespace {
 
-constexpr std::uint16_t STATUS_PORT = 0x379;
+using measuretest::STATUS_PORT;
 
 struct LookCase {
     const char* name;

@@ -12,6 +12,7 @@
 
 #include "measure/pass_verdict.h"
 #include "platform/sim/simulated_pc.h"
+#include "board_constants.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ using measure::InputKind;
 using platform::sim::SimSettings;
 using platform::sim::SimulatedPc;
 
-constexpr std::uint16_t STATUS_PORT = 0x379;
-constexpr double EXPECTED_REFERENCE_HZ = 10000000.0 / 1024;
+using measuretest::STATUS_PORT;
+using measuretest::EXPECTED_REFERENCE_HZ;
 constexpr int GATES = 4;
 // Stated uncertainties a gate's error may reach: a near-normal error goes
 // beyond four once in some ten thousand gates.

@@ -17,6 +17,7 @@
 #include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "platform/sim/simulated_pc.h"
+#include "board_constants.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ using measure::InputKind;
 using platform::sim::SimSettings;
 using platform::sim::SimulatedPc;
 
-constexpr std::uint16_t STATUS_PORT = 0x379;
-constexpr double EXPECTED_REFERENCE_HZ = 10000000.0 / 1024;
+using measuretest::STATUS_PORT;
+using measuretest::EXPECTED_REFERENCE_HZ;
 constexpr double CLOCK_PPM = 40.0;  // the simulated PC's default
 constexpr double IO_NS = 1000.0;
 constexpr int GATES = 16;  // readings that count, after the first on the range's own input

@@ -10,6 +10,7 @@
 
 #include "measure/calibration.h"
 #include "platform/sim/simulated_pc.h"
+#include "board_constants.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using measure::InputKind;
 using platform::sim::SimSettings;
 using platform::sim::SimulatedPc;
 
-constexpr std::uint16_t STATUS_PORT = 0x379;
-constexpr double EXPECTED_REFERENCE_HZ = 10000000.0 / 1024;
+using measuretest::STATUS_PORT;
+using measuretest::EXPECTED_REFERENCE_HZ;
 
 struct EdgeCase {
     const char* name;

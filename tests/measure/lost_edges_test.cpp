@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/simulated_pc.h"
+#include "board_constants.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using measure::InputKind;
 using platform::sim::SimSettings;
 using platform::sim::SimulatedPc;
 
-constexpr std::uint16_t STATUS_PORT = 0x379;
-constexpr double EXPECTED_REFERENCE_HZ = 10000000.0 / 1024;
+using measuretest::STATUS_PORT;
+using measuretest::EXPECTED_REFERENCE_HZ;
 // The hidden stretch begins this long after the gate's interrupts go off:
 // well inside a gate of one second, after the synchronisation.
 constexpr std::uint64_t HIDE_AFTER_NS = 300'000'000;
