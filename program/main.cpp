@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         return app::EXIT_NORMAL;
     }
     if (options.stream && closed.output) {
-        std::fputs("lptfreq: --stream: standard output is closed; the stream writes its lines there\n", stderr);
+        platform::say(platform::Priority::Error, "--stream: standard output is closed; the stream writes its lines there");
         return app::EXIT_PLATFORM_ERROR;
     }
     if (const int status = chooseReading(options); status != 0) return status;
