@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/bus.h"
-#include "state/counter_state.h"
+#include "state/input_count.h"
 
 namespace measure {
 

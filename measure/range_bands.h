@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "state/counter_state.h"
+#include "state/input_count.h"
 
 namespace measure {
 

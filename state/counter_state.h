@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/range_captions.h"
+#include "state/input_count.h"
 #include "state/measurement_record.h"
 #include "state/reference_history.h"
 
@@ -13,9 +13,7 @@ namespace counter {
 
 inline constexpr int TEXT_BUFFER_SIZE = 100;
 inline constexpr int RANGE_NAME_SIZE = 20;
-using platform::RANGE_COUNT;  // the ranges, counted where their captions are
 inline constexpr int GATE_TIME_COUNT = 8;
-inline constexpr int INPUT_COUNT = RANGE_COUNT + 1;  // the ranges' inputs and the reference
 
 enum ReadingKind : std::uint8_t {
     READING_CLASSIC,  // count over the time of one interval: measureFrequency's result
