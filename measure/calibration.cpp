@@ -1,7 +1,6 @@
 #include "measure/calibration.h"
 
 #include "measure/measurement.h"
-#include "state/counter_state.h"
 
 namespace measure {
 
@@ -29,17 +28,6 @@ CalibratedPass measureCalibrated(platform::Bus& bus, MeasurementSetup setup, dou
     setup.fitCorrection = pass.calibration.fitCorrection;
     pass.signal = measureInput(bus, setup);
     return pass;
-}
-
-void calibrateReference()
-{
-    counter::CounterState& state = counter::state;
-    state.correction = 1.0f;
-    state.fitCorrection = 1.0;
-    measureFrequency(INPUT_REFERENCE);
-    const Calibration calibration = calibrationFrom(state.measurements[INPUT_REFERENCE], state.expectedReferenceHz);
-    state.correction = calibration.correction;
-    state.fitCorrection = calibration.fitCorrection;
 }
 
 }  // namespace measure

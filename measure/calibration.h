@@ -25,8 +25,4 @@ struct CalibratedPass {
 };
 CalibratedPass measureCalibrated(platform::Bus& bus, MeasurementSetup setup, double expectedReferenceHz);
 
-// The screens' entry point: measures the reference input with the clock
-// taken as exact and sets state.correction and state.fitCorrection from it.
-void calibrateReference();
-
 }  // namespace measure

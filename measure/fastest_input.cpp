@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "measure/pass_verdict.h"
-#include "measure/reference_combination.h"
-#include "state/counter_state.h"
 
 namespace measure {
 
@@ -120,19 +118,6 @@ JointGate measureFastestInput(platform::Bus& bus, JointSetup setup, const counte
     gate.signal.edgesLost = !gate.inputsAgree && !interrupted;
     gate.signal.edgesLostDivider = lostDivider;
     return gate;
-}
-
-void measureJointly(InputKind kind)
-{
-    counter::CounterState& state = counter::state;
-    const JointSetup setup{state.statusPort, kind, kind, state.gateSeconds, state.expectedReferenceHz};
-    const JointGate gate = withCombinedReference(
-        state.referenceHistory, measureFastestInput(platform::bus(), setup, state.measurements[kind]),
-        state.expectedReferenceHz);
-    state.measurements[kind] = gate.signal;
-    state.measurements[INPUT_REFERENCE] = gate.reference;
-    state.correction = gate.calibration.correction;
-    state.fitCorrection = gate.calibration.fitCorrection;
 }
 
 }  // namespace measure

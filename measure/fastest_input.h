@@ -66,10 +66,4 @@ inline InputKind fastestInputFor(InputKind range, double hz, double accessNs)
 // beyond it, and says whether the input it was read on lost edges.
 JointGate measureFastestInput(platform::Bus& bus, JointSetup setup, const counter::MeasurementRecord& last);
 
-// The screens' entry point in fit mode: one gate of the range `kind`, its
-// reference combined with the run's last gates' (state.referenceHistory),
-// keeping the signal's and the combined reference's records in
-// state.measurements and the corrections in the state.
-void measureJointly(InputKind kind);
-
 }  // namespace measure

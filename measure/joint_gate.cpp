@@ -9,7 +9,6 @@
 #include "measure/fastest_input.h"
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
-#include "platform/noted_ending_signal.h"
 #include "platform/pc_hardware.h"
 
 namespace measure {
@@ -171,6 +170,7 @@ struct ChainCheck {
 struct JointRun {
     platform::Bus& bus;
     std::uint16_t port;
+    bool (*stopRequested)();
     GateTimer timer{};
     MeasurementEnd end = counter::END_COMPLETE;
     std::uint32_t statusReads = 0;
@@ -219,12 +219,12 @@ void mark(JointRun& run)
     run.nsAtMark = run.bus.clockNs();
 }
 
-// Polls the timer; false when an ending signal came, or when it has not
+// Polls the timer; false when the setup asked to stop, or when it has not
 // wrapped for MAX_ACCESSES_WITHOUT_WRAP accesses: dead, or (polls more than
 // a cycle apart while timing) its wraps went unseen.
 bool pollTimer(JointRun& run)
 {
-    if (platform::endingSignalNoted()) {
+    if (run.stopRequested != nullptr && run.stopRequested()) {
         run.end = counter::END_ENDING;
         return false;
     }
@@ -800,7 +800,7 @@ long double nominalSubTicksPerPeriod(double hz)
 
 JointGate measureJointGate(platform::Bus& bus, const JointSetup& setup)
 {
-    JointRun run{bus, setup.statusPort};
+    JointRun run{bus, setup.statusPort, setup.stopRequested};
     run.timer.gateLimit = gateLimitFor(setup.gateSeconds);
     run.signal.mask = inputTable[setup.input].statusMask;
     run.reference.mask = inputTable[INPUT_REFERENCE].statusMask;

@@ -26,6 +26,7 @@ struct JointSetup {
     double variationNs = 0.0;            // how far a phase may fall short of the mean's allowance, ns
     double pollNoiseNs2 = 0.0;           // the last gates' pooled poll variance, ns^2, and its
     std::uint32_t pollNoiseDof = 0;      // degrees of freedom (0: none)
+    bool (*stopRequested)() = nullptr;   // asked at every timer poll: true ends the gate (END_ENDING); null: never
 };
 
 struct JointGate {

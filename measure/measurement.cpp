@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "measure/line_fit.h"
-#include "platform/noted_ending_signal.h"
 #include "platform/pc_hardware.h"
 
 namespace measure {
@@ -39,6 +38,7 @@ struct Run {
     platform::Bus& bus;
     std::uint16_t port;
     std::uint16_t mask;
+    bool (*stopRequested)();
     GateTimer timer{};
     MeasurementEnd end = counter::END_COMPLETE;
     std::uint32_t statusReads = 0;
@@ -97,10 +97,10 @@ MeasurementEnd unseenWrapsEnd(const Run& run)
 }
 
 // Polls the gate timer. False when it has not wrapped for
-// MAX_ACCESSES_WITHOUT_WRAP port accesses, or when an ending signal came.
+// MAX_ACCESSES_WITHOUT_WRAP port accesses, or when the setup asked to stop.
 bool pollTimer(Run& run)
 {
-    if (platform::endingSignalNoted()) {
+    if (run.stopRequested != nullptr && run.stopRequested()) {
         run.end = counter::END_ENDING;
         return false;
     }
@@ -268,7 +268,7 @@ float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const Measu
 
 MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup)
 {
-    Run run{bus, setup.statusPort, inputTable[setup.input].statusMask};
+    Run run{bus, setup.statusPort, inputTable[setup.input].statusMask, setup.stopRequested};
     run.timer.gateLimit = gateLimitFor(setup.gateSeconds);
     TimedStretch stretch;
     bus.disableInterrupts();
@@ -285,15 +285,6 @@ MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup
     record.inputDivider = inputTable[setup.input].prescale;
     fillFittedReading(record, run, setup);
     return record;
-}
-
-float measureFrequency(InputKind kind)
-{
-    const counter::CounterState& state = counter::state;
-    const MeasurementSetup setup{state.statusPort, kind, state.gateSeconds, state.correction, state.fitCorrection};
-    MeasurementRecord& record = counter::state.measurements[kind];
-    record = measureInput(platform::bus(), setup);
-    return static_cast<float>(record.classicHz);
 }
 
 }  // namespace measure

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/bus.h"
-#include "state/counter_state.h"
+#include "state/input_count.h"
 #include "state/measurement_record.h"
 
 namespace measure {
@@ -48,6 +48,7 @@ struct MeasurementSetup {
     float gateSeconds = 0.0f;
     float correction = 1.0f;           // the classic reading's clock correction
     double fitCorrection = 1.0;        // the fitted reading's
+    bool (*stopRequested)() = nullptr; // asked at every timer poll: true ends the gate (END_ENDING); null: never
 };
 
 // The classic reading of `periods` timed by `ticks` on the setup's input,
@@ -59,10 +60,5 @@ float frequencyFromCount(std::uint32_t periods, std::uint32_t ticks, const Measu
 // prescaled; 0 when no signal was found or the signal or the timer stopped)
 // and the fitted one. Reads and writes nothing but the bus.
 counter::MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup);
-
-// The screens' entry point: measures `kind` on the bus in use with the
-// counter's status port, gate time and corrections, keeps the record in
-// state.measurements[kind] and returns its classic reading.
-float measureFrequency(InputKind kind);
 
 }  // namespace measure

@@ -7,8 +7,6 @@
 
 #include "state/counter_state.h"
 #include "log/reading_log.h"
-#include "measure/calibration.h"
-#include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
 #include "measure/pass_verdict.h"
@@ -16,6 +14,7 @@
 #include "platform/bus.h"
 #include "platform/console.h"
 #include "ui/auto_range.h"
+#include "ui/counter_measurements.h"
 #include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
 #include "ui/main_screen.h"
@@ -82,7 +81,7 @@ ShownReading fittedShownReading(const counter::MeasurementRecord& signal)
 bool calibrateUnlessFitted()
 {
     if (counter::state.reading == counter::READING_FIT) return true;
-    measure::calibrateReference();
+    calibrateReference();
     return platform::bus().lastSectionProtected();
 }
 
@@ -103,10 +102,10 @@ ShownReading measureShownReading()
 {
     const auto kind = static_cast<measure::InputKind>(counter::state.rangeIndex);
     if (counter::state.reading == counter::READING_FIT) {
-        measure::measureJointly(kind);
+        measureJointly(kind);
         return fittedShownReading(counter::state.measurements[kind]);
     }
-    float f = measure::measureFrequency(kind);
+    float f = measureFrequency(kind);
     f = static_cast<float>(f + counter::state.offsetHz);
     if (f < 0) f = f * -1;
     return {f, 0.0};

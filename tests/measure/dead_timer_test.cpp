@@ -6,9 +6,11 @@
 #include "state/measurement_record.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/exact_rate.h"
+#include "ui/counter_measurements.h"
 
 namespace {
 
+using ui::measureFrequency;
 using testing_support::MeasurementTest;
 using namespace measure;
 using namespace counter;

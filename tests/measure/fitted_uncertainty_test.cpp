@@ -13,9 +13,12 @@
 #include "measure/measurement.h"
 #include "state/measurement_record.h"
 #include "platform/sim/noise.h"
+#include "ui/counter_measurements.h"
 
 namespace {
 
+using ui::measureFrequency;
+using ui::calibrateReference;
 using namespace measure;
 using counter::MeasurementRecord;
 

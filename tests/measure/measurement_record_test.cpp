@@ -7,9 +7,11 @@
 #include "measure/gate_timer.h"
 #include "measure/line_fit.h"
 #include "measure/measurement.h"
+#include "ui/counter_measurements.h"
 
 namespace {
 
+using ui::measureFrequency;
 using testing_support::MeasurementTest;
 using namespace measure;
 using namespace counter;

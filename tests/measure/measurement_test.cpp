@@ -9,9 +9,12 @@
 #include "measure/gate_timer.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/exact_rate.h"
+#include "ui/counter_measurements.h"
 
 namespace {
 
+using ui::measureFrequency;
+using ui::calibrateReference;
 using testing_support::MeasurementTest;
 using namespace measure;
 using namespace counter;

@@ -13,6 +13,7 @@
 #include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
 #include "measurement_fixture.h"
+#include "ui/counter_measurements.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ protected:
         const auto high = measure::INPUT_RANGE_HIGH;
         for (int gate = 0; gate < gates; ++gate) {
             if (!combine) counter::state.referenceHistory = {};
-            measure::measureJointly(high);
+            ui::measureJointly(high);
             const MeasurementRecord& signal = counter::state.measurements[high];
             EXPECT_TRUE(signal.fitted);
             if (gate < gates - kept) continue;

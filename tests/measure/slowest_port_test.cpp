@@ -6,6 +6,7 @@
 #include "measure/calibration.h"
 #include "measure/measurement.h"
 #include "platform/sim/sim_settings.h"
+#include "ui/counter_measurements.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST_P(SlowestPort, CountsEveryPeriodAtTheTop)
     bootPc();
     prepareMenuState();
     counter::state.gateSeconds = c.gateSeconds;
-    measure::calibrateReference();
-    const double reading = measure::measureFrequency(c.kind);
+    ui::calibrateReference();
+    const double reading = ui::measureFrequency(c.kind);
     // One tick and one port access at each end of the timed interval, for
     // the reference and for the signal; a missed period is 25 ppm at 2 s.
     const double bound = 4.0 * (TIMER_TICK_SECONDS + platform::sim::MAX_SETTING_IO_NS * 1e-9) / c.gateSeconds;
