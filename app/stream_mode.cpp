@@ -23,6 +23,7 @@
 #include "platform/stream_signals.h"
 #include "ui/auto_range.h"
 #include "ui/measurement_screen.h"
+#include "ui/pass_reading.h"
 
 namespace app {
 
@@ -120,7 +121,7 @@ PassReading measureStreamPass(std::uint32_t pass, unsigned lastFlags)
     state.gateSeconds = counter::gateTimes[state.gateIndex];
     const bool calibrationProtected = ui::calibrateUnlessFitted();
     const ui::ShownReading shown = ui::measureShownReading();
-    return readinglog::passReading(pass, shown.hz, calibrationProtected);
+    return ui::passReading(pass, shown.hz, calibrationProtected);
 }
 
 int runStream(int argc, const char* const* argv, const RunSettings& settings, std::optional<std::uint64_t> count)

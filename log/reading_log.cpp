@@ -14,15 +14,12 @@
 #include <string_view>
 #include <utility>
 
-#include "state/counter_state.h"
 #include "log/bounded_write.h"
 #include "log/pass_metrics.h"
 #include "log/reading_log_columns.h"
 #include "log/run_label.h"
-#include "measure/measurement.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/pass_verdict.h"
-#include "platform/bus.h"
 #include "platform/console.h"
 #include "platform/message.h"
 #include "platform/quoted_value.h"
@@ -132,12 +129,11 @@ bool appendWord(char* out, std::size_t size, std::size_t& used, const char* sepa
 
 // A measurement that failed before the timer started has no timed stretch:
 // its gate is dated to the moment the pass ended.
-void dateGate(PassReading& reading, const MeasurementRecord& signal)
+void dateGate(PassReading& reading, const MeasurementRecord& signal, std::uint64_t passEndNs)
 {
     const bool timed = signal.stopNs > signal.startNs && signal.startNs >= readingLog.clockStartNs;
-    const std::uint64_t now = platform::bus().clockNs();
-    reading.gateStartMs = utcMs(timed ? signal.startNs : now);
-    reading.gateEndMs = utcMs(timed ? signal.stopNs : now);
+    reading.gateStartMs = utcMs(timed ? signal.startNs : passEndNs);
+    reading.gateEndMs = utcMs(timed ? signal.stopNs : passEndNs);
 }
 
 // The shortest text without an exponent that reads back as the same double
@@ -276,13 +272,13 @@ void formatLogHeader(char* out, std::size_t size)
         if (!appendWord(out, size, used, ",", column)) return;
 }
 
-bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs)
+bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs, std::uint64_t clockStartNs)
 {
     readingLog = ReadingLog{};
     readingLog.file = file;
     readingLog.path = path;
     readingLog.wallStartMs = wallStartMs;
-    readingLog.clockStartNs = platform::bus().clockNs();
+    readingLog.clockStartNs = clockStartNs;
     return headLog(file, path);
 }
 
@@ -304,11 +300,11 @@ void reopenReadingLog()
     headLog(file, readingLog.path.c_str());  // a failure stops logging with its reason, said at the end
 }
 
-int openReadingLog(const char* path, const char* setting)
+int openReadingLog(const char* path, std::uint64_t clockNowNs, const char* setting)
 {
     readingLog = ReadingLog{};
     readingLog.wallStartMs = wallNowMs();
-    readingLog.clockStartNs = platform::bus().clockNs();
+    readingLog.clockStartNs = clockNowNs;
     if (path == nullptr || *path == '\0') return 0;
     std::FILE* file = openForAppending(path);
     if (file == nullptr) {
@@ -317,50 +313,29 @@ int openReadingLog(const char* path, const char* setting)
                       std::string(setting) + ": cannot open " + platform::quotedValue(path) + ": " + reason);
         return platform::EXIT_PLATFORM_ERROR;
     }
-    if (beginReadingLog(file, path, readingLog.wallStartMs)) return 0;
+    if (beginReadingLog(file, path, readingLog.wallStartMs, readingLog.clockStartNs)) return 0;
     platform::say(platform::Priority::Error, std::string(setting) + ": cannot write " + platform::quotedValue(path) +
                                                  ": " + readingLog.stopReason);
     return platform::EXIT_PLATFORM_ERROR;
 }
 
-unsigned lastPassFlags(double shownHz, bool calibrationProtected)
+void labelPassReading(PassReading& reading, std::uint64_t passEndNs)
 {
-    const MeasurementRecord& signal = counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
-    const MeasurementRecord& reference = counter::state.measurements[measure::INPUT_REFERENCE];
-    return measure::passFlags(signal, reference, calibrationProtected && platform::bus().lastSectionProtected()) |
-           measure::shownValueFlags(shownHz);
-}
-
-PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected)
-{
-    PassReading reading;
-    reading.pass = pass;
-    reading.rangeIndex = counter::state.rangeIndex;
-    reading.gateSeconds = counter::state.gateSeconds;
-    reading.reference = counter::state.measurements[measure::INPUT_REFERENCE];
-    reading.signal = counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
-    reading.correction = counter::state.correction;
-    reading.offsetHz = counter::state.offsetHz;
-    reading.shownHz = shownHz;
-    reading.shownFitted = counter::state.reading == counter::READING_FIT && reading.signal.fitted;
-    reading.jointGate = counter::state.reading == counter::READING_FIT;
-    reading.flags = lastPassFlags(shownHz, calibrationProtected);
     reading.run = runLabel.run;
     reading.referenceHz = runLabel.referenceHz;
     reading.board = runLabel.board;
-    dateGate(reading, reading.signal);
-    return reading;
+    dateGate(reading, reading.signal, passEndNs);
 }
+
+bool passesRecorded() { return readingLog.file != nullptr || passMetricsOn(); }
 
 void logLine(const char* line)
 {
     if (readingLog.file != nullptr && writeLine(line)) ++readingLog.linesWritten;
 }
 
-void logPass(std::uint32_t pass, double shownHz, bool calibrationProtected)
+void recordPass(const PassReading& reading)
 {
-    if (readingLog.file == nullptr && !passMetricsOn()) return;
-    const PassReading reading = passReading(pass, shownHz, calibrationProtected);
     if (readingLog.file != nullptr) {
         char line[LINE_SIZE];
         formatLogLine(reading, line, sizeof line);

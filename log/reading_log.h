@@ -51,16 +51,16 @@ struct ReadingLog {
 extern ReadingLog readingLog;
 
 // Opens LPTFREQ_LOG's file for appending at start-up (`path` null or empty:
-// logging stays off); the run's times are counted from now either way. The
-// messages name the setting as `setting`. Returns 0, or 2 after a message on
-// standard error.
-int openReadingLog(const char* path, const char* setting = "LPTFREQ_LOG");
+// logging stays off); the run's times are counted from now either way, now
+// being `clockNowNs` on the machine's clock. The messages name the setting
+// as `setting`. Returns 0, or 2 after a message on standard error.
+int openReadingLog(const char* path, std::uint64_t clockNowNs, const char* setting = "LPTFREQ_LOG");
 
 // Takes over an open stream as the log, writing the header if the stream
-// is at its start; times are counted from `wallStartMs` at the machine's
-// present clock. False (and the stream closed) when the header cannot be
-// written; the reason is then in readingLog.stopReason.
-bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs);
+// is at its start; times are counted from `wallStartMs` at `clockStartNs`
+// on the machine's clock. False (and the stream closed) when the header
+// cannot be written; the reason is then in readingLog.stopReason.
+bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs, std::uint64_t clockStartNs);
 
 // The fitted reading's standard uncertainty as the log states it, hertz (0
 // where no fit was possible); the same whichever reading is shown.
@@ -81,23 +81,22 @@ void formatLogLine(const PassReading& reading, char* out, std::size_t size);
 // The header line without its line end, into `out` (always terminated).
 void formatLogHeader(char* out, std::size_t size);
 
-// The pass just shown, from the state, the run's label and the last
-// measurements.
-PassReading passReading(std::uint32_t pass, double shownHz, bool calibrationProtected);
+// Completes a pass's reading whose measured fields are filled: the run's
+// label, and the UTC of the signal's gate; a gate without a timed stretch
+// (the measurement failed before the timer started) is dated to
+// `passEndNs`, the machine's clock as the pass ended.
+void labelPassReading(PassReading& reading, std::uint64_t passEndNs);
 
-// The verdict (measure::PassFlag bits) on the pass just measured, whose
-// reading shows as `shownHz`: from the range's and the reference's last
-// measurements, and whether the calibration and the last measurement ran
-// in the real-time section.
-unsigned lastPassFlags(double shownHz, bool calibrationProtected);
+// Whether a pass's reading goes anywhere: the log or the metrics file is open.
+bool passesRecorded();
 
 // Appends a line (without its line end) to the log; does nothing while
 // logging is off. Called between measurements only.
 void logLine(const char* line);
 
-// Appends the line of the pass just shown and updates the metrics file;
-// does nothing while both are off.
-void logPass(std::uint32_t pass, double shownHz, bool calibrationProtected);
+// Appends the line of a pass to the log and updates the metrics file; does
+// nothing while both are off.
+void recordPass(const PassReading& reading);
 
 // Closes the log at the end of the run. Returns 0, or 2 after saying on
 // standard error how many lines were written and why writing stopped.

@@ -4,9 +4,7 @@
 
 #include <cstdio>
 
-#include "state/counter_state.h"
 #include "log/reading_log.h"
-#include "platform/pc_hardware.h"
 #include "platform/utc_time.h"
 
 namespace readinglog {
@@ -26,13 +24,13 @@ std::string runIdentifier(std::int64_t wallStartMs, long processId)
     return text;
 }
 
-void labelRun(const std::string& board)
+void labelRun(const std::string& board, double referenceHz, std::uint16_t lptBase)
 {
     runLabel.run = runIdentifier(readingLog.wallStartMs, static_cast<long>(getpid()));
-    runLabel.referenceHz = counter::state.expectedReferenceHz * platform::pc::REFERENCE_DIVIDER;
+    runLabel.referenceHz = referenceHz;
     if (board == "ports") {
         char text[32];
-        std::snprintf(text, sizeof text, "ports:0x%x", static_cast<unsigned>(counter::state.lptBase));
+        std::snprintf(text, sizeof text, "ports:0x%x", static_cast<unsigned>(lptBase));
         runLabel.board = text;
     } else {
         runLabel.board = board;

@@ -20,8 +20,9 @@ extern RunLabel runLabel;
 // and the process id, which no other process has at that moment.
 std::string runIdentifier(std::int64_t wallStartMs, long processId);
 
-// Labels the run once start-up has found LPT1 and read the argument, and the
-// reading log has set the run's start. `board` is "sim" or "ports".
-void labelRun(const std::string& board);
+// Labels the run once start-up has found LPT1 at `lptBase` and read the
+// reference argument, `referenceHz`, and the reading log has set the run's
+// start. `board` is "sim" or "ports".
+void labelRun(const std::string& board, double referenceHz, std::uint16_t lptBase);
 
 }  // namespace readinglog

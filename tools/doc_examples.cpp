@@ -65,7 +65,7 @@ std::vector<std::string> streamLines(const tools::CounterRun& run, int passes, c
     std::vector<std::string> lines;
     std::FILE* file = std::fopen(logPath.c_str(), "w");
     if (app::prepareRun(2, argv, run.settings, stderr) == app::STARTUP_CONTINUE && file != nullptr &&
-        readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS)) {
+        readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS, pc.clockNs())) {
         readinglog::runLabel.run = readinglog::runIdentifier(LOG_START_MS, EXAMPLE_PROCESS_ID);
         char line[readinglog::LOG_LINE_SIZE];
         readinglog::formatLogHeader(line, sizeof line);

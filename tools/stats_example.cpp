@@ -64,7 +64,7 @@ bool logRun(const std::filesystem::path& logPath)
     bool logged = false;
     std::FILE* file = std::fopen(logPath.c_str(), "w");
     if (app::startUp(2, argv) == app::STARTUP_CONTINUE && file != nullptr &&
-        readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS)) {
+        readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS, pc.clockNs())) {
         readinglog::runLabel.run = readinglog::runIdentifier(LOG_START_MS, EXAMPLE_PROCESS_ID);
         try {
             ui::runMainMenu();

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "state/counter_state.h"
-#include "log/reading_log.h"
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
 #include "measure/pass_verdict.h"
@@ -18,6 +17,7 @@
 #include "ui/fitted_reading_format.h"
 #include "ui/keys.h"
 #include "ui/main_screen.h"
+#include "ui/pass_reading.h"
 #include "ui/pass_words.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
@@ -62,7 +62,7 @@ void padToShownReading(char* text, std::size_t size)
 ShownReading showReading(bool calibrationProtected, unsigned& flags)
 {
     const ShownReading shown = measureShownReading();
-    flags = readinglog::lastPassFlags(shown.hz, calibrationProtected);
+    flags = lastPassFlags(shown.hz, calibrationProtected);
     showReadingLine(shown, flags);
     return shown;
 }
@@ -124,7 +124,7 @@ void runMeasurement()
         if (isLeaveKey(counter::state.keyCode)) break;
         putText(TITLE_ROW, INDICATOR_COLUMN, " * ");
         const ShownReading shown = showReading(calibrationProtected, flags);
-        readinglog::logPass(pass, shown.hz, calibrationProtected);
+        logPass(pass, shown.hz, calibrationProtected);
         drainKeyboard();
         if (isLeaveKey(counter::state.keyCode)) break;
     }

@@ -12,7 +12,9 @@
 
 #include "log/reading_log.h"
 #include "counter_fixture.h"
+#include "platform/bus.h"
 #include "ui/measurement_screen.h"
+#include "ui/pass_reading.h"
 
 namespace testing_support {
 
@@ -71,7 +73,7 @@ protected:
     {
         std::FILE* file = std::fopen(logPath.c_str(), "a");
         ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS));
+        ASSERT_TRUE(readinglog::beginReadingLog(file, logPath.c_str(), LOG_START_MS, platform::bus().clockNs()));
     }
 
     // The measurement screen for `passes` whole passes, then cursor left;

@@ -17,6 +17,7 @@
 #include "log/run_label.h"
 #include "log_test_support.h"
 #include "measure/pass_verdict.h"
+#include "platform/pc_hardware.h"
 #include "platform/quoted_value.h"
 
 namespace {
@@ -261,8 +262,8 @@ protected:
 
 TEST_F(ScreenMetrics, AreUpdatedAfterEveryPassOfTheMeasurementScreen)
 {
-    readinglog::openReadingLog("");
-    labelRun("sim");
+    readinglog::openReadingLog("", platform::bus().clockNs());
+    labelRun("sim", counter::state.expectedReferenceHz * platform::pc::REFERENCE_DIVIDER, counter::state.lptBase);
     ASSERT_EQ(openPassMetrics(metricsPath), 0);
     int passes = 0;
     std::string afterFirst;

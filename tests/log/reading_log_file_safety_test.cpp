@@ -83,15 +83,15 @@ private:
 
 TEST_F(ReadingLogFileSafety, AShortWriteLeavesOnlyWholeLines)
 {
-    ASSERT_EQ(openReadingLog(path.c_str()), 0);
-    logPass(1, 4433619.0f, true);
+    ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);
+    ui::logPass(1, 4433619.0f, true);
     ASSERT_EQ(readingLog.linesWritten, 1u);
     const std::uintmax_t whole = std::filesystem::file_size(path);
     {
         const FileSizeLimit limit(whole + 10);  // room for the start of one more line only
         ASSERT_TRUE(limit.ok());
-        logPass(2, 4433619.0f, true);
-        logPass(3, 4433619.0f, true);
+        ui::logPass(2, 4433619.0f, true);
+        ui::logPass(3, 4433619.0f, true);
     }
     EXPECT_EQ(readingLog.file, nullptr);
     EXPECT_EQ(readingLog.linesWritten, 1u);
@@ -119,8 +119,8 @@ TEST_F(ReadingLogFileSafety, AnErrorOnClosingIsReported)
     };
     std::FILE* file = fopencookie(nullptr, "a", failingClose);
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(beginReadingLog(file, "late.csv", 0));
-    logPass(1, 4433619.0f, true);
+    ASSERT_TRUE(beginReadingLog(file, "late.csv", 0, platform::bus().clockNs()));
+    ui::logPass(1, 4433619.0f, true);
     ASSERT_EQ(readingLog.linesWritten, 1u);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(closeReadingLog(), 2);
@@ -134,8 +134,8 @@ TEST_F(ReadingLogFileSafety, AnErrorOnClosingIsReported)
 TEST_F(ReadingLogFileSafety, ALogCutMidLineGetsItsLineEnded)
 {
     std::ofstream(path, std::ios::binary) << "pass,broken header\n1,2026-01-01T00:0";
-    ASSERT_EQ(openReadingLog(path.c_str()), 0);
-    logPass(1, 4433619.0f, true);
+    ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);
+    ui::logPass(1, 4433619.0f, true);
     EXPECT_EQ(closeReadingLog(), 0);
     const auto lines = fileLines(path);
     ASSERT_EQ(lines.size(), 4u);
@@ -156,8 +156,8 @@ TEST_F(ReadingLogFileSafety, AnOlderLogGetsTheHeaderAgain)
         std::filesystem::remove(path);
         if (older) std::ofstream(path, std::ios::binary) << olderHeader << "\n" << olderLine << "\n";
         for (int run = 0; run < 2; ++run) {
-            ASSERT_EQ(openReadingLog(path.c_str()), 0);
-            logPass(1, 4433619.0f, true);
+            ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);
+            ui::logPass(1, 4433619.0f, true);
             EXPECT_EQ(closeReadingLog(), 0);
         }
         const auto lines = fileLines(path);
@@ -178,7 +178,7 @@ TEST_F(ReadingLogFileSafety, AFifoWithoutAReaderIsRefusedAtOnce)
 {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(openReadingLog(path.c_str()), 2);
+    EXPECT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 2);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(": a FIFO that no process reads\n"), std::string::npos) << said;
 }
@@ -196,8 +196,8 @@ TEST_F(ReadingLogFileSafety, AnUnreadableLogStartsItsFirstLineOnItsOwn)
     EXPECT_EXIT(
         {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-            if (openReadingLog(path.c_str()) != 0) _exit(4);
-            logPass(1, 4433619.0f, true);
+            if (openReadingLog(path.c_str(), platform::bus().clockNs()) != 0) _exit(4);
+            ui::logPass(1, 4433619.0f, true);
             _exit(closeReadingLog());
         },
         ::testing::ExitedWithCode(0), "");
@@ -210,7 +210,7 @@ TEST_F(ReadingLogFileSafety, AnUnreadableLogStartsItsFirstLineOnItsOwn)
 
 TEST_F(ReadingLogFileSafety, TheDescriptorClosesOnExec)
 {
-    ASSERT_EQ(openReadingLog(path.c_str()), 0);
+    ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);
     ASSERT_NE(readingLog.file, nullptr);
     const int flags = fcntl(fileno(readingLog.file), F_GETFD);
     ASSERT_GE(flags, 0);

@@ -181,14 +181,14 @@ TEST(ReadingFlags, ComeFromTheReferenceAndTheSectionsToo)
 TEST_F(ReadingLogFile, WritesTheHeaderOnlyIntoANewOrEmptyFile)
 {
     const auto path = scratchPath(".csv");
-    ASSERT_EQ(openReadingLog(path.c_str()), 0);
+    ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);
     ASSERT_EQ(closeReadingLog(), 0);
-    ASSERT_EQ(openReadingLog(path.c_str()), 0);  // empty? no: the header is there
+    ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);  // empty? no: the header is there
     ASSERT_EQ(closeReadingLog(), 0);
     EXPECT_EQ(fileLines(path), std::vector<std::string>{HEADER});
 
     std::ofstream(path) << "";  // emptied
-    ASSERT_EQ(openReadingLog(path.c_str()), 0);
+    ASSERT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 0);
     ASSERT_EQ(closeReadingLog(), 0);
     EXPECT_EQ(fileLines(path), std::vector<std::string>{HEADER});
     std::filesystem::remove(path);
@@ -197,9 +197,9 @@ TEST_F(ReadingLogFile, WritesTheHeaderOnlyIntoANewOrEmptyFile)
 TEST_F(ReadingLogFile, IsOffWithoutAPath)
 {
     for (const char* path : {static_cast<const char*>(nullptr), ""}) {
-        EXPECT_EQ(openReadingLog(path), 0);
+        EXPECT_EQ(openReadingLog(path, platform::bus().clockNs()), 0);
         EXPECT_EQ(readingLog.file, nullptr);
-        logPass(1, 1000.0f, true);  // nothing to write to, nothing happens
+        ui::logPass(1, 1000.0f, true);  // nothing to write to, nothing happens
         EXPECT_EQ(readingLog.linesWritten, 0u);
         EXPECT_EQ(closeReadingLog(), 0);
     }
@@ -209,7 +209,7 @@ TEST_F(ReadingLogFile, ABadPathIsAStartUpError)
 {
     const auto path = scratchPath(".missing") / "log.csv";
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(openReadingLog(path.c_str()), 2);
+    EXPECT_EQ(openReadingLog(path.c_str(), platform::bus().clockNs()), 2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "lptfreq: LPTFREQ_LOG: cannot open " + platform::quotedValue(path.string()) + ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -218,7 +218,7 @@ TEST_F(ReadingLogFile, ABadPathIsAStartUpError)
 TEST_F(ReadingLogFile, AFullDeviceFailsAtTheHeader)
 {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(openReadingLog("/dev/full"), 2);
+    EXPECT_EQ(openReadingLog("/dev/full", platform::bus().clockNs()), 2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "lptfreq: LPTFREQ_LOG: cannot write \"/dev/full\": No space left on device\n");
     EXPECT_EQ(readingLog.file, nullptr);
@@ -230,8 +230,8 @@ TEST_F(ReadingLogFile, StopsWhenWritingFailsAndSaysSoAtTheEnd)
     char buffer[strlen(HEADER) + 3 * 100];
     std::FILE* small = fmemopen(buffer, sizeof buffer, "w");
     ASSERT_NE(small, nullptr);
-    ASSERT_TRUE(beginReadingLog(small, "small.csv", LOG_START_MS));
-    for (std::uint32_t pass = 1; pass <= 10; ++pass) logPass(pass, 4433619.0f, true);
+    ASSERT_TRUE(beginReadingLog(small, "small.csv", LOG_START_MS, platform::bus().clockNs()));
+    for (std::uint32_t pass = 1; pass <= 10; ++pass) ui::logPass(pass, 4433619.0f, true);
     EXPECT_EQ(readingLog.file, nullptr);
     EXPECT_GE(readingLog.linesWritten, 1u);
     EXPECT_LT(readingLog.linesWritten, 10u);
