@@ -30,6 +30,23 @@ constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platfor
 // The presenter and its tests, which check it against curses' own key codes.
 constexpr std::string_view TERMINAL_FOLDERS[] = {"platform/terminal", "tests/terminal"};
 
+// Headers of the floors beneath that a folder keeps out, directly or through
+// other headers: the global state it would read, and the way it takes the
+// same as an argument.
+struct KeptOut {
+    std::string_view folder;
+    std::string_view header;
+    std::string_view rule;
+};
+
+constexpr KeptOut KEPT_OUT[] = {
+    {"measure", "state/counter_state.h",
+     "the measurement is a function of its inputs: the entry points on CounterState are in ui/"},
+    {"measure", "platform/noted_ending_signal.h",
+     "the measurement is asked to stop through its setup's stopRequested, which the caller in ui/ sets"},
+    {"log", "state/counter_state.h", "the reading log gets a pass as plain values: ui/pass_reading.h gathers it"},
+};
+
 constexpr std::string_view SOURCE_EXTENSIONS[] = {".h", ".hpp", ".c", ".cc", ".cpp", ".cxx"};
 
 bool inFolder(std::string_view path, std::string_view folder)
@@ -75,6 +92,13 @@ std::optional<std::size_t> floorOf(std::string_view path)
     for (std::size_t floor = 0; floor < std::size(FLOORS); ++floor)
         if (inFolder(path, FLOORS[floor]) && (!found || FLOORS[floor].size() > FLOORS[*found].size())) found = floor;
     return found;
+}
+
+std::string_view keptOutRule(std::string_view file, std::string_view header)
+{
+    for (const KeptOut& kept : KEPT_OUT)
+        if (inFolder(file, kept.folder) && header == kept.header) return kept.rule;
+    return "";
 }
 
 bool isAbove(std::string_view header, std::string_view file)
@@ -174,6 +198,7 @@ std::string brokenRule(std::string_view file, const ReachedHeader& reached)
     if (!terminalLayer && isCurses(header)) return "curses belongs to the terminal presenter in platform/terminal/";
     if (terminalLayer && reached.through.empty() && file != CURSES_WRAPPER && isSystemCurses(header))
         return "curses is included through platform/terminal/curses.h, which sets its wide-character defines";
+    if (const std::string_view rule = keptOutRule(file, header); !rule.empty()) return std::string(rule);
     if (reached.through.empty() && isAbove(header, file))
         return "a folder includes only itself and the folders beneath it (the floors of tests/layering)";
     return "";

@@ -1,7 +1,8 @@
 // Which folder may include what: every folder stands on a floor and includes
 // only itself and the floors beneath it, the core reaches the machine and the
-// terminal only through the platform interfaces, and curses stays inside the
-// terminal presenter. Checked over the whole source tree, so a folder added
+// terminal only through the platform interfaces, curses stays inside the
+// terminal presenter, and the measurement and the log keep the program-wide
+// state out. Checked over the whole source tree, so a folder added
 // later breaks the rules until it is given a floor.
 #pragma once
 
