@@ -104,7 +104,8 @@ int prepareRun(int argc, const char* const* argv, const RunSettings& settings, s
     applyPresets(settings);
     // The reading log is opened once the argument is known good, before the
     // screen: a bad path ends the run here.
-    const int logStatus = readinglog::openReadingLog(settings.logPath.c_str(), platform::bus().clockNs(), settings.logSetting.c_str());
+    const int logStatus =
+        readinglog::openReadingLog(settings.logPath.c_str(), platform::bus().clockNs(), settings.logSetting.c_str());
     if (logStatus != 0) return logStatus;
     readinglog::labelRun(settings.board, state.expectedReferenceHz * pc::REFERENCE_DIVIDER, state.lptBase);
     if (const int metricsStatus = readinglog::openPassMetrics(settings.metricsPath, settings.metricsSetting.c_str());
