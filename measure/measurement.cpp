@@ -134,11 +134,17 @@ MeasurementRecord measureInput(platform::Bus& bus, const MeasurementSetup& setup
     const std::uint32_t periods = total(count);
     const std::uint32_t ticks = elapsedTicks(run.gate.timer);
     const float classic = periods != 0 ? frequencyFromCount(periods, ticks, setup) : 0.0f;
-    MeasurementRecord record{run.gate.end, periods, ticks, stretch.statusReads, stretch.timerPolls,
-                             stretch.startNs, stretch.stopNs, classic, 0.0, false};
-    record.longestPollGapNs = run.gate.longestPollGapNs;
-    record.pollsEachPeriod = true;
-    record.inputDivider = inputTable[setup.input].prescale;
+    MeasurementRecord record{.end = run.gate.end,
+                             .periods = periods,
+                             .ticks = ticks,
+                             .statusReads = stretch.statusReads,
+                             .timerPolls = stretch.timerPolls,
+                             .startNs = stretch.startNs,
+                             .stopNs = stretch.stopNs,
+                             .classicHz = classic,
+                             .inputDivider = inputTable[setup.input].prescale,
+                             .longestPollGapNs = run.gate.longestPollGapNs,
+                             .pollsEachPeriod = true};
     fillFittedReading(record, run, setup);
     return record;
 }
