@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UNTIMED},
         AfterPollCase{"starved_signal_leaves_the_reference_edge_untimed", starvedSignal(), {}, UNTIMED, OPEN, OPEN},
         AfterPollCase{"starvation_guard_waits_for_its_rises", almostStarvedReference(), {}, OPEN, OPEN, OPEN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ReadCase {
     const char* name;
@@ -216,6 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
                  EdgeMarks{.signalRise = UNTIMED, .signalLastSeen = PAIRED}, 0, {.referenceRise = true}, true,
                  PAIRED},
         ReadCase{"nothing_seen_no_poll", Between::NOTHING, {}, {}, LONG_PHASE, {}, false, OPEN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

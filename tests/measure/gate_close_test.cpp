@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"three_unpolled_rises_are_not_enough", FEW, "trrrf", -1, ClosePhase::TIME_OVER},
         CloseCase{"rises_before_the_gate_time_is_over_do_not_count", FEW, "rrrrotrf", -1, ClosePhase::TIME_OVER},
         CloseCase{"polls_while_closing_change_nothing", FEW, "TtTf", -1, ClosePhase::LAST_FALLS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FallsToCloseAt, FewPollsCloseAsTheCalibratedPassManyOnTheNextFall)
 {

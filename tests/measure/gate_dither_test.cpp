@@ -68,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseAheadCase{"last_cycle_early_in_it", false, 64001, 64000, NEAR + 1, false},
                       CloseAheadCase{"last_cycle_near_its_end", false, 64001, 64000, NEAR, true},
                       CloseAheadCase{"cycle_before_the_last_near_its_end", false, 64002, 64000, 10, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -39,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         WatchdogCase{"timing_polls_beyond_a_cycle_under_range", true, 3 * (CYCLE_NS + 1), 3,
                      counter::END_UNDER_RANGE},
         WatchdogCase{"timing_no_poll_yet_under_range", true, 0, 0, counter::END_UNDER_RANGE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
