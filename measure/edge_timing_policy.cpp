@@ -4,14 +4,6 @@
 
 namespace measure {
 
-bool takeMark(EdgeMark& next, EdgeMark& lastSeen)
-{
-    const bool timed = next == EdgeMark::OPEN;
-    lastSeen = next;
-    next = EdgeMark::OPEN;
-    return timed;
-}
-
 void leaveUntimed(EdgeMark& mark)
 {
     if (mark == EdgeMark::OPEN) mark = EdgeMark::UNTIMED;
@@ -57,21 +49,6 @@ void markAfterPoll(const AfterPoll& after, EdgeMarks& marks)
                                marks.referenceLastSeen == EdgeMark::PAIRED};
     keepApart({after.signalRise, marks.signalRise, signalLost}, reference, after.close);
     keepApart({after.signalFall, marks.signalFall, signalLost}, reference, after.close);
-}
-
-SeenEdges edgesToTime(const SeenEdges& seen, EdgeMarks& marks, std::uint32_t signalReadsSincePoll)
-{
-    SeenEdges timed;
-    timed.signalRise = seen.signalRise && takeMark(marks.signalRise, marks.signalLastSeen);
-    timed.referenceRise = seen.referenceRise && takeMark(marks.referenceRise, marks.referenceLastSeen);
-    timed.signalFall = seen.signalFall && takeMark(marks.signalFall, marks.signalLastSeen) &&
-                       signalReadsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
-    return timed;
-}
-
-bool pollsFor(Between between, const SeenEdges& timed)
-{
-    return between == Between::NOTHING && (timed.signalRise || timed.referenceRise || timed.signalFall);
 }
 
 }  // namespace measure

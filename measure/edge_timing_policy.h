@@ -48,7 +48,14 @@ inline constexpr std::uint32_t STARVED_RISES = 4;
 
 // An edge just seen: whether its mark lets it be timed. The mark becomes
 // the input's last seen, and the next edge is open again.
-bool takeMark(EdgeMark& next, EdgeMark& lastSeen);
+// Inline, as the two below: the loop asks at every read.
+inline bool takeMark(EdgeMark& next, EdgeMark& lastSeen)
+{
+    const bool timed = next == EdgeMark::OPEN;
+    lastSeen = next;
+    next = EdgeMark::OPEN;
+    return timed;
+}
 
 // Leaves an open edge untimed (one already paired stays so).
 void leaveUntimed(EdgeMark& mark);
@@ -108,12 +115,23 @@ struct SeenEdges {
 
 // The edges a read saw that their marks let be timed; a fall only where the
 // signal's phases are long (MIN_READS_BEFORE_FALL_POLL reads since its last poll).
-SeenEdges edgesToTime(const SeenEdges& seen, EdgeMarks& marks, std::uint32_t signalReadsSincePoll);
+inline SeenEdges edgesToTime(const SeenEdges& seen, EdgeMarks& marks, std::uint32_t signalReadsSincePoll)
+{
+    SeenEdges timed;
+    timed.signalRise = seen.signalRise && takeMark(marks.signalRise, marks.signalLastSeen);
+    timed.referenceRise = seen.referenceRise && takeMark(marks.referenceRise, marks.referenceLastSeen);
+    timed.signalFall = seen.signalFall && takeMark(marks.signalFall, marks.signalLastSeen) &&
+                       signalReadsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
+    return timed;
+}
 
 // Whether the read polls the timer for the edges it times: only after a read
 // that followed nothing, since an edge seen by the read right after a poll,
 // a pause or the start may have come at any time of it, and its lateness
 // would follow the beat of the two inputs and not average away.
-bool pollsFor(Between between, const SeenEdges& timed);
+inline bool pollsFor(Between between, const SeenEdges& timed)
+{
+    return between == Between::NOTHING && (timed.signalRise || timed.referenceRise || timed.signalFall);
+}
 
 }  // namespace measure

@@ -100,12 +100,6 @@ bool pollTimer(GateRun& run)
     return false;
 }
 
-std::uint8_t readStatus(GateRun& run)
-{
-    ++run.statusReads;
-    return run.bus.readPort(run.port);
-}
-
 void notePoll(GateRun& run, std::uint64_t ns)
 {
     if (run.timedPolls++ == 0) run.firstTimedPollNs = ns;

@@ -68,7 +68,11 @@ counter::MeasurementEnd wrapsUnseenEnd(bool timing, std::uint64_t spanNs, std::u
 bool pollTimer(GateRun& run);
 
 // One status read, counted.
-std::uint8_t readStatus(GateRun& run);
+inline std::uint8_t readStatus(GateRun& run)
+{
+    ++run.statusReads;
+    return run.bus.readPort(run.port);
+}
 
 // A tight wait for a level of the input, without polls; the status byte
 // that showed it. Gives up after MAX_READS_PER_WAIT reads, when the signal

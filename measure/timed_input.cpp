@@ -17,24 +17,6 @@ std::uint64_t elapsedSubTicks(const GateTimer& timer, std::uint64_t subTicksWait
 
 }  // namespace
 
-Edge LevelTracker::see(std::uint8_t status)
-{
-    const bool now = (status & mask) != 0;
-    const bool changed = now != high;
-    high = now;
-    if (!changed) return Edge::NONE;
-    if (now) return Edge::RISE;
-    ++falls;
-    return Edge::FALL;
-}
-
-Edge TimedInput::see(std::uint8_t status)
-{
-    const Edge edge = level.see(status);
-    if (edge == Edge::RISE) ++risesSincePoll;
-    return edge;
-}
-
 // Far beyond the few accesses a followable input's polls scatter by. The
 // slope of its own polls where known, else the nominal one, over few
 // periods, since it is off by the timer crystal's error.

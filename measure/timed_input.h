@@ -20,7 +20,16 @@ struct LevelTracker {
     std::uint32_t falls = 0;
 
     // Takes the level from a status byte; the edge it shows, if any.
-    Edge see(std::uint8_t status);
+    Edge see(std::uint8_t status)
+    {
+        const bool now = (status & mask) != 0;
+        const bool changed = now != high;
+        high = now;
+        if (!changed) return Edge::NONE;
+        if (now) return Edge::RISE;
+        ++falls;
+        return Edge::FALL;
+    }
     void setLevel(std::uint8_t status) { high = (status & mask) != 0; }
 };
 
@@ -40,7 +49,12 @@ struct TimedInput {
     long double nominalSubTicksPerPeriod = 0;  // from the last reading or the nominal rate; 0: not known
     bool lostEdges = false;          // a poll came a period or more later than its count says
 
-    Edge see(std::uint8_t status);
+    Edge see(std::uint8_t status)
+    {
+        const Edge edge = level.see(status);
+        if (edge == Edge::RISE) ++risesSincePoll;
+        return edge;
+    }
     std::uint32_t falls() const { return level.falls; }
     // The rise to come, as the fit numbers it.
     std::uint32_t nextRise() const { return level.falls + (level.high ? 1 : 0); }
