@@ -6,7 +6,6 @@
 
 #include "measure/edge_foresight.h"
 #include "measure/edge_timing_policy.h"
-#include "measure/fastest_input.h"
 #include "measure/gate_timer.h"
 #include "measure/joint_records.h"
 #include "measure/joint_run.h"

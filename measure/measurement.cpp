@@ -12,7 +12,6 @@
 namespace measure {
 
 namespace pc = platform::pc;
-using counter::MeasurementEnd;
 using counter::MeasurementRecord;
 
 const std::array<InputEntry, counter::INPUT_COUNT> inputTable = {{
