@@ -28,9 +28,8 @@ std::optional<ForeseenPoll> foreseeReference(const JointRun& run, SubTicks acces
 {
     const TimedInput& track = run.reference;
     if (auto own = foreseePoll(track.fit, track.line.line, track.nextRise(), access.value)) return own;
-    if (!(run.expectedReferenceHz > 0)) return std::nullopt;
-    const PollLine nominal{FIT_SUB_TICKS_PER_TICK / (run.expectedReferenceHz * SECONDS_PER_TIMER_TICK),
-                           std::numeric_limits<long double>::infinity()};
+    if (!(track.nominalSubTicksPerPeriod > 0)) return std::nullopt;
+    const PollLine nominal{track.nominalSubTicksPerPeriod, std::numeric_limits<long double>::infinity()};
     return foreseePoll(track.fit, nominal, track.nextRise(), access.value);
 }
 
