@@ -30,7 +30,7 @@ constexpr double MEAN_ALLOWANCE_ACCESSES = MIN_ACCESSES_PER_CHOSEN_PERIOD / 2 - 
 
 double accessNsOf(const counter::MeasurementRecord& record)
 {
-    const std::uint64_t accesses = record.statusReads + static_cast<std::uint64_t>(record.timerPolls) * ACCESSES_PER_POLL;
+    const std::uint64_t accesses = portAccesses(record.statusReads, record.timerPolls).value;
     if (record.end != counter::END_COMPLETE || accesses == 0 || record.stopNs <= record.startNs + record.pausedNs)
         return 0.0;
     return static_cast<double>(record.stopNs - record.startNs - record.pausedNs) / static_cast<double>(accesses);
@@ -38,7 +38,7 @@ double accessNsOf(const counter::MeasurementRecord& record)
 
 PortSpread portSpreadOf(const counter::MeasurementRecord& record)
 {
-    PortSpread port{accessNsOf(record), 0.0, 0};
+    PortSpread port{.accessNs = accessNsOf(record), .variationNs = 0.0, .lostDivider = 0};
     if (!(port.accessNs > 0)) return port;
     port.lostDivider = record.edgesLostDivider;
     const double meanGapNs = (ACCESSES_PER_POLL + 1) * port.accessNs;
@@ -59,7 +59,7 @@ bool followable(double periodNs, const PortSpread& port)
 InputKind fastestInputFor(InputKind range, double hz, const PortSpread& port)
 {
     if (!(hz > 0) || !(port.accessNs > 0)) return range;
-    const PortSpread mean{port.accessNs, 0.0, 0};
+    const PortSpread mean{.accessNs = port.accessNs, .variationNs = 0.0, .lostDivider = 0};
     for (int kind = INPUT_RANGE_LOW; kind < INPUT_RANGE_HIGH; ++kind) {
         const double periodNs = inputTable[kind].prescale / hz * 1e9;
         const bool lost = inputTable[kind].prescale <= port.lostDivider;
@@ -80,7 +80,7 @@ namespace {
 InputKind moreDividedThan(InputKind input, InputKind range, double hz, double accessNs)
 {
     if (input < range) return range;
-    const PortSpread mean{accessNs, 0.0, 0};
+    const PortSpread mean{.accessNs = accessNs, .variationNs = 0.0, .lostDivider = 0};
     const bool followedOnMean = hz > 0 && followable(inputTable[input].prescale / hz * 1e9, mean);
     if (input == range && input < INPUT_RANGE_HIGH && followedOnMean) return static_cast<InputKind>(input + 1);
     return input;

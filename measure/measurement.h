@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "measure/timer_units.h"
 #include "platform/bus.h"
 #include "state/input_count.h"
 #include "state/measurement_record.h"
@@ -36,10 +37,6 @@ inline constexpr std::uint32_t MAX_READS_PER_WAIT = 1'000'000;
 // timer wraps every 54.9 ms, which is fewer accesses than this on any port
 // slower than 28 ns per access.
 inline constexpr std::uint64_t MAX_ACCESSES_WITHOUT_WRAP = 2 * static_cast<std::uint64_t>(MAX_READS_PER_WAIT);
-
-// The port accesses of one gate-timer poll: the latch command, the low byte
-// and the high byte.
-inline constexpr std::uint32_t ACCESSES_PER_POLL = 3;
 
 // What a measurement needs besides the bus it runs on.
 struct MeasurementSetup {

@@ -5,6 +5,7 @@
 
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
+#include "measure/timer_units.h"
 
 namespace measure {
 
@@ -12,13 +13,11 @@ namespace {
 
 using counter::MeasurementRecord;
 
-constexpr double NS_PER_TIMER_TICK = SECONDS_PER_TIMER_TICK * 1e9;
-
 // The timer's ticks may fall short of the machine's clock by whole timer
 // cycles when polls were more than a cycle apart; anything short of half a
 // cycle is the clock's own inaccuracy and the few accesses around the start
 // and the stop.
-constexpr double LOST_WRAP_TOLERANCE_NS = SECONDS_PER_TIMER_CYCLE * 1e9 / 2;
+constexpr double LOST_WRAP_TOLERANCE_NS = static_cast<double>(NS_PER_TIMER_CYCLE) / 2;
 
 // A whole period can pass unseen when a half period is shorter than the
 // longest gap between two status reads of the counting loop: the timer poll
@@ -47,8 +46,7 @@ bool wrapsLost(const MeasurementRecord& signal, const MeasurementRecord& referen
 
 bool edgesOutran(const MeasurementRecord& signal)
 {
-    const std::uint64_t accesses = signal.statusReads + static_cast<std::uint64_t>(ACCESSES_PER_POLL) * signal.timerPolls;
-    return accesses < MIN_ACCESSES_PER_PERIOD * signal.periods;
+    return portAccesses(signal.statusReads, signal.timerPolls).value < MIN_ACCESSES_PER_PERIOD * signal.periods;
 }
 
 // Polls once a period come a period apart, one and a half at most where a
@@ -66,12 +64,12 @@ bool periodsLost(const MeasurementRecord& record)
 
 bool gateInterrupted(const MeasurementRecord& record)
 {
-    constexpr double NS_PER_TIMER_CYCLE = SECONDS_PER_TIMER_CYCLE * 1e9;
+    constexpr double cycleNs = static_cast<double>(NS_PER_TIMER_CYCLE);
     if (record.end == counter::END_ENDING) return true;
     if (!completed(record) || record.stopNs <= record.startNs) return false;
     if (periodsLost(record)) return true;
     const double meanGapNs = static_cast<double>(record.stopNs - record.startNs) / (record.timerPolls + 1.0);
-    return static_cast<double>(record.longestPollGapNs) > NS_PER_TIMER_CYCLE && meanGapNs <= NS_PER_TIMER_CYCLE / 2;
+    return static_cast<double>(record.longestPollGapNs) > cycleNs && meanGapNs <= cycleNs / 2;
 }
 
 bool passInterrupted(const MeasurementRecord& signal, const MeasurementRecord& reference)

@@ -150,39 +150,38 @@ class JointGatePauseAtFastestInput : public ::testing::TestWithParam<EdgeCase> {
 // Gate after gate with jittered accesses, on an input whose periods are just
 // long enough for the loop: the range's own input counts as many periods,
 // and the count is the truth's over the stretch timed (a lost period would
-// put it one short). The waits before the polls take half of what a period
-// leaves beyond nine accesses, less what the last gate's spread asks for
-// each phase, one tick at the most: the pauses per poll
-// are the pause after the poll's next read, half an access on average, and
-// half of that span. The reference, whose edges the loop leaves untimed
-// near the signal's polls, keeps a good part of them.
+// put it one short). The pauses per poll are the pause after the poll's
+// next read, half an access on average, and the wait before the latch,
+// within one tick: half a tick at the most on average. The reference, whose
+// edges the loop leaves untimed only where one would come too close to a
+// signal poll, keeps all but a few of them.
 TEST_P(JointGatePauseAtFastestInput, CountsEveryPeriod)
 {
     constexpr int CHOSEN_GATES = 8;
     constexpr double TICK_NS = TICK_SECONDS * 1e9 * (1 + CLOCK_PPM * 1e-6);  // nominal, as the loop takes it
     constexpr double PAUSE_PER_POLL_TOLERANCE_NS = 30;
+    constexpr double MAX_REFERENCE_EDGES_LOST = 1e-3;  // of its periods
     const EdgeCase& c = GetParam();
     SimulatedPc pc(simulatedPc(c.hz, 50));
     const measure::JointSetup setup{STATUS_PORT, c.range, c.range, 1.0f, EXPECTED_REFERENCE_HZ};
     counter::MeasurementRecord last = measure::measureFastestInput(pc, setup, {}).signal;
     for (int i = 0; i < CHOSEN_GATES; ++i) {
         SCOPED_TRACE("gate " + std::to_string(i));
-        const double variationNs = measure::portSpreadOf(last).variationNs;
         const measure::JointGate gate = measure::measureFastestInput(pc, setup, last);
         last = gate.signal;
         ASSERT_EQ(gate.signal.end, counter::END_COMPLETE);
         EXPECT_EQ(gate.signal.inputDivider, c.chosenDivider);
         EXPECT_TRUE(gate.inputsAgree);
         EXPECT_GT(gate.signal.pausedNs, 0u);
-        const double waitSpanNs =
-            std::clamp((c.chosenDivider / c.hz * 1e9 - 9 * IO_NS) / 2 - variationNs, 0.0, TICK_NS);
         const double pausePerPollNs = static_cast<double>(gate.signal.pausedNs) / gate.signal.timerPolls;
-        EXPECT_NEAR(pausePerPollNs, IO_NS / 2 + waitSpanNs / 2, PAUSE_PER_POLL_TOLERANCE_NS);
+        EXPECT_GE(pausePerPollNs, IO_NS / 2 - PAUSE_PER_POLL_TOLERANCE_NS) << "the pauses after the polls are short";
+        EXPECT_LE(pausePerPollNs, IO_NS / 2 + TICK_NS / 2 + PAUSE_PER_POLL_TOLERANCE_NS)
+            << "the waits before the latches are long";
         const double timedSeconds = static_cast<double>(gate.signal.stopNs - gate.signal.startNs) * 1e-9;
         const double truePeriods = c.hz / c.chosenDivider * timedSeconds;
         EXPECT_LT(std::fabs(gate.signal.periods - truePeriods), 0.5) << "periods counted " << gate.signal.periods;
-        // The reference's edges that no signal poll is near still make its line (0.38 to 0.47 of them).
-        EXPECT_GE(gate.referencePolls, gate.reference.periods / 4) << "the reference kept too few of its edges";
+        EXPECT_GE(gate.referencePolls, gate.reference.periods * (1 - MAX_REFERENCE_EDGES_LOST))
+            << "the reference kept too few of its edges";
     }
 }
 
