@@ -446,7 +446,7 @@ stop_after_reboot() {
 }
 
 phase=$(cat "$STATE/phase" 2>/dev/null || echo 1)
-echo "checks-phase $phase"
+echo "checks-phase $phase: up $(cut -d' ' -f1 /proc/uptime) s"
 if [ "$phase" = 1 ]; then
     step package_installs package_installs
     step installed_disabled installed_disabled
@@ -468,13 +468,13 @@ if [ "$phase" = 1 ]; then
     step ports_lock_held ports_lock_held
     step ports_50_stops ports_50_stops
     step before_reboot before_reboot
-    echo "checks-rebooting"
+    echo "checks-rebooting: up $(cut -d' ' -f1 /proc/uptime) s"
     step reboot reboot_requested
 else
     step after_reboot_running after_reboot_running
     step shutdown_stop_clean shutdown_stop_clean
     step system_running system_running
     step stop_after_reboot stop_after_reboot
-    echo "checks-done"
+    echo "checks-done: up $(cut -d' ' -f1 /proc/uptime) s"
     systemctl poweroff
 fi
