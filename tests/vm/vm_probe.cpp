@@ -91,11 +91,14 @@ struct GateRun {
     std::uint32_t ticks;
     unsigned wraps;
     double seconds;
-    double longestGap;  // between two polls
-    double longestEdge; // from the clock's first reading to the gate's opening, or from its last poll to the clock's last reading
+    double longestGap;   // between two polls
+    double longestEdge;  // from the first clock reading to the opening, or from the last poll to the last reading
 };
 
-bool fair(const GateRun& run) { return run.longestGap <= LONGEST_FAIR_POLL_GAP && run.longestEdge <= LONGEST_FAIR_EDGE; }
+bool fair(const GateRun& run)
+{
+    return run.longestGap <= LONGEST_FAIR_POLL_GAP && run.longestEdge <= LONGEST_FAIR_EDGE;
+}
 
 // One gate exactly as a measurement times it, without an input to count.
 GateRun runGate(platform::Bus& bus, float gateSeconds)
@@ -242,7 +245,9 @@ int runWithRealtimeLimit(char** argv)
         std::perror("wait4");
         return EXIT_FAILED;
     }
-    const auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    const auto secondsOf = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     std::printf("cpu-seconds=%.2f\n", secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime));
     return statusOf(status);
 }
