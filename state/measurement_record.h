@@ -36,8 +36,9 @@ struct MeasurementRecord {
     std::uint16_t inputDivider = 0; // the divider of the input counted: 1, 64 or 4096 (0 before any measurement)
     std::uint64_t longestPollGapNs = 0;  // the bus's clock: the longest stretch between polls while timing
     bool pollsEachPeriod = false;   // the loop polled once in every period counted (the edge-counting loop)
-    std::uint64_t pausedNs = 0;     // the bus's clock: the pauses between startNs and stopNs that were no
-                                    // port access (the joint gate's after its polls; 0 elsewhere)
+    std::uint64_t pausedNs = 0;     // the bus's clock: the joint gate's pauses while it timed, in which no port
+                                    // was read (the pause after a poll and the wait before a timer latch);
+                                    // the stretch's, in the reference's record too; 0 from the edge-counting loop
 
     // The joint gate's (fit mode): the input it timed lost edges and no more
     // divided one was timed instead, so its count fell short of its time.

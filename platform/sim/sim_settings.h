@@ -10,8 +10,10 @@
 
 namespace platform::sim {
 
-// The ranges the parser enforces; the conversion into the model's units
-// clamps into them too.
+// The model's limits: the conversion into its units (exact_settings.cpp)
+// clamps into them. The parser holds each setting within them, and two
+// within narrower ranges of its own: clock-ppm within +-10000 (a crystal a
+// PC could have) and io-ns from 100 to MAX_SETTING_IO_NS (below).
 inline constexpr double MAX_FREQUENCY_HZ = 1e9;
 inline constexpr double MAX_CLOCK_PPM = 1e6;        // exclusive, either sign
 inline constexpr double MAX_CLOCK_DRIFT_PPM_PER_S = 1;  // either sign

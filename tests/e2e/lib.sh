@@ -58,11 +58,15 @@ SCRIPT
     tmux_ -u new-session -d -x 80 -y "${E2E_ROWS:-25}" -s counter "bash --norc --noprofile $E2E_DIR/run.sh"
 }
 
-screen_text() { tmux_ capture-pane -p -t counter; }
-screen_with_colours() { tmux_ capture-pane -p -e -t counter; }
-send() { tmux_ send-keys -t counter "$@"; }
+# The screen functions read and type into the tmux session E2E_SESSION:
+# "counter", where start_counter runs the program, unless a test drives
+# several terminals and names the one it means.
+E2E_SESSION=counter
+screen_text() { tmux_ capture-pane -p -t "$E2E_SESSION"; }
+screen_with_colours() { tmux_ capture-pane -p -e -t "$E2E_SESSION"; }
+send() { tmux_ send-keys -t "$E2E_SESSION" "$@"; }
 # resize COLUMNS ROWS: the pane's terminal takes that size.
-resize() { tmux_ resize-window -t counter -x "$1" -y "$2"; }
+resize() { tmux_ resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
 
 # screen_until LIMIT WHAT COMMAND...: polls the screen until COMMAND, reading
 # it on standard input, succeeds, for at most LIMIT seconds of polls (a

@@ -38,6 +38,12 @@ wait_until() {
 }
 
 service() { systemctl show -p "$1" --value lptfreq.service; }
+# ending: how the service's last run ended, "RESULT CODE:STATUS" (a clean
+# stop: "success 1:0", exit() with 0), from one call of systemctl.
+ending() {
+    systemctl show -p Result -p ExecMainCode -p ExecMainStatus lptfreq.service |
+        awk -F= '{ value[$1] = $2 } END { print value["Result"] " " value["ExecMainCode"] ":" value["ExecMainStatus"] }'
+}
 main_pid() { service MainPID; }
 active() { [ "$(systemctl is-active lptfreq.service)" = active ]; }
 # readings FILE: how many reading lines FILE has (the header not counted).
@@ -354,7 +360,7 @@ holds_port_lock() {
 }
 
 ports_50_stops() {
-    local i result status failures=0
+    local i result failures=0
     for i in $(seq 1 50); do
         # As often as this, systemd's start rate limit would refuse a start.
         systemctl reset-failed lptfreq.service
@@ -371,10 +377,9 @@ ports_50_stops() {
             continue
         fi
         # Status 0 of exit() (code 1), not an end by the signal.
-        result=$(service Result)
-        status=$(service ExecMainCode):$(service ExecMainStatus)
-        [ "$result" = success ] && [ "$status" = 1:0 ] ||
-            { echo "stop $i: result $result, code:status $status" | tee /dev/ttyS1; failures=$((failures + 1)); }
+        result=$(ending)
+        [ "$result" = "success 1:0" ] ||
+            { echo "stop $i: result and code:status $result" | tee /dev/ttyS1; failures=$((failures + 1)); }
         whole_lines "$LOG" >/dev/null || { echo "stop $i: $(whole_lines "$LOG")"; failures=$((failures + 1)); }
     done
     systemctl start lptfreq.service
@@ -440,13 +445,14 @@ system_running() {
 
 stop_after_reboot() {
     timeout 30 systemctl stop lptfreq.service || { echo "the stop did not end"; return 1; }
-    [ "$(service Result)" = success ] && [ "$(service ExecMainCode):$(service ExecMainStatus)" = 1:0 ] ||
-        { echo "result $(service Result), code:status $(service ExecMainCode):$(service ExecMainStatus)"; return 1; }
+    local result
+    result=$(ending)
+    [ "$result" = "success 1:0" ] || { echo "result and code:status $result"; return 1; }
     whole_lines "$LOG"
 }
 
 phase=$(cat "$STATE/phase" 2>/dev/null || echo 1)
-echo "checks-phase $phase"
+echo "checks-phase $phase: up $(cut -d' ' -f1 /proc/uptime) s"
 if [ "$phase" = 1 ]; then
     step package_installs package_installs
     step installed_disabled installed_disabled
@@ -468,13 +474,13 @@ if [ "$phase" = 1 ]; then
     step ports_lock_held ports_lock_held
     step ports_50_stops ports_50_stops
     step before_reboot before_reboot
-    echo "checks-rebooting"
+    echo "checks-rebooting: up $(cut -d' ' -f1 /proc/uptime) s"
     step reboot reboot_requested
 else
     step after_reboot_running after_reboot_running
     step shutdown_stop_clean shutdown_stop_clean
     step system_running system_running
     step stop_after_reboot stop_after_reboot
-    echo "checks-done"
+    echo "checks-done: up $(cut -d' ' -f1 /proc/uptime) s"
     systemctl poweroff
 fi

@@ -65,11 +65,14 @@ steps=$reports/steps.log
 : >"$console"
 : >"$steps"
 # A guest reboot restarts the machine within this QEMU (the snapshot's writes
-# stay); the guest's poweroff at the end ends QEMU.
+# stay); the guest's poweroff at the end ends QEMU. The guest has no udev, so
+# no device unit ever appears: the serial getty systemd makes for the console
+# would wait for its device until the device timeout (90 s), and with it
+# multi-user.target and the checks, at each boot. The console needs no login.
 timeout "$GUEST_TIMEOUT" qemu-system-x86_64 -machine pc -accel tcg -smp 2 -m 1024 -no-user-config -nodefaults \
     -display none -monitor none -serial "file:$console" -serial "file:$steps" -parallel null -nic none \
     -vga none -kernel "$kernel" -initrd "$initrd" \
-    -append "root=/dev/vda rw console=ttyS0 systemd.show_status=false" \
+    -append "root=/dev/vda rw console=ttyS0 systemd.show_status=false systemd.getty_auto=0" \
     -drive "file=$image,format=raw,if=virtio,snapshot=on" \
     -drive "file=$scratch/checks.tar,format=raw,if=virtio,readonly=on" </dev/null
 status=$?

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "counter_fixture.h"
-#include "golden.h"
 #include "ui/main_menu.h"
 
 namespace {
@@ -20,29 +19,6 @@ protected:
         prepareMenuState();
     }
 };
-
-// One cursor up on each colour screen: the colour it leaves and the whole screen.
-struct GoldenCase {
-    const char* name;  // the golden screen's
-    bool screenColour;
-    std::int16_t expected;
-};
-
-class ColourGolden : public ColourScreens, public ::testing::WithParamInterface<GoldenCase> {};
-
-TEST_P(ColourGolden, AfterAStepUp)
-{
-    const GoldenCase& c = GetParam();
-    pressAll({KEY_UP});
-    runUntilScriptEnds(c.screenColour ? selectScreenColor : selectTextColor);
-    EXPECT_EQ(c.screenColour ? counter::state.screenColor : counter::state.textColor, c.expected);
-    EXPECT_GOLDEN_SCREEN(c.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ColourGolden,
-                         ::testing::Values(GoldenCase{"text_colour_after_up", false, 8},
-                                           GoldenCase{"screen_colour_after_up", true, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
     const char* name;

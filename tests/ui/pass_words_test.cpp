@@ -1,9 +1,12 @@
 // The words a flagged pass shows after its number: the golden screen of each
 // word at each display band, the same in fit mode, and the words the
-// simulated PC's own flagged passes bring.
+// simulated PC's own flagged passes bring. The lines expected are written
+// out as the screen must show them.
 #include "ui/pass_words.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <tuple>
 
@@ -14,7 +17,6 @@
 #include "platform/terminal/screen_fit.h"
 #include "platform/text_screen.h"
 #include "sample_records.h"
-#include "ui/fitted_reading_format.h"
 #include "ui/measurement_screen.h"
 #include "ui/reading_format.h"
 #include "ui/screen_helpers.h"
@@ -50,17 +52,25 @@ const WordCase WORD_CASES[] = {
     {"not_realtime", "not real-time", SOUND_SIGNAL, SOUND_REFERENCE, false},
 };
 
-// The three display bands, each with the longest text it can show.
+// The three display bands, each with the longest text it can show, and the
+// lines of a sound pass: the classic reading's, the fitted one's with its
+// uncertainty; at these uncertainties both show the same digits, the number.
 struct BandCase {
     const char* name;
     double hz;
     double uncertaintyHz;  // of the fitted reading
+    const char* number;
+    const char* classicLine;
+    const char* fittedLine;
 };
 
 const BandCase BAND_CASES[] = {
-    {"hz_three_decimals", 56.033, 0.004},
-    {"hz_one_decimal", 199996.2, 0.2},
-    {"megahertz", 4433619.0, 3.6},
+    {"hz_three_decimals", 56.033, 0.004, "Frequency: 56.033 Hz", "Frequency: 56.033 Hz              ",
+     "Frequency: 56.033 Hz  \xF1" "71 ppm   "},
+    {"hz_one_decimal", 199996.2, 0.2, "Frequency: 199996.2 Hz", "Frequency: 199996.2 Hz              ",
+     "Frequency: 199996.2 Hz  \xF1" "1.0 ppm   "},
+    {"megahertz", 4433619.0, 3.6, "Frequency: 4.433619 MHz", "Frequency: 4.433619 MHz             ",
+     "Frequency: 4.433619 MHz  \xF1" "0.81 ppm   "},
 };
 
 void PrintTo(const WordCase& c, std::ostream* out) { *out << c.name; }
@@ -100,11 +110,8 @@ TEST_P(FlaggedScreenGolden, NamesTheFlagAfterTheNumber)
     showPass(word, band);
     EXPECT_GOLDEN_SCREEN(std::string("flagged_") + word.name + "_" + band.name);
 
-    char number[counter::TEXT_BUFFER_SIZE];
-    ui::formatReading(static_cast<float>(band.hz), number, sizeof number);
-    const std::string numberPart(number, std::strstr(number, "Hz") + 2);
-    EXPECT_EQ(screenText(3, 28, static_cast<int>(numberPart.size() + 2 + std::strlen(word.word))),
-              numberPart + "  " + word.word);
+    const std::string expected = std::string(band.number) + "  " + word.word;
+    EXPECT_EQ(screenText(3, 28, static_cast<int>(expected.size())), expected);
     EXPECT_EQ(screenText(3, 80, 1), "\xBA") << "the frame's right edge stays";
     EXPECT_TRUE(platform::terminal::fitsTerminal(platform::screen().snapshot(), 24, 80))
         << "the screen shows whole on an 80x24 terminal";
@@ -117,13 +124,8 @@ TEST_P(FlaggedScreenGolden, TakesTheUncertaintysPlaceInFitMode)
     const auto& [word, band] = GetParam();
     counter::state.reading = counter::READING_FIT;
     showPass(word, band);
-    char sound[counter::TEXT_BUFFER_SIZE];
-    ui::formatFittedReading(band.hz, band.uncertaintyHz, sound, sizeof sound);
-    const char* plusMinus = std::strchr(sound, '\xF1');
-    ASSERT_NE(plusMinus, nullptr) << sound;
-    const std::string numberPart(sound, static_cast<std::size_t>(plusMinus - sound) - 2);
-    std::string expected = numberPart + "  " + word.word;
-    expected.resize(std::max(expected.size(), std::strlen(sound)), ' ');
+    std::string expected = std::string(band.number) + "  " + word.word;
+    expected.resize(std::max(expected.size(), std::strlen(band.fittedLine)), ' ');
     EXPECT_EQ(screenText(3, 28, static_cast<int>(expected.size())), expected);
 }
 
@@ -147,15 +149,12 @@ TEST_F(FlaggedScreen, SoundPassShowsNoWord)
     for (const BandCase& band : BAND_CASES) {
         SCOPED_TRACE(band.name);
         ASSERT_EQ(flagsOf(sound), 0u);
-        char line[counter::TEXT_BUFFER_SIZE];
         counter::state.reading = counter::READING_CLASSIC;
         showPass(sound, band);
-        ui::formatReading(static_cast<float>(band.hz), line, sizeof line);
-        EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(line))), line);
+        EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(band.classicLine))), band.classicLine);
         counter::state.reading = counter::READING_FIT;
         showPass(sound, band);
-        ui::formatFittedReading(band.hz, band.uncertaintyHz, line, sizeof line);
-        EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(line))), line);
+        EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(band.fittedLine))), band.fittedLine);
     }
 }
 
@@ -201,14 +200,21 @@ TEST(MarkReading, LeavesALineCutBeforeItsUnit)
     EXPECT_EQ(std::string(line), before);
 }
 
-// The simulated PC's own flagged passes, measured on the screen at 0.1 s.
+// The simulated PC's own flagged passes, measured on the screen at 0.1 s:
+// the word right after the number and its unit; a sound reading has no word
+// after it, and shows the signal within what the gate resolves: a timer
+// tick at each end of its 0.1 s.
 struct SimulatedCase {
     const char* name;
     double signalHz;
     std::int16_t range;
-    const char* word;  // null: a sound reading, its line as formatted
+    const char* word;  // null: a sound reading
     double stopSeconds = 0;  // the signal stops then (0: never)
 };
+
+constexpr int READING_WIDTH = 52;  // from the reading's column up to the title box's right edge
+constexpr double TIMER_HZ = 105e6 / 88;
+constexpr double GATE_SECONDS = 0.1;
 
 class SimulatedPassWords : public CounterTest, public ::testing::WithParamInterface<SimulatedCase> {};
 
@@ -224,12 +230,19 @@ TEST_P(SimulatedPassWords, ShowTheirWord)
     keys.gap();
     pressAll({ui::KEY_LEFT});
     runToEnd(ui::runMeasurement);
-    char line[counter::TEXT_BUFFER_SIZE];
-    ui::formatReading(static_cast<float>(counter::state.measurements[GetParam().range].classicHz), line, sizeof line);
-    ui::markReading(line, sizeof line, GetParam().word);
-    EXPECT_EQ(screenText(3, 28, static_cast<int>(std::strlen(line))), line);
+    const std::string line = screenText(3, 28, READING_WIDTH);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(line, parts, std::regex("Frequency: ([0-9]+\\.[0-9]+) (Hz|MHz)(.*)"))) << line;
+    const std::string after = parts[3];
     if (GetParam().word != nullptr) {
-        EXPECT_NE(std::string(line).find(GetParam().word), std::string::npos);
+        const std::string word = std::string("  ") + GetParam().word;
+        EXPECT_EQ(after.substr(0, word.size()), word) << line;
+        EXPECT_EQ(after.find_first_not_of(' ', word.size()), std::string::npos) << line;
+    } else {
+        EXPECT_EQ(after.find_first_not_of(' '), std::string::npos) << "no word after a sound reading: " << line;
+        EXPECT_EQ(parts[2], "Hz") << line;
+        const double resolvedHz = GetParam().signalHz * 2 / (TIMER_HZ * GATE_SECONDS);
+        EXPECT_NEAR(std::strtod(parts[1].str().c_str(), nullptr), GetParam().signalHz, resolvedHz) << line;
     }
 }
 

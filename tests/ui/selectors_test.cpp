@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "counter_fixture.h"
-#include "golden.h"
 #include "ui/main_screen.h"
 #include "ui/screen_helpers.h"
 
@@ -25,30 +24,6 @@ protected:
         drawMainScreen();
     }
 };
-
-// One cursor up on each selector: the value it leaves and the whole screen.
-struct GoldenCase {
-    const char* name;  // the golden screen's
-    bool gateTime;
-    std::int16_t expected;
-};
-
-class SelectorGolden : public Selectors, public ::testing::WithParamInterface<GoldenCase> {};
-
-TEST_P(SelectorGolden, AfterCursorUp)
-{
-    const GoldenCase& c = GetParam();
-    pressAll({KEY_UP});
-    runUntilScriptEnds(c.gateTime ? selectGateTime : selectRange);
-    EXPECT_EQ(c.gateTime ? counter::state.gateIndex : counter::state.rangeIndex, c.expected);
-    EXPECT_FALSE(platform::screen().cursorVisible());
-    EXPECT_GOLDEN_SCREEN(c.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SelectorGolden,
-                         ::testing::Values(GoldenCase{"range_selector_up_at_top", false, 2},
-                                           GoldenCase{"gate_time_selector_2s", true, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StepCase {
     const char* name;

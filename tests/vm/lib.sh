@@ -87,7 +87,8 @@ vm_build_initramfs() {
 }
 
 # vm_boot QEMU-PARALLEL-OPTIONS...: boots the emulated PC in the tmux pane
-# and waits for the guest's shell. One CPU, or VM_CPUS.
+# of the session E2E_SESSION and waits for the guest's shell. One CPU, or
+# VM_CPUS.
 vm_boot() {
     vm_require
     local pane_term
@@ -100,7 +101,7 @@ exec qemu-system-x86_64 -machine pc -accel tcg -m 256 -smp ${VM_CPUS:-1} -no-reb
     -kernel "$(vm_kernel)" -initrd "$VM_DIR/initramfs.gz" \
     -append "console=ttyS0 quiet loglevel=0 panic=-1 TERM=$pane_term" $*
 SCRIPT
-    tmux_ -u new-session -d -x 80 -y 25 -s counter "bash --norc --noprofile $VM_DIR/boot.sh; sleep 600"
+    tmux_ -u new-session -d -x 80 -y 25 -s "$E2E_SESSION" "bash --norc --noprofile $VM_DIR/boot.sh; sleep 600"
     wait_for "$VM_PROMPT" 60 || { fail "the emulated PC did not boot"; finish; }
 }
 

@@ -2,8 +2,9 @@
 # backend: for each of the eight gate times the 32-bit tick count agrees
 # with the guest's CLOCK_MONOTONIC within 0.5 % (gates of 1 s and longer) or
 # 5 % (shorter ones), and the counted wraps with the elapsed time. A gate
-# whose poller the host kept off the CPU for most of a wrap (a loaded
-# machine) is run again, visibly, up to three times.
+# whose poller the host kept off the CPU for most of a wrap, or for more
+# than a millisecond at the gate's opening or closing (a loaded machine), is
+# run again, visibly, up to three times.
 source "$(dirname "$0")/lib.sh"
 
 vm_boot -parallel null

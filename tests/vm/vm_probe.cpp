@@ -1,7 +1,11 @@
 // Run inside the emulated PC. Two checks that need the real port backend:
 //   vm_probe system-control   prints port 0x61 as "system-control=0xNN"
-//   vm_probe alarm-after SECONDS PROGRAM ARGUMENTS...
-//                             runs PROGRAM with SIGALRM due after SECONDS
+//   vm_probe rt-time-limit SECONDS PROGRAM ARGUMENTS...
+//                             runs PROGRAM with SIGXCPU due once one of its
+//                             threads has run SECONDS at a real-time
+//                             priority without blocking; prints
+//                             "cpu-seconds=S", the CPU time PROGRAM took in
+//                             all, and ends with its status
 //   vm_probe gate-timer       runs the counter's gate timer on the real ports
 //                             for each gate time and compares its tick count
 //                             with CLOCK_MONOTONIC; "gate-timer=pass" or "=fail"
@@ -21,6 +25,7 @@
 //                             orphaned group, as the guest's shell makes one)
 #include <cap-ng.h>
 #include <sys/io.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -55,6 +60,12 @@ constexpr double LONG_GATE_SECONDS = 1.0;
 // A poll that comes later than this after the one before may have missed a
 // wrap (one every 54.9 ms): the machine took the CPU away, not the code.
 constexpr double LONGEST_FAIR_POLL_GAP = 0.9 * TICKS_PER_WRAP / TIMER_HZ;
+// The clock is read just before the gate opens and just after it closes,
+// the timer at the gate's last poll: where the machine takes the CPU from
+// the emulator between the two, the clock counts time the ticks do not. An
+// edge longer than this (a fifth of the tightest tolerance, that of the
+// 0.1 s and 1 s gates: 5 ms) was stretched by the machine, not the code.
+constexpr double LONGEST_FAIR_EDGE = 0.001;
 constexpr int ATTEMPTS = 3;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 64;
@@ -80,8 +91,14 @@ struct GateRun {
     std::uint32_t ticks;
     unsigned wraps;
     double seconds;
-    double longestGap;  // between two polls
+    double longestGap;   // between two polls
+    double longestEdge;  // from the first clock reading to the opening, or from the last poll to the last reading
 };
+
+bool fair(const GateRun& run)
+{
+    return run.longestGap <= LONGEST_FAIR_POLL_GAP && run.longestEdge <= LONGEST_FAIR_EDGE;
+}
 
 // One gate exactly as a measurement times it, without an input to count.
 GateRun runGate(platform::Bus& bus, float gateSeconds)
@@ -92,7 +109,8 @@ GateRun runGate(platform::Bus& bus, float gateSeconds)
     bus.disableInterrupts();
     const double start = monotonicSeconds();
     measure::gateTimerOn(bus);
-    double lastPoll = start;
+    double lastPoll = monotonicSeconds();
+    const double openingEdge = lastPoll - start;
     double longestGap = 0;
     while (timer.gateLimit != 0) {
         measure::pollGateTimer(bus, timer);
@@ -101,18 +119,20 @@ GateRun runGate(platform::Bus& bus, float gateSeconds)
         lastPoll = now;
     }
     measure::gateTimerOff(bus);
-    const double seconds = monotonicSeconds() - start;
+    const double end = monotonicSeconds();
     bus.enableInterrupts();
-    return {measure::elapsedTicks(timer), static_cast<unsigned>(0xFFFF - timer.wrapCounter), seconds, longestGap};
+    return {measure::elapsedTicks(timer), static_cast<unsigned>(0xFFFF - timer.wrapCounter), end - start, longestGap,
+            std::max(openingEdge, end - lastPoll)};
 }
 
-// A gate whose poller was kept off the CPU for most of a wrap is run again.
+// A gate whose poller was kept off the CPU for most of a wrap, or at an
+// edge, is run again.
 GateRun runFairGate(platform::Bus& bus, float gateSeconds)
 {
     GateRun run = runGate(bus, gateSeconds);
-    for (int attempt = 1; attempt < ATTEMPTS && run.longestGap > LONGEST_FAIR_POLL_GAP; ++attempt) {
-        std::printf("gate %4.1f: the poller lost the CPU for %.1f ms; again\n", static_cast<double>(gateSeconds),
-                    run.longestGap * 1e3);
+    for (int attempt = 1; attempt < ATTEMPTS && !fair(run); ++attempt) {
+        std::printf("gate %4.1f: the poller lost the CPU for %.1f ms, at an edge %.2f ms; again\n",
+                    static_cast<double>(gateSeconds), run.longestGap * 1e3, run.longestEdge * 1e3);
         run = runGate(bus, gateSeconds);
     }
     return run;
@@ -191,22 +211,45 @@ int runAsService(char** argv)
 
 }  // namespace
 
-// Runs PROGRAM with SIGALRM due after SECONDS: the kernel sends it from its
-// timer interrupt, which no thread's priority can hold up (an interval
-// timer outlives the exec).
-int execWithAlarm(char** argv)
+// PROGRAM's status as a shell reports it: 128 + n after signal n.
+int statusOf(int waitStatus) { return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus); }
+
+// Runs PROGRAM under RLIMIT_RTTIME: the kernel's timer tick sends SIGXCPU to
+// it once a thread of it has run SECONDS at a real-time priority without
+// blocking (a limit an exec keeps). The measuring thread holds its CPU so
+// from the start of a section to its end: the signal comes SECONDS into the
+// gate, whenever the gate began. The CPU time the program took in all, its
+// start-up included, bounds the time it took to end after the signal.
+int runWithRealtimeLimit(char** argv)
 {
-    itimerval alarm{};
     const double seconds = std::atof(argv[0]);
-    alarm.it_value.tv_sec = static_cast<time_t>(seconds);
-    alarm.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(alarm.it_value.tv_sec)) * 1e6);
-    if (setitimer(ITIMER_REAL, &alarm, nullptr) != 0) {
-        std::perror("setitimer");
+    const rlimit limit{static_cast<rlim_t>(seconds * 1e6), RLIM_INFINITY};
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
         return EXIT_FAILED;
     }
-    execvp(argv[1], argv + 1);
-    std::perror("execvp");
-    return EXIT_FAILED;
+    if (child == 0) {
+        if (setrlimit(RLIMIT_RTTIME, &limit) != 0) {
+            std::perror("setrlimit");
+            _exit(EXIT_FAILED);
+        }
+        execvp(argv[1], argv + 1);
+        std::perror("execvp");
+        _exit(EXIT_FAILED);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0) {
+        if (errno == EINTR) continue;
+        std::perror("wait4");
+        return EXIT_FAILED;
+    }
+    const auto secondsOf = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    std::printf("cpu-seconds=%.2f\n", secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime));
+    return statusOf(status);
 }
 
 int runInOwnGroup(char** argv)
@@ -228,18 +271,19 @@ int runInOwnGroup(char** argv)
         std::perror("waitpid");
         return EXIT_FAILED;
     }
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    return statusOf(status);
 }
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "own-group") == 0) return runInOwnGroup(argv + 2);
-    if (argc >= 4 && std::strcmp(argv[1], "alarm-after") == 0) return execWithAlarm(argv + 2);
+    if (argc >= 4 && std::strcmp(argv[1], "rt-time-limit") == 0) return runWithRealtimeLimit(argv + 2);
     if (argc >= 6 && std::strcmp(argv[1], "as-service") == 0) return runAsService(argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "system-control") == 0) return printSystemControl();
     if (argc == 2 && std::strcmp(argv[1], "gate-timer") == 0) return checkGateTimer();
     std::fprintf(stderr,
                  "usage: vm_probe system-control | gate-timer | as-service UID GID CAPABILITIES PROGRAM ARGS... | "
-                  "alarm-after SECONDS PROGRAM ARGS... | own-group PROGRAM ARGS...\n");
+                  "rt-time-limit SECONDS PROGRAM ARGS... | "
+                  "own-group PROGRAM ARGS...\n");
     return EXIT_USAGE;
 }
