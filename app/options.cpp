@@ -10,9 +10,9 @@
 
 #include "state/counter_state.h"
 #include "app/preset_values.h"
-#include "platform/decimal.h"
-#include "platform/message.h"
-#include "platform/quoted_value.h"
+#include "platform/numbers/decimal.h"
+#include "platform/io/message.h"
+#include "platform/text/quoted_value.h"
 
 namespace app {
 

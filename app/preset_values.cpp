@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "state/counter_state.h"
-#include "platform/decimal.h"
-#include "platform/frequency_text.h"
-#include "platform/message.h"
-#include "platform/quoted_value.h"
+#include "platform/numbers/decimal.h"
+#include "platform/numbers/frequency_text.h"
+#include "platform/io/message.h"
+#include "platform/text/quoted_value.h"
 
 namespace app {
 

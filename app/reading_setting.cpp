@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 
 namespace app {
 

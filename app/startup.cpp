@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "state/counter_state.h"
-#include "platform/frequency_text.h"
+#include "platform/numbers/frequency_text.h"
 #include "log/pass_metrics.h"
 #include "app/options.h"
 #include "log/reading_log.h"
@@ -15,9 +15,9 @@
 #include "app/run_settings.h"
 #include "platform/bus.h"
 #include "platform/console.h"
-#include "platform/message.h"
+#include "platform/io/message.h"
 #include "platform/pc_hardware.h"
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 #include "ui/main_menu.h"
 #include "ui/screen_helpers.h"
 

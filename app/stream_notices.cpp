@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "measure/pass_verdict.h"
-#include "platform/quoted_value.h"
-#include "platform/range_captions.h"
+#include "platform/text/quoted_value.h"
+#include "platform/text/range_captions.h"
 
 namespace app {
 

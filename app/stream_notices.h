@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/io/message.h"
 #include "state/counter_state.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/range_captions.h"
+#include "platform/text/range_captions.h"
 #include "state/counter_state.h"
 #include "svg/svg_text.h"
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cell_grid.h"
-#include "platform/utc_time.h"
+#include "platform/screen/cell_grid.h"
+#include "platform/text/utc_time.h"
 #include "stats/follow_session.h"
 #include "stats/follow_view.h"
 #include "stats/log_follower.h"

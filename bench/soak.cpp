@@ -14,7 +14,7 @@
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "platform/pc_hardware.h"
-#include "platform/scripted_console.h"
+#include "platform/testing/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/main_screen.h"
 #include "ui/measurement_screen.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/write_all.h"
+#include "platform/io/write_all.h"
 
 namespace readinglog {
 

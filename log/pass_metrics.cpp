@@ -6,8 +6,8 @@
 #include "log/metrics_text.h"
 #include "log/run_label.h"
 #include "platform/console.h"
-#include "platform/message.h"
-#include "platform/quoted_value.h"
+#include "platform/io/message.h"
+#include "platform/text/quoted_value.h"
 
 namespace readinglog {
 

@@ -21,9 +21,9 @@
 #include "measure/fitted_uncertainty.h"
 #include "measure/pass_verdict.h"
 #include "platform/console.h"
-#include "platform/message.h"
-#include "platform/quoted_value.h"
-#include "platform/utc_time.h"
+#include "platform/io/message.h"
+#include "platform/text/quoted_value.h"
+#include "platform/text/utc_time.h"
 
 namespace readinglog {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "log/reading_log.h"
-#include "platform/utc_time.h"
+#include "platform/text/utc_time.h"
 
 namespace readinglog {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/uint128.h"
+#include "platform/numbers/uint128.h"
 
 namespace measure {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace platform {
 

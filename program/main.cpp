@@ -8,12 +8,12 @@
 #include "app/startup.h"
 #include "app/stream_mode.h"
 #include "log/pass_metrics.h"
-#include "platform/message.h"
-#include "platform/setting_source.h"
-#include "platform/standard_descriptors.h"
+#include "platform/io/message.h"
+#include "platform/settings/setting_source.h"
+#include "platform/io/standard_descriptors.h"
 #include "program/setup.h"
-#include "platform/stream_signals.h"
-#include "platform/version.h"
+#include "platform/signals/stream_signals.h"
+#include "platform/text/version.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/board_setting.h"
+#include "platform/settings/board_setting.h"
 #include "platform/bus.h"
 #include "platform/console.h"
-#include "platform/message.h"
+#include "platform/io/message.h"
 #include "platform/ports/port_bus.h"
 #include "platform/ports/privileges.h"
-#include "platform/setting_source.h"
+#include "platform/settings/setting_source.h"
 #include "platform/sim/simulated_pc.h"
 #include "platform/terminal/terminal_console.h"
 

@@ -3,7 +3,7 @@
 // measurement's tables can be sized without it.
 #pragma once
 
-#include "platform/range_captions.h"
+#include "platform/text/range_captions.h"
 
 namespace counter {
 

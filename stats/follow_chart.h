@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cell_grid.h"
+#include "platform/screen/cell_grid.h"
 #include "stats/allan_deviation.h"
 #include "stats/reading_buckets.h"
 

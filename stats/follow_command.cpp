@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "platform/cell_grid.h"
+#include "platform/screen/cell_grid.h"
 #include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/grid_terminal.h"
 #include "stats/follow_session.h"

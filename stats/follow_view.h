@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cell_grid.h"
+#include "platform/screen/cell_grid.h"
 #include "stats/follow_run.h"
 
 namespace stats {

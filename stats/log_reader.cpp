@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "log/reading_log_columns.h"
-#include "platform/quoted_value.h"
-#include "platform/utc_time.h"
+#include "platform/text/quoted_value.h"
+#include "platform/text/utc_time.h"
 
 namespace stats {
 

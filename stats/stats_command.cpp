@@ -6,7 +6,7 @@
 #include <istream>
 #include <optional>
 
-#include "platform/version.h"
+#include "platform/text/version.h"
 #include "stats/follow_command.h"
 #include "stats/log_file.h"
 #include "stats/log_reader.h"

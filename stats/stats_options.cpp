@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/frequency_text.h"
+#include "platform/numbers/frequency_text.h"
 
 namespace stats {
 

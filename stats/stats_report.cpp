@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/range_captions.h"
-#include "platform/utc_time.h"
+#include "platform/text/range_captions.h"
+#include "platform/text/utc_time.h"
 #include "stats/running_statistics.h"
 
 namespace stats {

@@ -12,7 +12,7 @@
 
 #include "state/counter_state.h"
 #include "platform/pc_hardware.h"
-#include "platform/scripted_console.h"
+#include "platform/testing/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "ui/keys.h"
 #include "ui/main_screen.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/run_settings.h"
-#include "platform/scripted_console.h"
-#include "platform/text_screen.h"
+#include "platform/testing/scripted_console.h"
+#include "platform/screen/text_screen.h"
 #include "platform/sim/sim_settings.h"
 #include "state/counter_state.h"
 

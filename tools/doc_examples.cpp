@@ -24,7 +24,7 @@
 #include "app/stream_mode.h"
 #include "log/reading_log.h"
 #include "log/run_label.h"
-#include "platform/scripted_console.h"
+#include "platform/testing/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "stats/stats_command.h"
 #include "tools/counter_run.h"

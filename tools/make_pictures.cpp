@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "tools/counter_run.h"
 #include "tools/screen_svg.h"
 #include "tools/stats_example.h"

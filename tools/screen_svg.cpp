@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 #include "tools/box_glyphs.h"
 #include "svg/svg_text.h"
 

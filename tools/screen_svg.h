@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace tools {
 

@@ -11,7 +11,7 @@
 #include "log/run_label.h"
 #include "app/startup.h"
 #include "platform/pc_hardware.h"
-#include "platform/scripted_console.h"
+#include "platform/testing/scripted_console.h"
 #include "platform/sim/simulated_pc.h"
 #include "stats/stats_command.h"
 #include "ui/main_menu.h"

@@ -5,7 +5,7 @@
 #include "measure/joint_gate.h"
 #include "measure/reference_combination.h"
 #include "platform/bus.h"
-#include "platform/noted_ending_signal.h"
+#include "platform/signals/noted_ending_signal.h"
 #include "state/counter_state.h"
 
 namespace ui {

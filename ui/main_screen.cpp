@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/range_captions.h"
+#include "platform/text/range_captions.h"
 #include "state/counter_state.h"
 #include "ui/screen_helpers.h"
 

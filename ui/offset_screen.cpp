@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "state/counter_state.h"
-#include "platform/decimal.h"
+#include "platform/numbers/decimal.h"
 #include "ui/line_editor.h"
 #include "ui/screen_helpers.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/board_setting.h"
+#include "platform/settings/board_setting.h"
 #include "platform/pc_hardware.h"
 #include "platform/ports/physical_memory.h"
 

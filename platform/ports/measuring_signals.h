@@ -1,5 +1,5 @@
 // The ending signals taken by the measuring thread itself while it measures
-// at real-time priority (see platform/noted_ending_signal.h): on one CPU, or
+// at real-time priority (see platform/signals/noted_ending_signal.h): on one CPU, or
 // with the kernel's real-time throttling off, the thread that takes the
 // session's signals would not run until the gate is over.
 #pragma once

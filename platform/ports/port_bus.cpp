@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/exit_safety.h"
-#include "platform/message.h"
+#include "platform/signals/exit_safety.h"
+#include "platform/io/message.h"
 #include "platform/pc_hardware.h"
 #include "platform/ports/lpt_discovery.h"
 #include "platform/ports/physical_memory.h"

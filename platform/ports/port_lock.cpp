@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/ports/lock_holder.h"
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 
 namespace platform::ports {
 

@@ -14,7 +14,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 
 namespace platform::ports {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/pc_hardware.h"
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 #include "platform/sim/exact_settings.h"
 
 namespace platform::sim {

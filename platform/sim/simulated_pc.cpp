@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc_hardware.h"
-#include "platform/platform_error_end.h"
+#include "platform/io/platform_error_end.h"
 #include "platform/sim/divider_board.h"
 #include "platform/sim/exact_rate.h"
 #include "platform/sim/gate_stall.h"

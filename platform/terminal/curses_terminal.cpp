@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 #include "platform/terminal/escape_delay.h"
 #include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/screen_fit.h"

@@ -1,11 +1,11 @@
-// The terminal's part of the way out after a fault (platform/fatal_signals.h):
+// The terminal's part of the way out after a fault (platform/signals/fatal_signals.h):
 // the handlers give the terminal back with async-signal-safe writes only,
 // from the modes and control sequences prepared while it was opened.
 #pragma once
 
 #include <termios.h>
 
-#include "platform/fatal_signals.h"
+#include "platform/signals/fatal_signals.h"
 
 namespace platform::terminal {
 

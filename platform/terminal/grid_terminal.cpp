@@ -11,7 +11,7 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/job_stop.h"
+#include "platform/signals/job_stop.h"
 #include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/no_color.h"
 

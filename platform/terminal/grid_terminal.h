@@ -1,17 +1,17 @@
 // A full-screen terminal surface for a view that fills a grid of cells (see
-// platform/cell_grid.h): draws the grid (only the cells that changed),
+// platform/screen/cell_grid.h): draws the grid (only the cells that changed),
 // reads the keys as characters, and takes the session's signals as data.
 // Ctrl-C and the ending signals are reported to the caller; a window size
 // change is taken on, Ctrl-Z stops the process with the shell's screen
-// back. The terminal is given back on close(), on a fault (fatal_signals.h)
-// and on std::terminate.
+// back. The terminal is given back on close(), on a fault
+// (platform/signals/fatal_signals.h) and on std::terminate.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/cell_grid.h"
+#include "platform/screen/cell_grid.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/signal_channel.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/terminal/curses.h"
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 #include "platform/pc_hardware.h"
 
 namespace platform::terminal {

@@ -12,13 +12,13 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/exit_safety.h"
-#include "platform/job_stop.h"
-#include "platform/message.h"
+#include "platform/signals/exit_safety.h"
+#include "platform/signals/job_stop.h"
+#include "platform/io/message.h"
 #include "platform/terminal/fatal_restore.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/no_color.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace platform::terminal {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 #include "platform/terminal/color_mapping.h"
 #include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/screen_fit.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/terminal/cursor_style.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace platform::terminal {
 

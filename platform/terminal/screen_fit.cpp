@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 
 namespace platform::terminal {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace platform::terminal {
 

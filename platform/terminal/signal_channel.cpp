@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ending_signals.h"
+#include "platform/signals/ending_signals.h"
 
 namespace platform::terminal {
 
@@ -15,7 +15,7 @@ namespace {
 
 // Besides the ending signals, the window size change and the job-control
 // stop (Ctrl-Z) need the terminal handled first. The faults have handlers
-// of their own (platform/fatal_signals.h).
+// of their own (platform/signals/fatal_signals.h).
 constexpr int TERMINAL_SIGNALS[] = {SIGWINCH, SIGTSTP};
 
 sigset_t sessionSignals()

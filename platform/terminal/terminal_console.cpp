@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/io/message.h"
 #include "platform/terminal/presenter.h"
 
 namespace platform::terminal {

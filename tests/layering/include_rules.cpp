@@ -17,16 +17,20 @@ namespace {
 constexpr std::string_view CURSES_WRAPPER = "platform/terminal/curses.h";
 
 // The folders from the ground up: each includes only itself and those before
-// it; a file stands on the floor of the deepest folder here that holds it. A
-// source file in a folder that is not here breaks the rules until its folder
-// is given a floor.
+// it; a file stands on the floor of the deepest folder here that holds it (the
+// folders by role inside platform/, such as platform/signals/, stand on the
+// platform floor). A source file in a folder that is not here breaks the
+// rules until its folder is given a floor.
 constexpr std::string_view FLOORS[] = {"platform", "platform/sim", "platform/ports", "platform/terminal",
                                        "state",    "measure",      "log",            "ui",
                                        "app",      "program",      "svg",            "stats",
                                        "bench",    "tools",        "tests"};
 
 constexpr std::string_view CORE_FOLDERS[] = {"state", "measure", "log", "ui", "app"};
-constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal"};
+// The implementations behind the interfaces: the simulated PC, port access,
+// the presenter, and the scripted console of the tests.
+constexpr std::string_view PLATFORM_DETAIL_FOLDERS[] = {"platform/sim", "platform/ports", "platform/terminal",
+                                                        "platform/testing"};
 // The presenter and its tests, which check it against curses' own key codes.
 constexpr std::string_view TERMINAL_FOLDERS[] = {"platform/terminal", "tests/terminal"};
 
@@ -42,7 +46,7 @@ struct KeptOut {
 constexpr KeptOut KEPT_OUT[] = {
     {"measure", "state/counter_state.h",
      "the measurement is a function of its inputs: the entry points on CounterState are in ui/"},
-    {"measure", "platform/noted_ending_signal.h",
+    {"measure", "platform/signals/noted_ending_signal.h",
      "the measurement is asked to stop through its setup's stopRequested, which the caller in ui/ sets"},
     {"log", "state/counter_state.h", "the reading log gets a pass as plain values: ui/pass_reading.h gathers it"},
 };

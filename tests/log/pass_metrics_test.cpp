@@ -18,7 +18,7 @@
 #include "log_test_support.h"
 #include "measure/pass_verdict.h"
 #include "platform/pc_hardware.h"
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "log/reading_log_columns.h"
 #include "measure/pass_verdict.h"
 #include "log_test_support.h"
-#include "platform/quoted_value.h"
+#include "platform/text/quoted_value.h"
 #include "platform/sim/simulated_pc.h"
 #include "sample_records.h"
 

@@ -11,7 +11,7 @@
 #include "log_test_support.h"
 #include "measure/measurement.h"
 #include "state/measurement_record.h"
-#include "platform/utc_time.h"
+#include "platform/text/utc_time.h"
 #include "stats/log_reader.h"
 #include "ui/reading_format.h"
 

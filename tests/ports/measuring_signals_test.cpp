@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ending_signals.h"
-#include "platform/noted_ending_signal.h"
+#include "platform/signals/ending_signals.h"
+#include "platform/signals/noted_ending_signal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/version.h"
+#include "platform/text/version.h"
 #include "stats_command_run.h"
 #include "synthetic_log.h"
 #include "../log/log_test_support.h"

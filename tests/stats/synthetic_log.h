@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utc_time.h"
+#include "platform/text/utc_time.h"
 
 namespace testing_support {
 

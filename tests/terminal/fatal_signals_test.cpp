@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exit_safety.h"
+#include "platform/signals/exit_safety.h"
 
 namespace {
 

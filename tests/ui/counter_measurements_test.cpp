@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "counter_fixture.h"
-#include "platform/noted_ending_signal.h"
+#include "platform/signals/noted_ending_signal.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/exact_rate.h"
 

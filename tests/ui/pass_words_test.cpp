@@ -15,7 +15,7 @@
 #include "measure/measurement.h"
 #include "measure/pass_verdict.h"
 #include "platform/terminal/screen_fit.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "sample_records.h"
 #include "ui/measurement_screen.h"
 #include "ui/reading_format.h"
