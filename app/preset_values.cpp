@@ -17,7 +17,7 @@ namespace app {
 namespace {
 
 using counter::GATE_TIME_COUNT;
-using counter::gateTimes;
+using counter::gateTime;
 using counter::RANGE_COUNT;
 
 // The ranges by index and by the lower edge of their band.
@@ -47,7 +47,7 @@ std::optional<std::int16_t> gatePreset(const char* text)
     const float seconds = static_cast<float>(platform::convertDecimal(text, &end));
     if (end == text || *end != '\0') return std::nullopt;
     for (std::int16_t index = 0; index < GATE_TIME_COUNT; ++index)
-        if (gateTimes[static_cast<std::size_t>(index)] == seconds) return index;
+        if (gateTime(index) == seconds) return index;
     return std::nullopt;
 }
 

@@ -118,7 +118,7 @@ StreamStart streamStart(const RunSettings& settings)
 PassReading measureStreamPass(std::uint32_t pass, unsigned lastFlags)
 {
     if (state.autoRange) ui::followSignal(pass == 1, lastFlags);
-    state.gateSeconds = counter::gateTimes[state.gateIndex];
+    state.gateSeconds = counter::gateTime(state.gateIndex);
     const bool calibrationProtected = ui::calibrateUnlessFitted();
     const ui::ShownReading shown = ui::measureShownReading();
     return ui::passReading(pass, shown.hz, calibrationProtected);
@@ -135,7 +135,7 @@ int runStream(int argc, const char* const* argv, const RunSettings& settings, st
         readinglog::closeReadingLog();
         return EXIT_PLATFORM_ERROR;
     }
-    state.gateSeconds = counter::gateTimes[state.gateIndex];
+    state.gateSeconds = counter::gateTime(state.gateIndex);
     const bool toJournal = platform::standardErrorIsJournal();
     if (toJournal) platform::say(platform::Priority::Info, startLine(streamStart(settings)));
     const int status = streamPasses(count, toJournal);

@@ -172,7 +172,7 @@ std::string gateTable(const std::vector<AccuracyResult>& results)
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate) {
         const GateFigures f = figuresOfGate(results, gate);
         text += formatLine("| %g | %.3f | %.3f | %.4f | %.4f | %.1f / %.1f | %.1f | %.4f | %.2f |\n",
-                       static_cast<double>(counter::gateTimes[gate]), f.classicRms, f.classicWorst, f.fittedRms,
+                       static_cast<double>(counter::gateTime(gate)), f.classicRms, f.classicWorst, f.fittedRms,
                        f.fittedWorst, digits(f.classicRms), digits(f.fittedRms), ratio(f.classicRms, f.fittedRms),
                        f.jointRms, ratio(f.fittedRms, f.jointRms));
     }
@@ -321,7 +321,7 @@ std::string hardCaseTable(const std::vector<AccuracyResult>& hard, FitReading re
             const std::vector<Ratio> sorted = groupRatios(hard, reading, gate, jitter);
             const HardCaseFigures f = groupFigures(sorted);
             text += formatLine("%5.1f %6.0f ns %8.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
-                               static_cast<double>(counter::gateTimes[gate]), jitter.ioNs, jitter.edgeNs,
+                               static_cast<double>(counter::gateTime(gate)), jitter.ioNs, jitter.edgeNs,
                                sorted.size(), f.median, f.p99, f.worst, f.worstHz, f.zRmsHigh, f.coverageMin);
         }
     return text;
@@ -333,7 +333,7 @@ std::string hardCaseLines(const HardCaseFigures& f, FitReading reading)
     const char* randomPrefix = reading == FitReading::JOINT ? "" : "calibrated-fit-";
     std::string text = formatLine("%sfit-worst-to-theory-p99: %.3f\n", prefix, f.p99);
     text += formatLine("%sfit-worst-to-theory-max: %.3f (%.6f Hz, gate %g s, io-jitter %g ns, edge-jitter %g ns)\n",
-                       prefix, f.worst, f.worstHz, static_cast<double>(counter::gateTimes[f.worstGate]),
+                       prefix, f.worst, f.worstHz, static_cast<double>(counter::gateTime(f.worstGate)),
                        f.worstJitterNs, f.worstEdgeJitterNs);
     text += formatLine("%srandom-uncertainty-calibration: %.3f-%.3f\n", randomPrefix, f.zRmsLow, f.zRmsHigh);
     text += formatLine("%srandom-coverage-2sigma-min: %.3f\n", randomPrefix, f.coverageMin);

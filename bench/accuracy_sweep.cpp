@@ -322,7 +322,7 @@ AccuracyTrial runTrial(const AccuracyCase& which, std::uint64_t seed)
 {
     platform::sim::SimulatedPc pc(trialSettings(which, seed));
     pc.advancePs(startPhasePs(seed));
-    const measure::MeasurementSetup setup{STATUS_PORT, RANGES[which.range].kind, counter::gateTimes[which.gate]};
+    const measure::MeasurementSetup setup{STATUS_PORT, RANGES[which.range].kind, counter::gateTime(which.gate)};
     const std::uint64_t startNs = pc.clockNs();
     const measure::CalibratedPass pass = measure::measureCalibrated(pc, setup, REFERENCE_HZ / pc::REFERENCE_DIVIDER);
     const double passSeconds = static_cast<double>(pc.clockNs() - startNs) * 1e-9;
@@ -346,7 +346,7 @@ AccuracyResult runCase(const AccuracyCase& which)
 {
     AccuracyResult result;
     result.which = which;
-    result.gateSeconds = counter::gateTimes[which.gate];
+    result.gateSeconds = counter::gateTime(which.gate);
     result.smallestBoundPpm = INFINITY;
     double classicSquares = 0, timingSquares = 0, fittedSquares = 0, classicTheory = 0, fittedTheory = 0;
     double zSquares = 0;
@@ -392,7 +392,8 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
     std::iota(order.begin(), order.end(), 0);
     auto cost = [&](std::size_t i) {
         const AccuracyCase& c = plan[i];
-        return counter::gateTimes[c.gate] * (2 * c.phases + c.jointRuns * (JOINT_WARM_UP_GATES + c.jointReadings));
+        return static_cast<double>(counter::gateTime(c.gate)) *
+               (2 * c.phases + c.jointRuns * (JOINT_WARM_UP_GATES + c.jointReadings));
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     return order;

@@ -100,7 +100,8 @@ void measureUpdate(std::size_t readings)
             std::printf("update after a new line, %dx%d, %s: mean %.3f ms, median %.3f ms, 99th percentile %.3f ms, "
                         "max %.3f ms (goal: 1 ms)\n",
                         size.columns, size.rows, span == stats::ChartSpan::Recent ? "last minutes" : "whole run",
-                        sum / costs.size(), costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back());
+                        sum / static_cast<double>(costs.size()), costs[costs.size() / 2],
+                        costs[costs.size() * 99 / 100], costs.back());
         }
     }
 }

@@ -113,7 +113,7 @@ void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& s
     platform::sim::SimulatedPc pc(trialSettings(which, seed));
     pc.advancePs(startPhasePs(seed));
     const auto range = static_cast<measure::InputKind>(which.range);
-    const measure::JointSetup setup{STATUS_PORT, range, range, counter::gateTimes[which.gate], EXPECTED_REFERENCE_HZ};
+    const measure::JointSetup setup{STATUS_PORT, range, range, counter::gateTime(which.gate), EXPECTED_REFERENCE_HZ};
     counter::ReferenceHistory history;
     TheoryHistory theoryHistory;
     MeasurementRecord last;

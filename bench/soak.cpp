@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     keys.onEmpty = [&](platform::ScriptedConsole& console) {
         if (afterReading) {
             if (++readings == 1) rssStart = residentKb();
-            const counter::MeasurementRecord& signal = counter::state.measurements[counter::state.rangeIndex];
+            const counter::MeasurementRecord& signal =
+                counter::state.measurements[static_cast<std::size_t>(counter::state.rangeIndex)];
             const double error = std::fabs(signal.classicHz - SIGNAL_HZ) / SIGNAL_HZ;
             const double ratio = error / (referenceBound + intervalBound(timedSeconds(signal)));
             if (ratio > 1.0) ++outside;

@@ -95,7 +95,7 @@ RunOutcome runOne(const CoverageCase& which, int readings, std::uint64_t seed)
     platform::sim::SimulatedPc pc(bench::trialSettings(trial, seed));
     pc.advancePs(bench::startPhasePs(seed));
     const auto range = static_cast<measure::InputKind>(which.range);
-    const float gate = counter::gateTimes[which.gate];
+    const float gate = counter::gateTime(which.gate);
     stats::RunningStatistics statistics;
     counter::ReferenceHistory history;
     counter::MeasurementRecord last;
@@ -132,14 +132,16 @@ std::uint64_t seedOf(std::size_t caseIndex, int run)
 // Every run of every case, spread over the jobs; outcomes[case][run].
 std::vector<std::vector<RunOutcome>> runAll(const Options& options)
 {
-    std::vector<std::vector<RunOutcome>> outcomes(CASE_COUNT, std::vector<RunOutcome>(options.runs));
+    const auto runs = static_cast<std::size_t>(options.runs);  // 1 or more (parseOptions)
+    std::vector<std::vector<RunOutcome>> outcomes(CASE_COUNT, std::vector<RunOutcome>(runs));
     std::atomic<std::size_t> next{0};
-    const std::size_t total = CASE_COUNT * static_cast<std::size_t>(options.runs);
+    const std::size_t total = CASE_COUNT * runs;
     auto work = [&] {
         for (std::size_t task; (task = next++) < total;) {
-            const std::size_t caseIndex = task / options.runs;
-            const int run = static_cast<int>(task % options.runs);
-            outcomes[caseIndex][run] = runOne(CASES[caseIndex], options.readings, seedOf(caseIndex, run));
+            const std::size_t caseIndex = task / runs;
+            const std::size_t run = task % runs;
+            outcomes[caseIndex][run] =
+                runOne(CASES[caseIndex], options.readings, seedOf(caseIndex, static_cast<int>(run)));
         }
     };
     std::vector<std::thread> workers;

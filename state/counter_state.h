@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "state/input_count.h"
@@ -50,6 +51,8 @@ void resetCounterState();
 
 // Gate times in seconds, index 0..7; shown with GATE_TIME_FORMAT.
 inline constexpr std::array<float, GATE_TIME_COUNT> gateTimes = {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f};
+// The gate time of index 0..7 (a gateIndex), in seconds.
+constexpr float gateTime(int index) { return gateTimes[static_cast<std::size_t>(index)]; }
 inline constexpr const char* GATE_TIME_FORMAT = "  %.1f sec. ";
 
 }  // namespace counter

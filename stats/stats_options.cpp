@@ -75,17 +75,19 @@ std::optional<std::string> parseStatsOptions(const std::vector<std::string>& arg
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(words.size());
+    // getopt's indices into argv: from 1 up to argc.
+    auto word = [&](int index) { return argv[static_cast<std::size_t>(index)]; };
 
     optind = 0;  // glibc: start afresh, as for a new command line
     opterr = 0;  // the messages are ours
     for (int id; (id = getopt_long(argc, argv.data(), ":", LONG_OPTIONS, nullptr)) != -1;) {
-        if (auto error = takeOption(id, optarg != nullptr ? optarg : "", argv[optind - 1], options)) return error;
+        if (auto error = takeOption(id, optarg != nullptr ? optarg : "", word(optind - 1), options)) return error;
         if (options.help || options.version) return std::nullopt;
     }
     for (int i = optind; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "-" && std::count(options.logPaths.begin(), options.logPaths.end(), "-") != 0)
+        if (std::string_view(word(i)) == "-" && std::count(options.logPaths.begin(), options.logPaths.end(), "-") != 0)
             return "standard input (\"-\") given more than once";
-        options.logPaths.emplace_back(argv[i]);
+        options.logPaths.emplace_back(word(i));
     }
     if (options.follow && options.svgPath) return "--follow shows the log on the terminal: no --svg with it";
     if (options.follow && options.logPaths.size() > 1) return "--follow follows one log";

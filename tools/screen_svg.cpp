@@ -53,7 +53,7 @@ void appendBackgrounds(std::string& svg, const platform::ScreenSnapshot& snapsho
         if (column <= platform::SCREEN_COLUMNS &&
             platform::attributeBackground(snapshot.at(row, column).attribute) == background)
             continue;
-        appendRect(svg, cellLeft(start), cellTop(row), (column - start) * CELL_WIDTH, CELL_HEIGHT, PC_PALETTE[background]);
+        appendRect(svg, cellLeft(start), cellTop(row), (column - start) * CELL_WIDTH, CELL_HEIGHT, pcColour(background));
         start = column;
     }
 }
@@ -75,7 +75,7 @@ void appendText(std::string& svg, const platform::ScreenSnapshot& snapshot, int 
         glyphs += escapeXml(utf8);
     }
     svg += "<text x=\"" + xs + "\" y=\"" + std::to_string(cellTop(row) + BASELINE) + "\" fill=\"" +
-           PC_PALETTE[foregroundAt(snapshot, row, first)] + "\" xml:space=\"preserve\">" + glyphs + "</text>\n";
+           pcColour(foregroundAt(snapshot, row, first)) + "\" xml:space=\"preserve\">" + glyphs + "</text>\n";
 }
 
 void appendFrameLines(std::string& svg, const platform::ScreenSnapshot& snapshot, int row, int first, int last)
@@ -84,7 +84,7 @@ void appendFrameLines(std::string& svg, const platform::ScreenSnapshot& snapshot
     for (int column = first; column <= last; ++column)
         appendBoxGlyphPath(pathData, glyphAt(snapshot, row, column), cellLeft(column), cellTop(row), CELL_WIDTH,
                            CELL_HEIGHT);
-    svg += "<path d=\"" + pathData + "\" stroke=\"" + PC_PALETTE[foregroundAt(snapshot, row, first)] + "\"/>\n";
+    svg += "<path d=\"" + pathData + "\" stroke=\"" + pcColour(foregroundAt(snapshot, row, first)) + "\"/>\n";
 }
 
 // Runs of one foreground colour, either all frame glyphs or all other cells;
@@ -120,7 +120,7 @@ void appendCursor(std::string& svg, const platform::ScreenSnapshot& snapshot)
         column > platform::SCREEN_COLUMNS)
         return;
     appendRect(svg, cellLeft(column), cellTop(row) + CELL_HEIGHT - CURSOR_HEIGHT, CELL_WIDTH, CURSOR_HEIGHT,
-               PC_PALETTE[foregroundAt(snapshot, row, column)]);
+               pcColour(foregroundAt(snapshot, row, column)));
 }
 
 }  // namespace

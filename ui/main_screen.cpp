@@ -36,7 +36,7 @@ void drawGateTimeFrame() { drawBox(6, 65, 8, 80); }
 void showGateTime()
 {
     std::snprintf(counter::state.textBuffer, sizeof counter::state.textBuffer, counter::GATE_TIME_FORMAT,
-                  static_cast<double>(counter::gateTimes[counter::state.gateIndex]));
+                  static_cast<double>(counter::gateTime(counter::state.gateIndex)));
     putText(PANEL_ROW, GATE_TIME_COLUMN, counter::state.textBuffer);
 }
 
@@ -54,7 +54,7 @@ void drawMainScreen()
 
 void copyRangeNames()
 {
-    for (int range = 0; range < counter::RANGE_COUNT; ++range)
+    for (std::size_t range = 0; range < platform::rangeCaptions.size(); ++range)
         std::snprintf(counter::state.rangeNames[range], sizeof counter::state.rangeNames[range], "%s", platform::rangeCaptions[range]);
 }
 

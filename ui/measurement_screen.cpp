@@ -113,7 +113,7 @@ ShownReading measureShownReading()
 
 void runMeasurement()
 {
-    counter::state.gateSeconds = counter::gateTimes[counter::state.gateIndex];
+    counter::state.gateSeconds = counter::gateTime(counter::state.gateIndex);
     counter::state.referenceHistory = {};  // a run's gates combine their reference among themselves only
     unsigned flags = 0;
     for (std::uint32_t pass = 1;; ++pass) {

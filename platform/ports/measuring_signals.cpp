@@ -19,12 +19,14 @@ sigset_t endingSignals()
 
 void onEndingSignal(int signal) { noteEndingSignal(signal); }
 
-// The signals of `set` below the size of `slots`.
+// The signals of `set` below the size of `slots`, each with its slot.
 template <typename Visit>
 void forEachSignal(const sigset_t& set, std::size_t slots, Visit visit)
 {
-    for (int signal = 1; static_cast<std::size_t>(signal) < slots; ++signal)
-        if (sigismember(&set, signal) == 1) visit(signal);
+    for (std::size_t slot = 1; slot < slots; ++slot) {
+        const int signal = static_cast<int>(slot);
+        if (sigismember(&set, signal) == 1) visit(signal, slot);
+    }
 }
 
 }  // namespace
@@ -42,8 +44,8 @@ void MeasuringSignals::take()
     // at its default action would end the process mid-gate with the bits on.
     sigset_t handled;
     sigemptyset(&handled);
-    forEachSignal(set, previous_.size(), [&](int signal) {
-        if (sigaction(signal, &noting, &previous_[signal]) == 0) sigaddset(&handled, signal);
+    forEachSignal(set, previous_.size(), [&](int signal, std::size_t slot) {
+        if (sigaction(signal, &noting, &previous_[slot]) == 0) sigaddset(&handled, signal);
     });
     pthread_sigmask(SIG_UNBLOCK, &handled, &previousMask_);
     taken_ = true;
@@ -54,7 +56,7 @@ void MeasuringSignals::giveBack()
     if (!taken_) return;
     pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
     forEachSignal(endingSignals(), previous_.size(),
-                  [&](int signal) { sigaction(signal, &previous_[signal], nullptr); });
+                  [&](int signal, std::size_t slot) { sigaction(signal, &previous_[slot], nullptr); });
     taken_ = false;
     forwardEndingSignal();
 }

@@ -4,6 +4,8 @@
 
 #include <sys/mman.h>
 
+#include <cstddef>
+
 namespace platform::ports {
 
 namespace {
@@ -52,7 +54,7 @@ void RealtimeSection::pinToThisCpu()
     if (cpu < 0 || cpu >= CPU_SETSIZE) return;
     cpu_set_t only{};
     CPU_ZERO(&only);
-    CPU_SET(cpu, &only);
+    CPU_SET(static_cast<std::size_t>(cpu), &only);
     entered_.pinned = sched_setaffinity(THIS_THREAD, sizeof only, &only) == 0;
 }
 

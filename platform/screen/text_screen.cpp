@@ -122,7 +122,7 @@ ScreenSnapshot TextScreen::snapshot() const
 Cell TextScreen::cell(int row, int column) const
 {
     std::lock_guard lock(mutex_);
-    return cells_[(std::clamp(row, 1, SCREEN_ROWS) - 1) * SCREEN_COLUMNS + (std::clamp(column, 1, SCREEN_COLUMNS) - 1)];
+    return cells_[cellIndex(std::clamp(row, 1, SCREEN_ROWS), std::clamp(column, 1, SCREEN_COLUMNS))];
 }
 
 int TextScreen::row() const

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -30,6 +31,13 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// The place of cell (row, column), both 1-based and inside the screen, in
+// the cells of the screen, row by row.
+constexpr std::size_t cellIndex(int row, int column)
+{
+    return static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + (column - 1));
+}
+
 // A consistent copy of everything a viewer needs, taken under the lock.
 struct ScreenSnapshot {
     std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> cells{};
@@ -39,7 +47,7 @@ struct ScreenSnapshot {
     std::uint16_t cursorShape = UNDERLINE_CURSOR;  // start scan line << 8 | end scan line
     std::uint64_t generation = 0;
 
-    const Cell& at(int row, int column) const { return cells[(row - 1) * SCREEN_COLUMNS + (column - 1)]; }
+    const Cell& at(int row, int column) const { return cells[cellIndex(row, column)]; }
 };
 
 class TextScreen {
@@ -75,7 +83,7 @@ public:
 
 private:
     void touch();
-    Cell& at(int row, int column) { return cells_[(row - 1) * SCREEN_COLUMNS + (column - 1)]; }
+    Cell& at(int row, int column) { return cells_[cellIndex(row, column)]; }
 
     mutable std::mutex mutex_;
     std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> cells_{};

@@ -85,7 +85,9 @@ void installFatalSignalHandlers()
     // The handler ends the process; a second fault inside it takes the
     // default action instead of looping. It runs on the thread's alternate
     // stack where the thread has one.
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    // glibc defines SA_RESETHAND as an unsigned 0x80000000: the flags are
+    // the same bits in sa_flags' int.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
     useAlternateSignalStack();
     for (std::size_t i = 0; i < FATAL_SIGNALS.size(); ++i) sigaction(FATAL_SIGNALS[i], &action, &previous[i]);
 }

@@ -35,7 +35,8 @@ constexpr std::uint32_t BIOS_LPT1_BASE_ADDRESS = pc::physicalAddress(pc::BIOS_DA
 
 ExactRate timerClock(std::int64_t clockMicroPpm)
 {
-    const u128 scaled = static_cast<u128>(MICRO_PPM_PER_UNIT + clockMicroPpm);
+    // Positive: the settings keep |clockMicroPpm| below MICRO_PPM_PER_UNIT.
+    const u128 scaled = static_cast<u128>(static_cast<std::uint64_t>(MICRO_PPM_PER_UNIT + clockMicroPpm));
     return ExactRate::reduced(scaled * PIT_CLOCK_NUMERATOR_HZ,
                               static_cast<u128>(PIT_CLOCK_DENOMINATOR) * static_cast<std::uint64_t>(MICRO_PPM_PER_UNIT) *
                                   PS_PER_SECOND);
