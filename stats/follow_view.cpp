@@ -16,7 +16,6 @@ using platform::CellGrid;
 using platform::CellStyle;
 
 constexpr double PPM = 1e6;
-constexpr double SECONDS_PER_HOUR = 3600.0;
 constexpr int LABEL_COLUMN = 8;         // where the figures begin after their row's label
 constexpr int ALLAN_ENTRY_COLUMNS = 36;  // one point of the Allan deviation's rows
 constexpr int ALLAN_ROWS_AT_24 = 2;
