@@ -61,8 +61,8 @@ InputKind fastestInputFor(InputKind range, double hz, const PortSpread& port)
     if (!(hz > 0) || !(port.accessNs > 0)) return range;
     const PortSpread mean{.accessNs = port.accessNs, .variationNs = 0.0, .lostDivider = 0};
     for (int kind = INPUT_RANGE_LOW; kind < INPUT_RANGE_HIGH; ++kind) {
-        const double periodNs = inputTable[kind].prescale / hz * 1e9;
-        const bool lost = inputTable[kind].prescale <= port.lostDivider;
+        const double periodNs = inputEntry(kind).prescale / hz * 1e9;
+        const bool lost = inputEntry(kind).prescale <= port.lostDivider;
         if (!lost && followable(periodNs, port)) return static_cast<InputKind>(kind);
         if (kind < range) continue;
         // The range's own, and a signal above its range: timed there.

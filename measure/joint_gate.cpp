@@ -180,7 +180,7 @@ void setUp(JointRun& run, const JointSetup& setup)
     run.gate.waitWatch.mask = inputTable[INPUT_REFERENCE].statusMask;
     run.signal.rises.level.mask = inputTable[setup.input].statusMask;
     run.reference.level.mask = inputTable[INPUT_REFERENCE].statusMask;
-    if (setup.input < INPUT_RANGE_HIGH) run.check.mask = inputTable[setup.input + 1].statusMask;
+    if (setup.input < INPUT_RANGE_HIGH) run.check.mask = inputEntry(setup.input + 1).statusMask;
     run.accessNs = accessNsFor(setup);
     run.expectedReferenceHz = setup.expectedReferenceHz;
     if (setup.lastHz > 0) run.signalHzAtInput = setup.lastHz / inputTable[setup.input].prescale;

@@ -165,7 +165,7 @@ MeasurementRecord signalRecord(const JointRun& run, const GateStretch& stretch, 
 bool inputsAgree(const JointRun& run, const JointSetup& setup)
 {
     if (run.check.mask == 0 || run.chain.edges == 0) return true;
-    const std::uint64_t halfRatio = inputTable[setup.input + 1].prescale / inputTable[setup.input].prescale / 2;
+    const std::uint64_t halfRatio = inputEntry(setup.input + 1).prescale / inputTable[setup.input].prescale / 2;
     return run.chain.lastFalls - run.chain.firstFalls == run.chain.edges * halfRatio;
 }
 

@@ -27,6 +27,10 @@ struct InputEntry {
 
 extern const std::array<InputEntry, counter::INPUT_COUNT> inputTable;
 
+// The entry of an input given by its number, as the loops over the inputs
+// and the next more divided input count them.
+inline const InputEntry& inputEntry(int kind) { return inputTable[static_cast<std::size_t>(kind)]; }
+
 // A status-register read count after which a wait for an edge gives up:
 // about a second on a port that takes 1 us per access, many periods of the
 // slowest signal the counter can time.
