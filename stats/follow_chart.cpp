@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/numbers/parts_per_million.h"
+
 namespace stats {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 using platform::CellGrid;
 using platform::CellStyle;
 
-constexpr double PPM = 1e6;
+using platform::PPM;
 constexpr char32_t BRAILLE_BLANK = 0x2800;
 // The braille dot of each place in a cell, by column (0, 1) and row (0..3).
 constexpr unsigned BRAILLE_DOTS[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
@@ -125,7 +127,7 @@ ValueAxis readingsAxis(const ReadingsChart& chart)
         axis.high = any ? std::max(axis.high, ppm) : ppm;
         any = true;
     };
-    const auto ppmOf = [&](double hz) { return (hz - chart.referenceHz) / chart.referenceHz * PPM; };
+    const auto ppmOf = [&](double hz) { return platform::ppmFrom(hz, chart.referenceHz); };
     for (const TimedBucket& timed : chart.buckets) {
         if (timed.bucket.sound == 0) continue;
         take(ppmOf(timed.bucket.lowestHz));
@@ -150,7 +152,7 @@ void drawReadingsChart(const ReadingsChart& chart, const ChartBox& box, bool utf
     DotCanvas canvas(plotColumns, box.rows, utf8);
     const ValueAxis axis = readingsAxis(chart);
     const double span = std::max(chart.toSeconds - chart.fromSeconds, 1e-9);
-    const auto ppmOf = [&](double hz) { return (hz - chart.referenceHz) / chart.referenceHz * PPM; };
+    const auto ppmOf = [&](double hz) { return platform::ppmFrom(hz, chart.referenceHz); };
     for (const TimedBucket& timed : chart.buckets) {
         const double fraction = (timed.seconds - chart.fromSeconds) / span;
         if (fraction < 0.0 || fraction > 1.0) continue;

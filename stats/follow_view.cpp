@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/numbers/parts_per_million.h"
 #include "stats/follow_chart.h"
 
 namespace stats {
@@ -15,7 +16,7 @@ namespace {
 using platform::CellGrid;
 using platform::CellStyle;
 
-constexpr double PPM = 1e6;
+using platform::PPM;
 constexpr int LABEL_COLUMN = 8;         // where the figures begin after their row's label
 constexpr int ALLAN_ENTRY_COLUMNS = 36;  // one point of the Allan deviation's rows
 constexpr int ALLAN_ROWS_AT_24 = 2;
@@ -76,7 +77,7 @@ void drawLatest(const FollowRun& run, const FollowViewState& view, const std::op
     const LogEntry& entry = *run.latest;
     std::string text = format("pass %u  %.4f Hz", entry.pass, entry.shownHz);
     if (entry.uncertaintyHz && *entry.uncertaintyHz > 0.0) text += format(" %s %.4f Hz", plusMinus(view.utf8), *entry.uncertaintyHz);
-    if (ref && entry.flags.empty()) text += format("  %+.4f ppm %s", (entry.shownHz - *ref) / *ref * PPM, referenceName(view).c_str());
+    if (ref && entry.flags.empty()) text += format("  %+.4f ppm %s", platform::ppmFrom(entry.shownHz, *ref), referenceName(view).c_str());
     putRow(grid, 1, "latest", text);
     std::string detail = entry.input.empty() ? "" : "input " + entry.input + "  ";
     detail += format("gate %g s  range %d  ", entry.gateSeconds, entry.rangeIndex);
@@ -100,7 +101,7 @@ void drawRun(const FollowRun& run, const RunningFigures& figures, const FollowVi
     const char* pm = plusMinus(view.utf8);
     std::string mean = format("%.4f Hz", figures.meanHz);
     if (figures.meanUncertaintyHz) mean += format(" %s %.4f Hz", pm, *figures.meanUncertaintyHz);
-    if (view.nominalHz) mean += format("  %+.4f ppm %s", (figures.meanHz - *ref) / *ref * PPM, referenceName(view).c_str());
+    if (view.nominalHz) mean += format("  %+.4f ppm %s", platform::ppmFrom(figures.meanHz, *ref), referenceName(view).c_str());
     putRow(grid, 4, "mean", mean);
     std::string spread = format("%.4f Hz", figures.deviationHz);
     if (ref) spread += format(" (%.4f ppm)", figures.deviationHz / *ref * PPM);

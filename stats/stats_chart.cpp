@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/numbers/parts_per_million.h"
 #include "svg/svg_text.h"
 
 namespace stats {
@@ -19,7 +20,7 @@ constexpr double TREND_TOP = 70;
 constexpr double TREND_BOTTOM = 320;
 constexpr double ALLAN_TOP = 430;
 constexpr double ALLAN_BOTTOM = 700;
-constexpr double PPM = 1e6;
+using platform::PPM;
 constexpr int LINEAR_TICKS = 6;          // about this many labels on a linear axis
 constexpr std::size_t MAX_TICKS = 40;    // more than any axis of a sound log has
 
@@ -195,8 +196,8 @@ std::vector<TrendSeries> trendSeries(const std::vector<RunStatistics>& runs, std
         if (run.used == 0 || reference == 0.0) continue;
         const auto seconds = [&](const LogEntry& entry) { return static_cast<double>(entry.gateStartMs - startMs) / 1000.0; };
         for (const LogEntry& entry : run.entries)
-            if (entry.flags.empty()) series.back().points.push_back({seconds(entry), (entry.shownHz - reference) / reference * PPM});
-        series.back().meanPpm = (run.figures.meanHz - reference) / reference * PPM;
+            if (entry.flags.empty()) series.back().points.push_back({seconds(entry), platform::ppmFrom(entry.shownHz, reference)});
+        series.back().meanPpm = platform::ppmFrom(run.figures.meanHz, reference);
         series.back().meanSeconds = seconds(run.entries.front()) + run.figures.meanSeconds;
         if (run.figures.trendHzPerHour)
             series.back().slopePpmPerSecond = *run.figures.trendHzPerHour / 3600.0 / reference * PPM;

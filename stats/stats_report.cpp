@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/numbers/parts_per_million.h"
 #include "platform/text/range_captions.h"
 #include "platform/text/utc_time.h"
 #include "stats/running_statistics.h"
@@ -12,7 +13,7 @@ namespace stats {
 
 namespace {
 
-constexpr double PPM = 1e6;
+using platform::PPM;
 constexpr double SECONDS_PER_HOUR = 3600.0;
 
 // printf-style text appended to `out`, in a bounded buffer.
@@ -106,7 +107,7 @@ void appendReadings(std::string& out, const RunStatistics& run, std::optional<do
     const RunningFigures& figures = run.figures;
     appendf(out, "  reading     %s plus the offset, as shown, in double\n", run.fittedReading ? "fitted" : "classic");
     appendf(out, "  mean        %.4f Hz", figures.meanHz);
-    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", (figures.meanHz - *nominalHz) / *nominalHz * PPM, *nominalHz);
+    if (nominalHz) appendf(out, " (%+.4f ppm from %.9g Hz)", platform::ppmFrom(figures.meanHz, *nominalHz), *nominalHz);
     out += '\n';
     appendMeanUncertainty(out, run);
     out += "  deviation   ";
