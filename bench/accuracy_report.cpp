@@ -143,14 +143,15 @@ std::string caseTable(const std::vector<AccuracyResult>& results)
 
 std::string heavyJitterTable(const std::vector<AccuracyResult>& heavy)
 {
-    std::string text = formatLine("%-5s %5s %13s %9s %11s | %7s %9s | %9s %9s %6s %6s %6s\n", "range", "gate", "true Hz",
-                                  "io-jitter", "edge-jitter", "w/bound", "fit rms", "joint rms", "theory", "ratio",
-                                  "z rms", "in 2u");
+    std::string text = formatLine("%-5s %5s %13s %9s %11s | %7s %9s | %9s %9s %6s %6s %6s | %10s %10s %8s\n", "range", "gate",
+                                  "true Hz", "io-jitter", "edge-jitter", "w/bound", "fit rms", "joint rms", "theory", "ratio",
+                                  "z rms", "in 2u", "floor rise", "floor both", "to rise");
     for (const AccuracyResult& r : heavy)
-        text += formatLine("%-5d %5.1f %13.3f %6.0f ns %8.0f ns | %7.3f %9.5f | %9.5f %9.5f %6.3f %6.3f %6.3f\n",
+        text += formatLine("%-5d %5.1f %13.3f %6.0f ns %8.0f ns | %7.3f %9.5f | %9.5f %9.5f %6.3f %6.3f %6.3f | %10.5f %10.5f %8.2f\n",
                            r.which.range, r.gateSeconds, r.which.trueHz, r.which.ioJitterNs, r.which.edgeJitterNs,
                            r.worstToBound, r.fittedRmsPpm, r.joint.rmsPpm, r.joint.theoryRmsPpm,
-                           ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), r.joint.zRms, r.joint.coverage);
+                           ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), r.joint.zRms, r.joint.coverage,
+                           r.joint.floorRisePpm, r.joint.floorBothPpm, ratio(r.joint.rmsPpm, r.joint.floorRisePpm));
     return text;
 }
 
