@@ -119,10 +119,10 @@ AccuracySummary summarise(const std::vector<AccuracyResult>& results)
 std::string caseTable(const std::vector<AccuracyResult>& results)
 {
     std::string text =
-        formatLine("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %9s %6s %6s %6s %6s\n", "range",
-               "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm", "w/bound",
+        formatLine("%-5s %5s %13s %6s | %9s %9s %9s %6s %9s %17s %7s | %9s %9s %6s %7s %6s %6s | %9s %9s %6s %6s %6s %6s | %10s %10s %8s\n",
+               "range", "gate", "true Hz", "phases", "rms ppm", "timing", "theory", "ratio", "worst", "bound ppm", "w/bound",
                "fit rms", "theory", "ratio", "gain", "z rms", "in 2u", "joint rms", "theory", "ratio", "gain", "z rms",
-               "in 2u");
+               "in 2u", "floor rise", "floor both", "to rise");
     for (const AccuracyResult& r : results) {
         text += formatLine("%-5d %5.1f %13.3f %6d | %9.4f %9.4f %9.4f %6.3f %9.4f %8.3f-%-8.3f %7.3f | %9.5f %9.5f %6.3f %7.1f %6.3f %6.3f",
                        r.which.range, r.gateSeconds, r.which.trueHz, r.which.phases, r.classicRmsPpm, r.timingRmsPpm,
@@ -133,7 +133,9 @@ std::string caseTable(const std::vector<AccuracyResult>& results)
         if (r.joint.readings != 0)
             text += formatLine(" | %9.5f %9.5f %6.3f %6.2f %6.3f %6.3f", r.joint.rmsPpm, r.joint.theoryRmsPpm,
                            ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), ratio(r.fittedRmsPpm, r.joint.rmsPpm),
-                           r.joint.zRms, r.joint.coverage);
+                           r.joint.zRms, r.joint.coverage) +
+                    formatLine(" | %10.5f %10.5f %8.2f", r.joint.floorRisePpm, r.joint.floorBothPpm,
+                               ratio(r.joint.rmsPpm, r.joint.floorRisePpm));
         text += "\n";
     }
     return text;
@@ -141,14 +143,15 @@ std::string caseTable(const std::vector<AccuracyResult>& results)
 
 std::string heavyJitterTable(const std::vector<AccuracyResult>& heavy)
 {
-    std::string text = formatLine("%-5s %5s %13s %9s %11s | %7s %9s | %9s %9s %6s %6s %6s\n", "range", "gate", "true Hz",
-                                  "io-jitter", "edge-jitter", "w/bound", "fit rms", "joint rms", "theory", "ratio",
-                                  "z rms", "in 2u");
+    std::string text = formatLine("%-5s %5s %13s %9s %11s | %7s %9s | %9s %9s %6s %6s %6s | %10s %10s %8s\n", "range", "gate",
+                                  "true Hz", "io-jitter", "edge-jitter", "w/bound", "fit rms", "joint rms", "theory", "ratio",
+                                  "z rms", "in 2u", "floor rise", "floor both", "to rise");
     for (const AccuracyResult& r : heavy)
-        text += formatLine("%-5d %5.1f %13.3f %6.0f ns %8.0f ns | %7.3f %9.5f | %9.5f %9.5f %6.3f %6.3f %6.3f\n",
+        text += formatLine("%-5d %5.1f %13.3f %6.0f ns %8.0f ns | %7.3f %9.5f | %9.5f %9.5f %6.3f %6.3f %6.3f | %10.5f %10.5f %8.2f\n",
                            r.which.range, r.gateSeconds, r.which.trueHz, r.which.ioJitterNs, r.which.edgeJitterNs,
                            r.worstToBound, r.fittedRmsPpm, r.joint.rmsPpm, r.joint.theoryRmsPpm,
-                           ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), r.joint.zRms, r.joint.coverage);
+                           ratio(r.joint.rmsPpm, r.joint.theoryRmsPpm), r.joint.zRms, r.joint.coverage,
+                           r.joint.floorRisePpm, r.joint.floorBothPpm, ratio(r.joint.rmsPpm, r.joint.floorRisePpm));
     return text;
 }
 

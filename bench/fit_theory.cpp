@@ -1,5 +1,7 @@
 #include "bench/fit_theory.h"
 
+#include <cmath>
+
 namespace bench {
 
 double pollVariance(double tickSeconds, double accessSeconds, double jitterSeconds)
@@ -10,6 +12,17 @@ double pollVariance(double tickSeconds, double accessSeconds, double jitterSecon
 double slopeSumOfSquares(double polls, double pollSpan, double edgePeriods)
 {
     return polls * (pollSpan * pollSpan - 1) / 12 + edgePeriods * edgePeriods / 2;
+}
+
+EdgeFloor edgeFloor(double pointVariance, double edgeHz, double gateSeconds)
+{
+    const double periods = edgeHz * gateSeconds;
+    if (!(periods >= 2)) return {INFINITY, INFINITY};
+    const double period = 1 / edgeHz;
+    auto sigma = [&](double pointsPerPeriod) {
+        return std::sqrt(pointVariance / slopeSumOfSquares(pointsPerPeriod * periods, periods, 0)) / period;
+    };
+    return {sigma(1), sigma(2)};
 }
 
 double combinedVariance(const std::vector<CombinedPoint>& points)

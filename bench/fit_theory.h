@@ -21,6 +21,18 @@ double pollVariance(double tickSeconds, double accessSeconds, double jitterSecon
 // (0: the fit has no edges).
 double slopeSumOfSquares(double polls, double pollSpan, double edgePeriods);
 
+// The limit of a fitted reading on an input whose edges come at `edgeHz`,
+// in a gate of `gateSeconds`: every rising edge timed, and every rising and
+// falling edge (each group with an intercept of its own), each a point of
+// `pointVariance`, with the reference averaged away. N points spread evenly
+// over T give about sigma_e sqrt(12) / (T sqrt(N)). Relative standard
+// deviations; infinite where the gate holds fewer than two edges.
+struct EdgeFloor {
+    double rise = 0;  // every rising edge
+    double both = 0;  // every rising and falling edge
+};
+EdgeFloor edgeFloor(double pointVariance, double edgeHz, double gateSeconds);
+
 // One gate's reference in the combined line of the run's last gates.
 struct CombinedPoint {
     double seconds = 0;   // its time, from the gate read

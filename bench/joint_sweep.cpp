@@ -14,6 +14,7 @@
 #include "bench/fit_theory.h"
 #include "measure/fastest_input.h"
 #include "measure/fitted_uncertainty.h"
+#include "measure/measurement.h"
 #include "measure/reference_combination.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/simulated_pc.h"
@@ -36,6 +37,7 @@ constexpr std::uint64_t RUN_STREAM = 0x4a4f494e54ull;  // "JOINT": seeds apart f
 struct Sums {
     int readings = 0, fitted = 0, covered = 0;
     double squares = 0, zSquares = 0, worst = 0, seconds = 0, theory = 0;
+    double floorRise = 0, floorBoth = 0;  // the limits' variances, ppm^2, summed
 };
 
 std::uint64_t middleNs(const MeasurementRecord& record) { return record.startNs / 2 + record.stopNs / 2; }
@@ -91,9 +93,23 @@ double readingTheory(TheoryHistory& history, const measure::JointGate& raw, cons
     return theory.signal + combinedVariance(points);
 }
 
+// The limit of the input the gate timed over the periods it timed (a gate
+// lasts a little longer than its gate time), each edge a point of the case's
+// variance; a gate that timed nothing, over its gate time on its range's input.
+void addFloor(Sums& sums, const AccuracyCase& which, const MeasurementRecord& signal)
+{
+    const double divider = signal.inputDivider != 0 ? signal.inputDivider : measure::inputTable[which.range].prescale;
+    const double edgeHz = which.trueHz / divider;
+    const double seconds = signal.periods != 0 ? signal.periods / edgeHz : counter::gateTimes[which.gate];
+    const EdgeFloor floor = edgeFloor(pointVariance(which), edgeHz, seconds);
+    sums.floorRise += floor.rise * floor.rise * PPM * PPM;
+    sums.floorBoth += floor.both * floor.both * PPM * PPM;
+}
+
 void addReading(Sums& sums, const AccuracyCase& which, const measure::JointGate& gate, double theoryVariance)
 {
     ++sums.readings;
+    addFloor(sums, which, gate.signal);
     double error = LOST_READING_PPM;
     if (gate.signal.end == counter::END_COMPLETE) error = (gate.signal.fittedHz - which.trueHz) / which.trueHz * PPM;
     sums.squares += error * error;
@@ -143,6 +159,8 @@ JointFigures runJointCase(const AccuracyCase& which)
     if (sums.readings == 0) return figures;
     figures.rmsPpm = std::sqrt(sums.squares / sums.readings);
     figures.theoryRmsPpm = std::sqrt(sums.theory / sums.readings);
+    figures.floorRisePpm = std::sqrt(sums.floorRise / sums.readings);
+    figures.floorBothPpm = std::sqrt(sums.floorBoth / sums.readings);
     figures.worstPpm = sums.worst;
     figures.secondsPerReading = sums.seconds / sums.readings;
     figures.fittedReadings = sums.fitted;

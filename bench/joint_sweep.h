@@ -20,6 +20,11 @@ struct JointFigures {
     double rmsPpm = 0;
     double worstPpm = 0;           // largest |error|
     double theoryRmsPpm = 0;       // sqrt of the readings' mean theoretical variance
+    // The limit beside it: the readings' mean variance of the signal alone
+    // with every rising edge of the input each timed, and with every rising
+    // and falling edge (bench/fit_theory.h's edgeFloor), square-rooted.
+    double floorRisePpm = 0;
+    double floorBothPpm = 0;
     double zRms = 0;               // rms of error / stated uncertainty over the fitted readings
     double coverage = 0;           // the fraction of them within two stated uncertainties
     int fittedReadings = 0;        // readings that came from a fit

@@ -39,6 +39,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{"edges_alone_of_two_polls", 2, 2, 10, 0.5 + 50.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 1 us port reads, 838 ns ticks and 50 ns of port jitter: about 0.38 us an edge.
+constexpr double TICK_SECONDS = 88.0 / 105e6;
+
+struct FloorCase {
+    const char* name;
+    double edgeHz, gateSeconds;
+    double risePpm, bothPpm;  // the limits worked out by hand, sigma sqrt(12) / (T sqrt(N))
+};
+
+class EdgeFloorLimit : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(EdgeFloorLimit, IsTheLineThroughEveryEdge)
+{
+    const FloorCase& c = GetParam();
+    const bench::EdgeFloor floor =
+        bench::edgeFloor(bench::pollVariance(TICK_SECONDS, 1e-6, 0.05e-6), c.edgeHz, c.gateSeconds);
+    EXPECT_NEAR(floor.rise * 1e6, c.risePpm, 0.05 * c.risePpm);
+    EXPECT_NEAR(floor.both * 1e6, c.bothPpm, 0.05 * c.bothPpm);
+    EXPECT_NEAR(floor.rise / floor.both, std::sqrt(2.0), 1e-3);  // twice the points
+}
+
+// 4.433619 MHz on the /64 input, 100 kHz undivided; a tenth of the gate: sqrt(1000) times the error.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EdgeFloorLimit,
+    ::testing::Values(FloorCase{"pal_subcarrier_divided_by_64_at_1s", 4433619.0 / 64, 1.0, 0.0050, 0.0036},
+                      FloorCase{"hundred_kilohertz_undivided_at_1s", 100000.0, 1.0, 0.0042, 0.0030},
+                      FloorCase{"hundred_kilohertz_undivided_at_0_1s", 100000.0, 0.1, 0.0042 * std::sqrt(1000.0),
+                                0.0030 * std::sqrt(1000.0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EdgeFloorOfFewEdges, IsInfiniteWithoutTwoEdges)
+{
+    EXPECT_TRUE(std::isinf(bench::edgeFloor(1e-12, 15.0, 0.1).rise));
+    EXPECT_TRUE(std::isfinite(bench::edgeFloor(1e-12, 20.0, 0.1).both));
+}
+
 struct CombinedCase {
     const char* name;
     std::vector<bench::CombinedPoint> points;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bench/accuracy_sweep.h"
 
 namespace {
@@ -26,7 +28,7 @@ class JointSubset : public ::testing::TestWithParam<JointCase> {};
 constexpr double RATIO_LOW = 0.7;
 constexpr double RATIO_HIGH = 1.4;
 
-TEST_P(JointSubset, KeepsTheTheorysError)
+TEST_P(JointSubset, KeepsTheTheorysErrorAboveTheFloor)
 {
     const bench::AccuracyCase& which = GetParam().which;
     const bench::JointFigures f = bench::runJointCase(which);
@@ -38,6 +40,14 @@ TEST_P(JointSubset, KeepsTheTheorysError)
     EXPECT_LE(f.rmsPpm / f.theoryRmsPpm, RATIO_HIGH);
     EXPECT_GE(f.zRms, RATIO_LOW);
     EXPECT_LE(f.zRms, RATIO_HIGH);
+    // Nor does it beat the limit of every rising and falling edge timed,
+    // with the reference exact, beyond the estimates' scatter.
+    ASSERT_GT(f.floorBothPpm, 0.0);
+    EXPECT_NEAR(f.floorRisePpm / f.floorBothPpm, std::sqrt(2.0), 1e-3);
+    if (!GetParam().clampedJitter) {
+        EXPECT_GE(f.rmsPpm / f.floorBothPpm, RATIO_LOW);
+        EXPECT_GE(f.theoryRmsPpm / f.floorBothPpm, 0.95);  // the start and stop edges add a little
+    }
 }
 
 // Gate index 0 is 0.1 s; 20 runs of 5 readings, 50 ns of port jitter unless given.
