@@ -42,6 +42,7 @@
 #include "measure/gate_timer.h"
 #include "measure/measurement.h"
 #include "measure/range_bands.h"
+#include "platform/numbers/parts_per_million.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/noise.h"
 #include "platform/sim/simulated_pc.h"
@@ -67,7 +68,7 @@ double accessBound(double jitterNs)
 
 // The bound on how far an edge's jitter moves it: the near-normal draw's reach.
 double edgeJitterBound(double edgeJitterNs) { return 3.4641 * edgeJitterNs * 1e-9; }
-constexpr double PPM = 1e6;
+using platform::PPM;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
 constexpr std::uint64_t PHASE_SPAN_PS = 100'000'000'000ull;  // start phases: 0 to 100 ms
 constexpr std::uint64_t PHASE_STREAM = 0x5048415345ull;      // "PHASE"

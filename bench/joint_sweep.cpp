@@ -16,6 +16,7 @@
 #include "measure/fitted_uncertainty.h"
 #include "measure/measurement.h"
 #include "measure/reference_combination.h"
+#include "platform/numbers/parts_per_million.h"
 #include "platform/pc_hardware.h"
 #include "platform/sim/simulated_pc.h"
 #include "state/counter_state.h"
@@ -30,7 +31,7 @@ constexpr double REFERENCE_HZ = 10000000.0;
 constexpr double EXPECTED_REFERENCE_HZ = REFERENCE_HZ / platform::pc::REFERENCE_DIVIDER;
 constexpr double REFERENCE_PERIOD = platform::pc::REFERENCE_DIVIDER / REFERENCE_HZ;
 constexpr std::uint16_t STATUS_PORT = 0x379;  // LPT1 status register: the divider board's inputs
-constexpr double PPM = 1e6;
+using platform::PPM;
 constexpr double LOST_READING_PPM = 1e6;       // a whole reading lost: far outside every goal
 constexpr std::uint64_t RUN_STREAM = 0x4a4f494e54ull;  // "JOINT": seeds apart from the other readings' trials
 
@@ -98,9 +99,9 @@ double readingTheory(TheoryHistory& history, const measure::JointGate& raw, cons
 // variance; a gate that timed nothing, over its gate time on its range's input.
 void addFloor(Sums& sums, const AccuracyCase& which, const MeasurementRecord& signal)
 {
-    const double divider = signal.inputDivider != 0 ? signal.inputDivider : measure::inputTable[which.range].prescale;
+    const double divider = signal.inputDivider != 0 ? signal.inputDivider : measure::inputEntry(which.range).prescale;
     const double edgeHz = which.trueHz / divider;
-    const double seconds = signal.periods != 0 ? signal.periods / edgeHz : counter::gateTimes[which.gate];
+    const double seconds = signal.periods != 0 ? signal.periods / edgeHz : counter::gateTime(which.gate);
     const EdgeFloor floor = edgeFloor(pointVariance(which), edgeHz, seconds);
     sums.floorRise += floor.rise * floor.rise * PPM * PPM;
     sums.floorBoth += floor.both * floor.both * PPM * PPM;
