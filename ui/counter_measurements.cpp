@@ -14,8 +14,12 @@ using counter::state;
 
 float measureFrequency(measure::InputKind kind)
 {
-    measure::MeasurementSetup setup{state.statusPort, kind, state.gateSeconds, state.correction, state.fitCorrection};
-    setup.stopRequested = platform::endingSignalNoted;
+    const measure::MeasurementSetup setup{.statusPort = state.statusPort,
+                                          .input = kind,
+                                          .gateSeconds = state.gateSeconds,
+                                          .correction = state.correction,
+                                          .fitCorrection = state.fitCorrection,
+                                          .stopRequested = platform::endingSignalNoted};
     counter::MeasurementRecord& record = state.measurements[kind];
     record = measure::measureInput(platform::bus(), setup);
     return static_cast<float>(record.classicHz);
@@ -34,8 +38,12 @@ void calibrateReference()
 
 void measureJointly(measure::InputKind kind)
 {
-    measure::JointSetup setup{state.statusPort, kind, kind, state.gateSeconds, state.expectedReferenceHz};
-    setup.stopRequested = platform::endingSignalNoted;
+    const measure::JointSetup setup{.statusPort = state.statusPort,
+                                    .range = kind,
+                                    .input = kind,
+                                    .gateSeconds = state.gateSeconds,
+                                    .expectedReferenceHz = state.expectedReferenceHz,
+                                    .stopRequested = platform::endingSignalNoted};
     const measure::JointGate gate = measure::withCombinedReference(
         state.referenceHistory, measure::measureFastestInput(platform::bus(), setup, state.measurements[kind]),
         state.expectedReferenceHz);
