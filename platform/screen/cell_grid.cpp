@@ -71,7 +71,7 @@ std::u32string decodeUtf8(std::string_view text)
             ++at;
             continue;
         }
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
         bool valid = true;
         for (int i = 1; i < length; ++i) {
             const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
