@@ -322,6 +322,7 @@ std::string hardCaseTable(const std::vector<AccuracyResult>& hard, FitReading re
     for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
         for (const SweepJitter& jitter : jittersOf(hard)) {
             const std::vector<Ratio> sorted = groupRatios(hard, reading, gate, jitter);
+            if (sorted.empty()) continue;  // the jitter has no group at this gate time
             const HardCaseFigures f = groupFigures(sorted);
             text += formatLine("%5.1f %6.0f ns %8.0f ns %6zu | %7.3f %7.3f %7.3f  %15.6f Hz | %7.3f %6.3f\n",
                                static_cast<double>(counter::gateTime(gate)), jitter.ioNs, jitter.edgeNs,
