@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "measure/timer_units.h"
+
 namespace measure {
 
 void leaveUntimed(EdgeMark& mark)
@@ -24,6 +26,12 @@ void keepApart(const EdgeToCome& one, const EdgeToCome& other, SubTicks close)
     const EdgeToCome& slower = oneFaster ? other : one;
     const EdgeToCome& left = faster.lastLostToPair && !slower.lastLostToPair ? slower : faster;
     left.mark = EdgeMark::PAIRED;
+}
+
+bool fallsHaveRoom(double phaseNs, double accessNs, double latchSpanNs, double pauseSpanNs)
+{
+    const double spanNs = accessNs * (0.5 + ACCESSES_PER_POLL + 2) + (latchSpanNs + pauseSpanNs) / 2;
+    return accessNs > 0 && phaseNs > spanNs;
 }
 
 bool starves(bool otherPolled, bool foreseen, std::uint32_t risesSincePoll)

@@ -38,9 +38,25 @@ struct EdgeMarks {
 };
 
 // Status reads since the signal's last poll after which its falling edge is
-// polled too: its phases are long enough that the poll can miss no edge,
-// and its periods few enough that a second point in each counts.
+// polled too whatever its phases were foreseen to leave: a signal this slow
+// has room for a poll at each edge.
 inline constexpr std::uint32_t MIN_READS_BEFORE_FALL_POLL = 64;
+
+// Whether the signal's phases of `phaseNs` leave room for a poll at each
+// edge: from an edge to the first read that may time the next lie, on
+// average, half an access of the read that sees it, the wait before the
+// latch, the poll's accesses, the read after it, the pause and the read
+// after that. Where they do not, the falls' polls would take the place of
+// the rises' about every other period and time fewer edges than the rises
+// alone.
+bool fallsHaveRoom(double phaseNs, double accessNs, double latchSpanNs, double pauseSpanNs);
+
+// Whether the signal's falls are timed: where its phases leave room
+// (fallsHaveRoom), or after MIN_READS_BEFORE_FALL_POLL reads since its last poll.
+inline bool signalFallsTimed(bool phasesLeaveRoom, std::uint32_t signalReadsSincePoll)
+{
+    return phasesLeaveRoom || signalReadsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
+}
 
 // Rises of an input seen since its last poll after which, with nothing to
 // foresee it from, it makes room for itself (starves).
@@ -113,15 +129,14 @@ struct SeenEdges {
     bool referenceRise = false;
 };
 
-// The edges a read saw that their marks let be timed; a fall only where the
-// signal's phases are long (MIN_READS_BEFORE_FALL_POLL reads since its last poll).
-inline SeenEdges edgesToTime(const SeenEdges& seen, EdgeMarks& marks, std::uint32_t signalReadsSincePoll)
+// The edges a read saw that their marks let be timed; a fall only where
+// `signalFalls` (signalFallsTimed).
+inline SeenEdges edgesToTime(const SeenEdges& seen, EdgeMarks& marks, bool signalFalls)
 {
     SeenEdges timed;
     timed.signalRise = seen.signalRise && takeMark(marks.signalRise, marks.signalLastSeen);
     timed.referenceRise = seen.referenceRise && takeMark(marks.referenceRise, marks.referenceLastSeen);
-    timed.signalFall = seen.signalFall && takeMark(marks.signalFall, marks.signalLastSeen) &&
-                       signalReadsSincePoll >= MIN_READS_BEFORE_FALL_POLL;
+    timed.signalFall = seen.signalFall && takeMark(marks.signalFall, marks.signalLastSeen) && signalFalls;
     return timed;
 }
 

@@ -135,7 +135,8 @@ bool followOneRead(JointRun& run, std::uint8_t gateOffValue, std::uint32_t& quie
                          .signalFall = signalEdge == Edge::FALL,
                          .referenceRise = run.reference.see(status) == Edge::RISE};
     if (run.check.see(status) != Edge::NONE) run.chain.note(run.signal.falls());
-    const SeenEdges timed = edgesToTime(seen, run.marks, run.signal.readsSincePoll);
+    const SeenEdges timed =
+        edgesToTime(seen, run.marks, signalFallsTimed(run.signalFallsHaveRoom, run.signal.readsSincePoll));
     ++run.signal.readsSincePoll;
     if (seen.signalRise) run.close.signalRose();
     if (between == Between::POLL) afterPollRead(run);
@@ -187,6 +188,10 @@ void setUp(JointRun& run, const JointSetup& setup)
     run.signal.rises.nominalSubTicksPerPeriod = nominalSubTicksPerPeriod(run.signalHzAtInput);
     run.reference.nominalSubTicksPerPeriod = nominalSubTicksPerPeriod(setup.expectedReferenceHz);
     run.dither = ditherFor(setup, run.gate.bus.clockNs());
+    if (run.signalHzAtInput > 0)
+        run.signalFallsHaveRoom = fallsHaveRoom(0.5e9 / run.signalHzAtInput - setup.variationNs, setup.accessNs,
+                                                static_cast<double>(run.dither.latchSpanNs),
+                                                static_cast<double>(run.dither.pauseSpanNs));
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ struct JointRun {
     LastPoll poll{};
     std::uint64_t longestReadGapNs = 0;  // the longest stretch from a read to the next across a poll, less its wait
     SignalInput signal{};
+    bool signalFallsHaveRoom = false;  // its phases leave room for a poll at each edge (fallsHaveRoom)
     TimedInput reference{};
     LevelTracker check{};  // the next more divided input than the one timed, counted beside it
     ChainCheck chain{};

@@ -64,7 +64,8 @@ struct TimedInput {
     void addPoll(const GateTimer& timer, std::uint64_t ns, std::uint64_t subTicksWaited);
 };
 
-// The signal: its rises timed, and its falls where its phases are long.
+// The signal: its rises timed, and its falls where its phases leave room
+// for them.
 struct SignalInput {
     TimedInput rises{};
     LineFit fallFit{};                 // the polls at falling edges

@@ -163,7 +163,7 @@ struct ReadCase {
     Between between;
     SeenEdges seen;
     EdgeMarks before;
-    std::uint32_t readsSincePoll;
+    bool signalFalls;  // the signal's falls are timed (signalFallsTimed)
     SeenEdges timed;
     bool polls;
     EdgeMark signalLastSeen;
@@ -175,7 +175,7 @@ TEST_P(EdgesToTime, TimesTheEdgesTheirMarksAndTheReadsAllow)
 {
     const ReadCase& c = GetParam();
     EdgeMarks marks = c.before;
-    const SeenEdges timed = measure::edgesToTime(c.seen, marks, c.readsSincePoll);
+    const SeenEdges timed = measure::edgesToTime(c.seen, marks, c.signalFalls);
     EXPECT_EQ(timed.signalRise, c.timed.signalRise);
     EXPECT_EQ(timed.signalFall, c.timed.signalFall);
     EXPECT_EQ(timed.referenceRise, c.timed.referenceRise);
@@ -187,35 +187,69 @@ TEST_P(EdgesToTime, TimesTheEdgesTheirMarksAndTheReadsAllow)
     EXPECT_EQ(marks.referenceRise, c.seen.referenceRise ? OPEN : c.before.referenceRise);
 }
 
-constexpr std::uint32_t LONG_PHASE = measure::MIN_READS_BEFORE_FALL_POLL;
+constexpr bool FALLS = true;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EdgesToTime,
     ::testing::Values(
-        ReadCase{"open_rise_after_nothing_polls", Between::NOTHING, {.signalRise = true}, {}, 0,
+        ReadCase{"open_rise_after_nothing_polls", Between::NOTHING, {.signalRise = true}, {}, false,
                  {.signalRise = true}, true, OPEN},
-        ReadCase{"rise_after_a_poll_not_polled", Between::POLL, {.signalRise = true}, {}, 0, {.signalRise = true},
+        ReadCase{"rise_after_a_poll_not_polled", Between::POLL, {.signalRise = true}, {}, false, {.signalRise = true},
                  false, OPEN},
-        ReadCase{"rise_after_a_pause_not_polled", Between::PAUSE, {.referenceRise = true}, {}, 0,
+        ReadCase{"rise_after_a_pause_not_polled", Between::PAUSE, {.referenceRise = true}, {}, false,
                  {.referenceRise = true}, false, OPEN},
-        ReadCase{"rise_after_the_start_not_polled", Between::START, {.signalRise = true}, {}, 0,
+        ReadCase{"rise_after_the_start_not_polled", Between::START, {.signalRise = true}, {}, false,
                  {.signalRise = true}, false, OPEN},
         ReadCase{"untimed_rise_not_polled", Between::NOTHING, {.signalRise = true},
-                 EdgeMarks{.signalRise = UNTIMED}, 0, {}, false, UNTIMED},
+                 EdgeMarks{.signalRise = UNTIMED}, false, {}, false, UNTIMED},
         ReadCase{"paired_rise_lost_to_its_pair", Between::NOTHING, {.signalRise = true},
-                 EdgeMarks{.signalRise = PAIRED}, 0, {}, false, PAIRED},
-        ReadCase{"fall_polls_after_a_long_phase", Between::NOTHING, {.signalFall = true}, {}, LONG_PHASE,
+                 EdgeMarks{.signalRise = PAIRED}, false, {}, false, PAIRED},
+        ReadCase{"fall_polls_where_falls_are_timed", Between::NOTHING, {.signalFall = true}, {}, FALLS,
                  {.signalFall = true}, true, OPEN},
-        ReadCase{"fall_of_a_short_phase_not_polled", Between::NOTHING, {.signalFall = true}, {}, LONG_PHASE - 1, {},
+        ReadCase{"fall_not_polled_where_falls_are_not_timed", Between::NOTHING, {.signalFall = true}, {}, !FALLS, {},
                  false, OPEN},
         ReadCase{"paired_fall_lost_to_its_pair", Between::NOTHING, {.signalFall = true},
-                 EdgeMarks{.signalFall = PAIRED}, LONG_PHASE, {}, false, PAIRED},
+                 EdgeMarks{.signalFall = PAIRED}, FALLS, {}, false, PAIRED},
         ReadCase{"both_rising_together_one_poll", Between::NOTHING, {.signalRise = true, .referenceRise = true}, {},
-                 0, {.signalRise = true, .referenceRise = true}, true, OPEN},
+                 false, {.signalRise = true, .referenceRise = true}, true, OPEN},
         ReadCase{"unseen_edge_keeps_its_mark", Between::NOTHING, {.referenceRise = true},
-                 EdgeMarks{.signalRise = UNTIMED, .signalLastSeen = PAIRED}, 0, {.referenceRise = true}, true,
+                 EdgeMarks{.signalRise = UNTIMED, .signalLastSeen = PAIRED}, false, {.referenceRise = true}, true,
                  PAIRED},
-        ReadCase{"nothing_seen_no_poll", Between::NOTHING, {}, {}, LONG_PHASE, {}, false, OPEN}),
+        ReadCase{"nothing_seen_no_poll", Between::NOTHING, {}, {}, FALLS, {}, false, OPEN}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Whether the signal's phases leave room for a poll at each edge, on a port
+// of 1 us accesses with a 1 us pause: the mean stretch from an edge to the
+// first read that may time the next is 5.5 accesses and half the spans.
+struct RoomCase {
+    const char* name;
+    double phaseNs, accessNs, latchSpanNs, pauseSpanNs;
+    bool room;
+};
+
+class FallsHaveRoom : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(FallsHaveRoom, AsThePhaseAgainstThePollsStretch)
+{
+    const RoomCase& c = GetParam();
+    EXPECT_EQ(measure::fallsHaveRoom(c.phaseNs, c.accessNs, c.latchSpanNs, c.pauseSpanNs), c.room);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FallsHaveRoom,
+    ::testing::Values(RoomCase{"pal_subcarrier_on_the_64_divider", 7217.0, 1000.0, 838.0, 1000.0, true},
+                      RoomCase{"just_beyond_the_stretch", 6420.0, 1000.0, 838.0, 1000.0, true},
+                      RoomCase{"just_within_the_stretch", 6418.0, 1000.0, 838.0, 1000.0, false},
+                      RoomCase{"hundred_kilohertz_undivided", 5000.0, 1000.0, 500.0, 1000.0, false},
+                      RoomCase{"a_slower_port_takes_the_room", 7217.0, 1200.0, 838.0, 1000.0, false},
+                      RoomCase{"access_not_known", 7217.0, 0.0, 838.0, 1000.0, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SignalFallsTimed, WhereThePhasesLeaveRoomOrAfterALongPhase)
+{
+    EXPECT_TRUE(measure::signalFallsTimed(true, 0));
+    EXPECT_FALSE(measure::signalFallsTimed(false, measure::MIN_READS_BEFORE_FALL_POLL - 1));
+    EXPECT_TRUE(measure::signalFallsTimed(false, measure::MIN_READS_BEFORE_FALL_POLL));
+}
 
 }  // namespace
