@@ -28,6 +28,7 @@ double weightOf(const counter::ReferencePoint& p)
 
 // The weighted sums of the points, centred on their weighted means.
 struct WeightedSums {
+    int points = 0;  // within the history's span
     double weight = 0, meanX = 0, meanY = 0, xx = 0, xy = 0, yy = 0;
 };
 
@@ -36,15 +37,19 @@ WeightedSums weightedSums(const counter::ReferenceHistory& history, std::uint64_
     WeightedSums s;
     for (int i = 0; i < history.count; ++i) {
         const counter::ReferencePoint& p = history.points[static_cast<std::size_t>(i)];
+        if (!withinHistorySpan(p.midNs, atNs)) continue;
+        ++s.points;
         const double w = weightOf(p);
         s.weight += w;
         s.meanX += w * secondsFrom(atNs, p.midNs);
         s.meanY += w * p.hz;
     }
+    if (s.points == 0) return s;
     s.meanX /= s.weight;
     s.meanY /= s.weight;
     for (int i = 0; i < history.count; ++i) {
         const counter::ReferencePoint& p = history.points[static_cast<std::size_t>(i)];
+        if (!withinHistorySpan(p.midNs, atNs)) continue;
         const double w = weightOf(p);
         const double dx = secondsFrom(atNs, p.midNs) - s.meanX;
         const double dy = p.hz - s.meanY;
@@ -67,20 +72,25 @@ void addReferencePoint(counter::ReferenceHistory& history, const counter::Measur
     history.count = std::min(history.count + 1, counter::REFERENCE_HISTORY_GATES);
 }
 
+bool withinHistorySpan(std::uint64_t pointNs, std::uint64_t atNs)
+{
+    return static_cast<std::int64_t>(atNs - pointNs) <= static_cast<std::int64_t>(counter::REFERENCE_HISTORY_SPAN_NS);
+}
+
 std::optional<CombinedReference> combineReference(const counter::ReferenceHistory& history, std::uint64_t atNs)
 {
-    if (history.count == 0) return std::nullopt;
     const WeightedSums s = weightedSums(history, atNs);
-    if (history.count == 1 || !(s.xx > 0)) return CombinedReference{s.meanY, 1.0 / std::sqrt(s.weight) / s.meanY, history.count};
+    if (s.points == 0) return std::nullopt;
+    if (s.points == 1 || !(s.xx > 0)) return CombinedReference{s.meanY, 1.0 / std::sqrt(s.weight) / s.meanY, s.points};
     const double slope = s.xy / s.xx;
     const double hz = s.meanY - slope * s.meanX;
     double variance = 1.0 / s.weight + s.meanX * s.meanX / s.xx;
-    const int freedom = history.count - 2;
+    const int freedom = s.points - 2;
     if (freedom >= MIN_SCATTER_FREEDOM) {
         const double scatter = std::max(0.0, s.yy - slope * s.xy) / freedom;
         if (scatter > 1.0) variance *= scatter;
     }
-    return CombinedReference{hz, std::sqrt(variance) / hz, history.count};
+    return CombinedReference{hz, std::sqrt(variance) / hz, s.points};
 }
 
 JointGate withCombinedReference(counter::ReferenceHistory& history, JointGate gate, double expectedReferenceHz)

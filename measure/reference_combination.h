@@ -2,7 +2,7 @@
 // straight line through their fitted reference readings against time, read
 // at the current gate. A timer crystal whose rate drifts linearly is
 // followed without lag, and the reference's noise falls with the gates the
-// line has (to about half with sixteen).
+// line has (to about a sixth with 128).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,12 @@ struct CombinedReference {
 // the history is full.
 void addReferencePoint(counter::ReferenceHistory& history, const counter::MeasurementRecord& reference);
 
-// The line through the history's points, each weighted by its stated
-// uncertainty, read at `atNs` on the bus's clock. The uncertainty is the
+// Whether a point of the history from `pointNs` counts for a reading at
+// `atNs`: no more than REFERENCE_HISTORY_SPAN_NS before it.
+bool withinHistorySpan(std::uint64_t pointNs, std::uint64_t atNs);
+
+// The line through the history's points within its span of `atNs`, each
+// weighted by its stated uncertainty, read at `atNs` on the bus's clock. The uncertainty is the
 // line's from the points' own, and larger when the points scatter about the
 // line more than those say (a crystal whose rate does not change linearly).
 // Nothing without points.

@@ -69,8 +69,9 @@ TEST_P(ReferenceLine, ReadsAStraightLineAtTheCurrentGate)
 INSTANTIATE_TEST_SUITE_P(Table, ReferenceLine,
                          ::testing::Values(LineCase{"one_gate", 1, 0.0}, LineCase{"two_gates_drifting", 2, 0.5},
                                            LineCase{"five_gates_steady", 5, 0.0},
-                                           LineCase{"full_history_drifting", 16, 0.1},
-                                           LineCase{"oldest_replaced_drifting", 40, -0.3}),
+                                           LineCase{"sixteen_gates_drifting", 16, 0.1},
+                                           LineCase{"full_history_drifting", counter::REFERENCE_HISTORY_GATES, 0.1},
+                                           LineCase{"oldest_replaced_drifting", counter::REFERENCE_HISTORY_GATES + 12, -0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Points scattering ten times their stated uncertainty about the line say
@@ -86,6 +87,31 @@ TEST(ReferenceCombination, ScatterBeyondTheStatedUncertaintyWidensIt)
     const auto combined = measure::combineReference(history, 16 * GATE_NS - GATE_NS / 2);
     ASSERT_TRUE(combined);
     EXPECT_GT(combined->uncertainty, 5 * u * lineFactorAtLast(16));
+}
+
+// Points older than the history's span before the gate read do not count,
+// however many the history holds: a run of 20 s gates whose crystal jumped
+// by a ppm three minutes ago reads the rate since, from the points since.
+TEST(ReferenceCombination, PointsBeyondTheSpanDoNotCount)
+{
+    constexpr std::uint64_t LONG_GATE_NS = 20 * GATE_NS;
+    constexpr int GATES = 20;
+    ReferenceHistory history;
+    const double u = 1e-10;
+    const std::uint64_t atNs = GATES * LONG_GATE_NS - GATE_NS / 2;  // the last point's middle
+    int within = 0;
+    for (int gate = 1; gate <= GATES; ++gate) {
+        const std::uint64_t stopNs = gate * LONG_GATE_NS;
+        const bool recent = measure::withinHistorySpan(stopNs - GATE_NS / 2, atNs);
+        within += recent ? 1 : 0;
+        measure::addReferencePoint(history, referenceAt(stopNs, REFERENCE_HZ * (recent ? 1.0 : 1 + 1e-6), u));
+    }
+    ASSERT_EQ(within, static_cast<int>(counter::REFERENCE_HISTORY_SPAN_NS / LONG_GATE_NS) + 1);
+    const auto combined = measure::combineReference(history, atNs);
+    ASSERT_TRUE(combined);
+    EXPECT_EQ(combined->gates, within);
+    EXPECT_NEAR(combined->hz / REFERENCE_HZ - 1, 0.0, 1e-13);
+    EXPECT_FALSE(measure::combineReference(history, atNs + 2 * counter::REFERENCE_HISTORY_SPAN_NS));
 }
 
 // A reference that came from no fit is not kept, and its gate is left as
@@ -140,9 +166,9 @@ TEST(ReferenceCombination, TheSignalIsCorrectedByTheCombinedReference)
 }
 
 // On the simulated PC with a crystal drifting fast (0.1 ppm per second,
-// 1.6 ppm over the sixteen gates of the line), through the screens' entry
-// point: once the line is full, the combined readings show no lag (a plain
-// mean of the sixteen gates would be 0.8 ppm behind), every one lies within
+// 1.6 ppm over sixteen gates), through the screens' entry point: once the
+// line has sixteen gates, the combined readings show no lag (a plain mean
+// of sixteen gates would be 0.8 ppm behind), every one lies within
 // four stated uncertainties, and they scatter less than the gates' own
 // readings of a run that combines nothing.
 class DriftingCrystal : public testing_support::MeasurementTest {
