@@ -26,9 +26,15 @@ double weightOf(const counter::ReferencePoint& p)
     return 1.0 / (sigma * sigma);
 }
 
+// How many points of the history are newer than its `index`th.
+int ageOf(const counter::ReferenceHistory& history, int index)
+{
+    return (history.next - 1 - index + counter::REFERENCE_HISTORY_GATES) % counter::REFERENCE_HISTORY_GATES;
+}
+
 // The weighted sums of the points, centred on their weighted means.
 struct WeightedSums {
-    int points = 0;  // within the history's span
+    int points = 0;  // that count (pointCounts)
     double weight = 0, meanX = 0, meanY = 0, xx = 0, xy = 0, yy = 0;
 };
 
@@ -37,7 +43,7 @@ WeightedSums weightedSums(const counter::ReferenceHistory& history, std::uint64_
     WeightedSums s;
     for (int i = 0; i < history.count; ++i) {
         const counter::ReferencePoint& p = history.points[static_cast<std::size_t>(i)];
-        if (!withinHistorySpan(p.midNs, atNs)) continue;
+        if (!pointCounts(ageOf(history, i), p.midNs, atNs)) continue;
         ++s.points;
         const double w = weightOf(p);
         s.weight += w;
@@ -49,7 +55,7 @@ WeightedSums weightedSums(const counter::ReferenceHistory& history, std::uint64_
     s.meanY /= s.weight;
     for (int i = 0; i < history.count; ++i) {
         const counter::ReferencePoint& p = history.points[static_cast<std::size_t>(i)];
-        if (!withinHistorySpan(p.midNs, atNs)) continue;
+        if (!pointCounts(ageOf(history, i), p.midNs, atNs)) continue;
         const double w = weightOf(p);
         const double dx = secondsFrom(atNs, p.midNs) - s.meanX;
         const double dy = p.hz - s.meanY;
@@ -72,9 +78,10 @@ void addReferencePoint(counter::ReferenceHistory& history, const counter::Measur
     history.count = std::min(history.count + 1, counter::REFERENCE_HISTORY_GATES);
 }
 
-bool withinHistorySpan(std::uint64_t pointNs, std::uint64_t atNs)
+bool pointCounts(int age, std::uint64_t pointNs, std::uint64_t atNs)
 {
-    return static_cast<std::int64_t>(atNs - pointNs) <= static_cast<std::int64_t>(counter::REFERENCE_HISTORY_SPAN_NS);
+    return age < counter::REFERENCE_HISTORY_MIN_GATES ||
+           static_cast<std::int64_t>(atNs - pointNs) <= static_cast<std::int64_t>(counter::REFERENCE_HISTORY_SPAN_NS);
 }
 
 std::optional<CombinedReference> combineReference(const counter::ReferenceHistory& history, std::uint64_t atNs)

@@ -25,11 +25,12 @@ struct CombinedReference {
 // the history is full.
 void addReferencePoint(counter::ReferenceHistory& history, const counter::MeasurementRecord& reference);
 
-// Whether a point of the history from `pointNs` counts for a reading at
-// `atNs`: no more than REFERENCE_HISTORY_SPAN_NS before it.
-bool withinHistorySpan(std::uint64_t pointNs, std::uint64_t atNs);
+// Whether a point of the history from `pointNs`, `age` points older than
+// the newest (0: the newest), counts for a reading at `atNs`: one of the
+// REFERENCE_HISTORY_MIN_GATES newest, or no more than REFERENCE_HISTORY_SPAN_NS before it.
+bool pointCounts(int age, std::uint64_t pointNs, std::uint64_t atNs);
 
-// The line through the history's points within its span of `atNs`, each
+// The line through the history's points that count at `atNs`, each
 // weighted by its stated uncertainty, read at `atNs` on the bus's clock. The uncertainty is the
 // line's from the points' own, and larger when the points scatter about the
 // line more than those say (a crystal whose rate does not change linearly).

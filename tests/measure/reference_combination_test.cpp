@@ -90,19 +90,20 @@ TEST(ReferenceCombination, ScatterBeyondTheStatedUncertaintyWidensIt)
 }
 
 // Points older than the history's span before the gate read do not count,
-// however many the history holds: a run of 20 s gates whose crystal jumped
-// by a ppm three minutes ago reads the rate since, from the points since.
+// however many the history holds, unless they are among its newest 16: a
+// run of 5 s gates whose crystal jumped by a ppm three minutes ago reads
+// the rate since, from the points since; a run of 20 s gates keeps 16.
 TEST(ReferenceCombination, PointsBeyondTheSpanDoNotCount)
 {
-    constexpr std::uint64_t LONG_GATE_NS = 20 * GATE_NS;
-    constexpr int GATES = 20;
+    constexpr std::uint64_t LONG_GATE_NS = 5 * GATE_NS;
+    constexpr int GATES = 60;
     ReferenceHistory history;
     const double u = 1e-10;
     const std::uint64_t atNs = GATES * LONG_GATE_NS - GATE_NS / 2;  // the last point's middle
     int within = 0;
     for (int gate = 1; gate <= GATES; ++gate) {
         const std::uint64_t stopNs = gate * LONG_GATE_NS;
-        const bool recent = measure::withinHistorySpan(stopNs - GATE_NS / 2, atNs);
+        const bool recent = measure::pointCounts(GATES - gate, stopNs - GATE_NS / 2, atNs);
         within += recent ? 1 : 0;
         measure::addReferencePoint(history, referenceAt(stopNs, REFERENCE_HZ * (recent ? 1.0 : 1 + 1e-6), u));
     }
@@ -111,7 +112,9 @@ TEST(ReferenceCombination, PointsBeyondTheSpanDoNotCount)
     ASSERT_TRUE(combined);
     EXPECT_EQ(combined->gates, within);
     EXPECT_NEAR(combined->hz / REFERENCE_HZ - 1, 0.0, 1e-13);
-    EXPECT_FALSE(measure::combineReference(history, atNs + 2 * counter::REFERENCE_HISTORY_SPAN_NS));
+    const auto later = measure::combineReference(history, atNs + 2 * counter::REFERENCE_HISTORY_SPAN_NS);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->gates, counter::REFERENCE_HISTORY_MIN_GATES);
 }
 
 // A reference that came from no fit is not kept, and its gate is left as
