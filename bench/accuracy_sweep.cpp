@@ -92,12 +92,15 @@ constexpr int PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {200, 200, 200, 200, 10
 // The joint gates of a fixed case at the full phases: 400 readings, in runs
 // short enough that the shared reference of a run's readings leaves the
 // estimates near those of independent readings. Where the reference's error
-// leads (the long gates), a run's readings share most of it: 20 runs of ten
-// gave the error over the stated uncertainty a scatter of about 16 % per
-// case, 50 runs of four about 10 %, which still put the lowest of the 120
-// cases near 0.8 with every one honest; 100 runs of four, about 7 %.
-constexpr int JOINT_RUNS = 100;
-constexpr int JOINT_READINGS_PER_RUN = 4;
+// leads (the long gates, whose line holds its 16 newest gates), a run's
+// readings share most of it: 20 runs of ten gave the error over the stated
+// uncertainty a scatter of about 16 % per case, 50 runs of four about 10 %,
+// which still put the lowest of the 120 cases near 0.8 with every one
+// honest; 100 runs of four, about 7 %. Up to 1 s the line holds 128 gates,
+// a run's warm-up is long and the reference a small part of each reading's
+// error: 25 runs of 16; at 2 s and 5 s, 72 and 29 gates: 50 runs of eight.
+constexpr int JOINT_READINGS = 400;
+constexpr int JOINT_RUNS_BY_GATE[counter::GATE_TIME_COUNT] = {25, 25, 25, 25, 50, 50, 100, 100};
 
 double prescaleOf(int range) { return RANGES[range].prescale; }
 
@@ -237,7 +240,7 @@ std::vector<AccuracyCase> heavyJitterPlan(double phaseScale)
                 for (int gate : HEAVY_JITTER_GATES) {
                     AccuracyCase which{range, frequency, gate, scaled(PHASES_BY_GATE[gate], phaseScale), jitter.ioNs};
                     which.edgeJitterNs = jitter.edgeNs;
-                    plan.push_back(withJointRuns(which, JOINT_RUNS, JOINT_READINGS_PER_RUN, phaseScale));
+                    plan.push_back(withJointRuns(which, JOINT_RUNS_BY_GATE[gate], JOINT_READINGS / JOINT_RUNS_BY_GATE[gate], phaseScale));
                 }
     return plan;
 }
@@ -249,7 +252,8 @@ std::vector<AccuracyCase> monteCarloPlan(double phaseScale)
         for (double frequency : RANGES[range].frequencies)
             for (int gate = 0; gate < counter::GATE_TIME_COUNT; ++gate)
                 plan.push_back(withJointRuns({range, frequency, gate, scaled(PHASES_BY_GATE[gate], phaseScale)},
-                                             JOINT_RUNS, JOINT_READINGS_PER_RUN, phaseScale));
+                                             JOINT_RUNS_BY_GATE[gate], JOINT_READINGS / JOINT_RUNS_BY_GATE[gate],
+                                             phaseScale));
     return plan;
 }
 
@@ -257,10 +261,10 @@ namespace {
 
 constexpr int FREQUENCIES_PER_GROUP = 24;
 constexpr int RANDOM_PHASES_BY_GATE[counter::GATE_TIME_COUNT] = {24, 24, 20, 16, 12, 8, 6, 6};
-// Joint runs per frequency, of ten readings each: 50 readings up to 1 s,
-// fewer at the longest gates.
-constexpr int RANDOM_JOINT_RUNS_BY_GATE[counter::GATE_TIME_COUNT] = {5, 5, 5, 5, 4, 3, 3, 2};
-constexpr int RANDOM_JOINT_READINGS_PER_RUN = 10;
+// Joint runs per frequency, of 25 readings each: 50 readings at every gate
+// time, the warm-up of a run at short gates being long (jointWarmUpGates).
+constexpr int RANDOM_JOINT_RUNS_BY_GATE[counter::GATE_TIME_COUNT] = {2, 2, 2, 2, 2, 2, 2, 2};
+constexpr int RANDOM_JOINT_READINGS_PER_RUN = 25;
 constexpr double RANDOM_JITTERS_NS[] = {0.0, SWEEP_IO_JITTER_NS};
 constexpr std::uint64_t FREQUENCY_STREAM = 0x4652455155ull;  // "FREQU"
 constexpr int HEAVY_JITTER_RANDOM_GATES = 4;                 // 0.1 s to 1 s
@@ -286,7 +290,7 @@ void addRandomGroup(std::vector<AccuracyCase>& plan, int range, int gate, SweepJ
         AccuracyCase which{range, drawFrequency(range, ++draw), gate, scaled(RANDOM_PHASES_BY_GATE[gate], phaseScale),
                            jitter.ioNs};
         which.edgeJitterNs = jitter.edgeNs;
-        // Each joint run warms up for 16 gates: a scaled-down run gives them to fewer frequencies.
+        // Each joint run warms up (jointWarmUpGates): a scaled-down run gives them to fewer frequencies.
         if (i < scaled(FREQUENCIES_PER_GROUP, phaseScale))
             which = withJointRuns(which, RANDOM_JOINT_RUNS_BY_GATE[gate], RANDOM_JOINT_READINGS_PER_RUN, phaseScale);
         plan.push_back(which);
@@ -394,7 +398,7 @@ std::vector<std::size_t> longestFirst(const std::vector<AccuracyCase>& plan)
     auto cost = [&](std::size_t i) {
         const AccuracyCase& c = plan[i];
         return static_cast<double>(counter::gateTime(c.gate)) *
-               (2 * c.phases + c.jointRuns * (JOINT_WARM_UP_GATES + c.jointReadings));
+               (2 * c.phases + c.jointRuns * (jointWarmUpGates(c.gate) + c.jointReadings));
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     return order;

@@ -11,8 +11,8 @@
 namespace bench {
 
 // The goals at a 1 s gate.
-inline constexpr double GOAL_PAL_1S_PPM = 0.01;       // 4.433619 MHz
-inline constexpr double GOAL_100KHZ_1S_PPM = 0.02;
+inline constexpr double GOAL_PAL_1S_PPM = 0.005;      // 4.433619 MHz
+inline constexpr double GOAL_100KHZ_1S_PPM = 0.005;
 inline constexpr double GOAL_READINGS_PER_MINUTE = 1.9;  // against the fit mode's calibrated passes
 inline constexpr double GOAL_EXCESS_SIGMA = 3.0;  // no case worse than the fitted reading by more than this
 

@@ -89,8 +89,13 @@ double readingTheory(TheoryHistory& history, const measure::JointGate& raw, cons
     const double sigma = raw.reference.fittedUncertainty;
     history.midNs.push_back(middleNs(raw.reference));
     history.points.push_back({0, 1 / (sigma * sigma), theory.reference});
-    std::vector<CombinedPoint> points(history.points.begin(), history.points.end());
-    for (std::size_t i = 0; i < points.size(); ++i) points[i].seconds = secondsFrom(history.midNs.back(), history.midNs[i]);
+    std::vector<CombinedPoint> points;
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
+        const int age = static_cast<int>(history.points.size() - 1 - i);
+        if (!measure::pointCounts(age, history.midNs[i], history.midNs.back())) continue;
+        points.push_back(history.points[i]);
+        points.back().seconds = secondsFrom(history.midNs.back(), history.midNs[i]);
+    }
     return theory.signal + combinedVariance(points);
 }
 
@@ -124,7 +129,17 @@ void addReading(Sums& sums, const AccuracyCase& which, const measure::JointGate&
     if (std::fabs(z) <= 2) ++sums.covered;
 }
 
-// One run: its warm-up gates, then `readings` gates that count.
+// The reference's history as in a run that has gone on for long: full, or
+// its oldest point counting no more at `atNs` (the points are in the order
+// they came until it is full).
+bool historySettled(const counter::ReferenceHistory& history, std::uint64_t atNs)
+{
+    if (history.count == counter::REFERENCE_HISTORY_GATES) return true;
+    return history.count > 0 && !measure::pointCounts(history.count - 1, history.points[0].midNs, atNs);
+}
+
+// One run: its warm-up gates until the history is settled (at most as many
+// as it holds), then `readings` gates that count.
 void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& sums)
 {
     platform::sim::SimulatedPc pc(trialSettings(which, seed));
@@ -135,20 +150,34 @@ void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& s
     TheoryHistory theoryHistory;
     MeasurementRecord last;
     std::uint64_t startNs = 0;
-    for (int gate = 0; gate < JOINT_WARM_UP_GATES + readings; ++gate) {
-        if (gate == JOINT_WARM_UP_GATES) startNs = pc.clockNs();
+    int warmUp = 0;
+    for (int counted = 0; counted < readings;) {
+        const bool counts = warmUp == counter::REFERENCE_HISTORY_GATES || historySettled(history, pc.clockNs());
+        if (!counts) ++warmUp;
+        if (counts && counted == 0) startNs = pc.clockNs();
         const measure::JointGate raw = measure::measureFastestInput(pc, setup, last);
         const int pointsBefore = history.count, nextBefore = history.next;
         const measure::JointGate joint = measure::withCombinedReference(history, raw, EXPECTED_REFERENCE_HZ);
         const bool added = history.count != pointsBefore || history.next != nextBefore;
         const double theory = readingTheory(theoryHistory, raw, gateTheory(raw, which), added);
         last = joint.signal;
-        if (gate >= JOINT_WARM_UP_GATES) addReading(sums, which, joint, theory);
+        if (counts) {
+            addReading(sums, which, joint, theory);
+            ++counted;
+        }
     }
     sums.seconds += static_cast<double>(pc.clockNs() - startNs) * 1e-9;
 }
 
 }  // namespace
+
+int jointWarmUpGates(int gate)
+{
+    // A gate lasts its time and a few of the signal's periods more, and its sums.
+    const double gateNs = counter::gateTime(gate) * 1e9 * 1.05;
+    return std::clamp(static_cast<int>(static_cast<double>(counter::REFERENCE_HISTORY_SPAN_NS) / gateNs) + 1,
+                      counter::REFERENCE_HISTORY_MIN_GATES, counter::REFERENCE_HISTORY_GATES);
+}
 
 JointFigures runJointCase(const AccuracyCase& which)
 {

@@ -3,17 +3,19 @@
 // in the same gate, combined over the run's last gates as the measurement
 // screen does. A case runs several runs of its own (seeded, each from its
 // own start phase), their first gates filling the reference's history, then
-// a few readings each. Readings of one run share most of their combined
-// reference, so their errors are not independent: the runs are many and
-// short.
+// several readings each. Readings of one run share most of their combined
+// reference, so their errors are not independent: the runs are kept as many
+// as the warm-up's cost allows.
 #pragma once
 
 namespace bench {
 
 struct AccuracyCase;
 
-// The gates of each run before its readings count: the reference's history full.
-inline constexpr int JOINT_WARM_UP_GATES = 16;
+// The gates of a run at `gate` (an index into counter::gateTimes) before
+// its readings count, about: those that fill the reference's history or its
+// span (the history's own test, historySettled in joint_sweep.cpp, decides).
+int jointWarmUpGates(int gate);
 
 struct JointFigures {
     int readings = 0;
