@@ -4,8 +4,8 @@
 //
 // Neighbouring readings are not independent: fit-mode readings share the
 // reference line fitted through the last gates, so their errors are
-// correlated over about 16 gates, and σ/√n would understate how well the
-// mean is known. The mean's standard uncertainty and the trend's standard
+// correlated over the gates of that line, and σ/√n would understate how
+// well the mean is known. The mean's standard uncertainty and the trend's standard
 // error are therefore taken from non-overlapping batch means: the readings
 // are cut into consecutive batches of b readings, b doubling as the run
 // grows so that there are always between MIN_BATCHES and twice as many

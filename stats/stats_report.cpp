@@ -142,7 +142,7 @@ void appendAllan(std::string& out, const RunStatistics& run)
                "  from pass to pass as a phase record's do. At short tau this is not the Allan\n"
                "  deviation of a phase record: white phase noise gives far less at m = 1 but\n"
                "  falls as tau^-1/2, not tau^-1, and the reference the readings share through\n"
-               "  the last 16 gates shapes the first points.\n";
+               "  the run's last gates shapes the first points.\n";
     appendf(out, "  %8s %10s %12s %7s   %s\n", "m", "tau (s)", "adev", "pairs", "95 % interval (white FM)");
     for (const AllanPoint& point : run.allan)
         appendf(out, "  %8zu %10.3f %12.4e %7zu   %.3e - %.3e\n", point.factor,
