@@ -145,15 +145,16 @@ std::string shortestNumber(double value)
     return error == std::errc{} ? std::string(text, end) : std::string("nan");
 }
 
-// The run's columns, then the fitted reading's uncertainty, the input timed
-// and the dead time before the gate.
+// The run's columns, then the fitted reading's uncertainty, the input timed,
+// the dead time before the gate and the shared reference's part.
 void appendRunAndUncertainty(const PassReading& r, char* out, std::size_t size)
 {
     const double uncertaintyHz = statedUncertaintyHz(r);
     char input[16] = "";
     if (r.signal.inputDivider != 0) std::snprintf(input, sizeof input, "div%u", static_cast<unsigned>(r.signal.inputDivider));
-    std::snprintf(out, size, ",%s,%s,%s,%.3g,%s,%s", r.run.c_str(), shortestNumber(r.referenceHz).c_str(), r.board.c_str(),
-                  uncertaintyHz, input, r.jointGate ? "none" : "calibration");
+    std::snprintf(out, size, ",%s,%s,%s,%.3g,%s,%s,%.3g", r.run.c_str(), shortestNumber(r.referenceHz).c_str(),
+                  r.board.c_str(), uncertaintyHz, input, r.jointGate ? "none" : "calibration",
+                  sharedReferenceUncertaintyHz(r));
 }
 
 // The fields of a line: a line of this log's columns has one more than its
@@ -235,6 +236,12 @@ std::FILE* openForAppending(const char* path)
 double statedUncertaintyHz(const PassReading& reading)
 {
     return measure::fittedRelativeUncertainty(reading.signal, reading.reference) * std::fabs(reading.signal.fittedHz);
+}
+
+double sharedReferenceUncertaintyHz(const PassReading& reading)
+{
+    if (!reading.jointGate || !reading.signal.fitted || !reading.reference.fitted) return 0.0;
+    return reading.reference.fittedUncertainty * std::fabs(reading.signal.fittedHz);
 }
 
 void formatFlags(unsigned flags, char* out, std::size_t size)

@@ -65,6 +65,11 @@ bool beginReadingLog(std::FILE* file, const char* path, std::int64_t wallStartMs
 // The fitted reading's standard uncertainty as the log states it, hertz (0
 // where no fit was possible); the same whichever reading is shown.
 double statedUncertaintyHz(const PassReading& reading);
+
+// The part of it the reference gives where fit mode combines it over the
+// run's last gates, and so shares it with the passes before, hertz; 0 with
+// a calibration pass's own reference, or without a fit.
+double sharedReferenceUncertaintyHz(const PassReading& reading);
 // Opens the log's file again by its name (after logrotate moved it away,
 // SIGUSR1 in the stream mode) and writes on there: a new or empty file
 // starts with the header. Between lines only. Where the name cannot be

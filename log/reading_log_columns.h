@@ -33,6 +33,7 @@ enum LogColumn : std::size_t {
     COLUMN_FITTED_UNCERTAINTY,
     COLUMN_INPUT,
     COLUMN_DEAD_TIME,
+    COLUMN_REFERENCE_UNCERTAINTY,
     LOG_COLUMN_COUNT,
 };
 
@@ -58,6 +59,8 @@ inline constexpr std::array<std::string_view, LOG_COLUMN_COUNT> READING_LOG_COLU
     "fitted_uncertainty_hz",  // the fitted reading's standard uncertainty, hertz (0 where no fit was possible)
     "input",              // the input timed: div1, div64 or div4096 (the signal undivided, / 64, / 4096)
     "dead_time",          // calibration: a reference pass before the signal's, none: the reference in the same gate
+    "reference_uncertainty_hz",  // the part of fitted_uncertainty_hz the reference line shared with the passes
+                                 // before gives, hertz (0 where none is shared: with dead time, or no fit)
 };
 
 // The words of the pass flags (measure/pass_verdict.h), in the order they

@@ -20,7 +20,7 @@ trap e2e_cleanup EXIT
 
 # every_line_whole FILE: each line of a reading log or stream ends with a
 # line end and has the header's number of fields.
-LOG_COLUMNS=21
+LOG_COLUMNS=22
 every_line_whole() {
     [ -s "$1" ] || return 1
     [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] || return 1

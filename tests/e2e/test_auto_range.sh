@@ -41,5 +41,5 @@ LPTFREQ_SIM="signal=1000 speed=0 signal-change=3:4e6 signal-change=6:1000" \
 # The ranges of the sound passes, in order, each run of one range once.
 ranges=$(tail -n +2 "$out" | awk -F, '$15 == "" { print $4 }' | uniq | tr '\n' ' ')
 [ "$ranges" = "0 2 0 " ] || fail "the sound passes' ranges are not 0, then 2, then 0: $ranges"$'\n'"$(cut -d, -f4,11,15 "$out")"
-head -1 "$out" | grep -q ",input,dead_time$" || fail "the log's columns changed: $(head -1 "$out")"
+head -1 "$out" | grep -q ",input,dead_time,reference_uncertainty_hz$" || fail "the log's columns changed: $(head -1 "$out")"
 finish

@@ -15,7 +15,7 @@ LPTFREQ_SIM=$FAST_SIM "$LPTFREQ" --stream --count=5 --range=0 --gate=0.1 1000000
 status=$?
 [ "$status" = 0 ] || fail "--count=5 ended with $status: $(cat "$E2E_DIR/err")"
 [ "$(wc -l <"$out")" = 6 ] || fail "not a header and five lines: $(cat "$out")"
-head -1 "$out" | grep -q "^pass,gate_start_utc,.*,flags,run,reference_hz,board,fitted_uncertainty_hz,input,dead_time$" || fail "no header: $(head -1 "$out")"
+head -1 "$out" | grep -q "^pass,gate_start_utc,.*,flags,run,reference_hz,board,fitted_uncertainty_hz,input,dead_time,reference_uncertainty_hz$" || fail "no header: $(head -1 "$out")"
 every_line_whole "$out" || fail "a line is not whole: $(cat "$out")"
 tail -n +2 "$out" | awk -F, '$4 != 0 || $5 != 0.1 || $15 != "" || $17 != 10000000 || $18 != "sim" { exit 1 }' ||
     fail "the lines do not say range 0, 0.1 s, no flag, the reference and the board: $(cat "$out")"

@@ -31,7 +31,7 @@ using testing_support::scratchPath;
 constexpr const char* HEADER =
     "pass,gate_start_utc,gate_end_utc,range_index,gate_s,reference_periods,reference_ticks,correction,"
     "signal_periods,signal_ticks,classic_hz,fitted_hz,offset_hz,shown_hz,flags,run,reference_hz,board,"
-    "fitted_uncertainty_hz,input,dead_time";
+    "fitted_uncertainty_hz,input,dead_time,reference_uncertainty_hz";
 
 class ReadingLogFile : public ::testing::Test {
 protected:
@@ -69,12 +69,12 @@ TEST(ReadingLogLine, HoldsEveryColumnInItsUnit)
     EXPECT_STREQ(line,
                  "7,2026-01-01T00:00:01.234Z,2026-01-01T00:00:02.275Z,2,1,10206,1245730,0.999960005,1130,1245712,"
                  "4433619.5,4433619.01234568,-12.5,4433607,no-reference not-realtime,20260101T000000Z-4242,10000000,"
-                 "ports:0x378,0,div4096,calibration");
+                 "ports:0x378,0,div4096,calibration,0");
 }
 
-// In fit mode the shown value is the fitted reading's double, and the last
-// column the fitted reading's standard uncertainty in hertz: its own
-// combined with the reference's.
+// In fit mode the shown value is the fitted reading's double, with its
+// standard uncertainty in hertz (its own combined with the reference's) and
+// the reference's part of it, which the passes of the run share.
 TEST(ReadingLogLine, WritesTheFittedReadingInDoubleWithItsUncertainty)
 {
     PassReading r;
@@ -93,7 +93,11 @@ TEST(ReadingLogLine, WritesTheFittedReadingInDoubleWithItsUncertainty)
     formatLogLine(r, line, sizeof line);
     const std::string text = line;
     EXPECT_NE(text.find(",4433619.01234568,,"), std::string::npos) << text;  // shown_hz, then no flags
-    EXPECT_TRUE(text.ends_with(",0.0222,div64,none")) << text;  // 5e-9 of 4433619 Hz, the input, no dead time
+    // 5e-9 of 4433619 Hz, the input, no dead time, 3e-9 of 4433619 Hz shared
+    EXPECT_TRUE(text.ends_with(",0.0222,div64,none,0.0133")) << text;
+    r.jointGate = false;  // a calibration pass's reference is its own
+    formatLogLine(r, line, sizeof line);
+    EXPECT_TRUE(std::string(line).ends_with(",0.0222,div64,calibration,0")) << line;
 }
 
 // The reference argument as the user may give it: every digit it has, and
@@ -113,7 +117,7 @@ TEST(ReadingLogLine, WritesTheReferenceInShortestPlainDigits)
         r.board = "sim";
         char line[512];
         formatLogLine(r, line, sizeof line);
-        EXPECT_TRUE(std::string(line).ends_with(std::string(",R,") + c.written + ",sim,0,,calibration")) << line;
+        EXPECT_TRUE(std::string(line).ends_with(std::string(",R,") + c.written + ",sim,0,,calibration,0")) << line;
     }
 }
 

@@ -29,10 +29,10 @@ ends_within() {
     ! kill -0 "$1" 2>/dev/null
 }
 
-# whole FILE: every line ends with a line end and has 21 fields.
+# whole FILE: every line ends with a line end and has 22 fields.
 whole() {
     [ ! -s "$1" ] && return 0
-    [ -z "$(tail -c 1 "$1")" ] && awk -F, 'NF != 21 { exit 1 }' "$1"
+    [ -z "$(tail -c 1 "$1")" ] && awk -F, 'NF != 22 { exit 1 }' "$1"
 }
 
 bad=0

@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 
 UNIT="$VM_SOURCE_DIR/../../packaging/systemd/lptfreq.service"
 SETTINGS="$VM_SOURCE_DIR/../../packaging/systemd/lptfreq.default"
-COLUMNS_PER_LINE=21
+COLUMNS_PER_LINE=22
 
 vm_boot -parallel null
 
