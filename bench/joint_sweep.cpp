@@ -171,13 +171,7 @@ void runOne(const AccuracyCase& which, std::uint64_t seed, int readings, Sums& s
 
 }  // namespace
 
-int jointWarmUpGates(int gate)
-{
-    // A gate lasts its time and a few of the signal's periods more, and its sums.
-    const double gateNs = counter::gateTime(gate) * 1e9 * 1.05;
-    return std::clamp(static_cast<int>(static_cast<double>(counter::REFERENCE_HISTORY_SPAN_NS) / gateNs) + 1,
-                      counter::REFERENCE_HISTORY_MIN_GATES, counter::REFERENCE_HISTORY_GATES);
-}
+int jointWarmUpGates(int gate) { return measure::referenceLineGates(counter::gateTime(gate)); }
 
 JointFigures runJointCase(const AccuracyCase& which)
 {

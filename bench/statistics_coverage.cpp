@@ -103,16 +103,21 @@ RunOutcome runOne(const CoverageCase& which, int readings, std::uint64_t seed)
     for (int i = 0; i < readings; ++i) {
         const double at = secondsOf(pc.clockNs());
         counter::MeasurementRecord signal;
+        double sharedHz = 0.0;  // the combined reference's part of the reading's uncertainty
         if (which.fit) {
             const measure::JointSetup setup{STATUS_PORT, range, range, gate, EXPECTED_REFERENCE_HZ};
-            signal = measure::withCombinedReference(history, measure::measureFastestInput(pc, setup, last),
-                                                    EXPECTED_REFERENCE_HZ).signal;
+            const measure::JointGate joint = measure::withCombinedReference(
+                history, measure::measureFastestInput(pc, setup, last), EXPECTED_REFERENCE_HZ);
+            signal = joint.signal;
+            if (signal.fitted && joint.reference.fitted) sharedHz = joint.reference.fittedUncertainty * signal.fittedHz;
             last = signal;
         } else {
             signal = measure::measureCalibrated(pc, {STATUS_PORT, range, gate}, EXPECTED_REFERENCE_HZ).signal;
         }
         if (signal.end != counter::END_COMPLETE) return outcome;
         stats::addReading(statistics, at, shownHz(signal, which.fit));
+        if (sharedHz > 0)
+            stats::addSharedUncertainty(statistics, sharedHz, std::min(i + 1, measure::referenceLineGates(gate)));
     }
     const stats::RunningFigures figures = stats::runningFigures(statistics);
     const double error = figures.meanHz - which.hz;

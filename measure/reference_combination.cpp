@@ -84,6 +84,16 @@ bool pointCounts(int age, std::uint64_t pointNs, std::uint64_t atNs)
            static_cast<std::int64_t>(atNs - pointNs) <= static_cast<std::int64_t>(counter::REFERENCE_HISTORY_SPAN_NS);
 }
 
+int referenceLineGates(double gateSeconds)
+{
+    constexpr double GATE_OVERHEAD = 1.05;
+    const double gateNs = gateSeconds * 1e9 * GATE_OVERHEAD;
+    if (!(gateNs > 0)) return counter::REFERENCE_HISTORY_GATES;
+    const double spanGates = static_cast<double>(counter::REFERENCE_HISTORY_SPAN_NS) / gateNs + 1;
+    return static_cast<int>(std::clamp(spanGates, static_cast<double>(counter::REFERENCE_HISTORY_MIN_GATES),
+                                       static_cast<double>(counter::REFERENCE_HISTORY_GATES)));
+}
+
 std::optional<CombinedReference> combineReference(const counter::ReferenceHistory& history, std::uint64_t atNs)
 {
     const WeightedSums s = weightedSums(history, atNs);

@@ -30,6 +30,11 @@ void addReferencePoint(counter::ReferenceHistory& history, const counter::Measur
 // REFERENCE_HISTORY_MIN_GATES newest, or no more than REFERENCE_HISTORY_SPAN_NS before it.
 bool pointCounts(int age, std::uint64_t pointNs, std::uint64_t atNs);
 
+// The gates the line holds, about, in a long run of gates of `gateSeconds`
+// (a gate lasts a few periods and its sums longer than its time): 128 up to
+// 1 s, fewer where the span cuts them, 16 at the least.
+int referenceLineGates(double gateSeconds);
+
 // The line through the history's points that count at `atNs`, each
 // weighted by its stated uncertainty, read at `atNs` on the bus's clock. The uncertainty is the
 // line's from the points' own, and larger when the points scatter about the

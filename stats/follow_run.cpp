@@ -47,7 +47,7 @@ void addPass(FollowRun& run, const LogEntry& entry)
     if (!run.firstSeconds) run.firstSeconds = seconds;
     run.lastSeconds = seconds;
     if (!isSound) countFlags(run, entry);
-    else addReading(run.statistics, seconds, entry.shownHz);
+    else addSoundPass(run.statistics, seconds, entry);
     const std::optional<double> hz = isSound ? std::optional<double>(entry.shownHz) : std::nullopt;
     run.allan.add(hz);
     run.wholeRun.add(seconds, hz);

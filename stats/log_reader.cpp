@@ -84,6 +84,7 @@ std::optional<std::string> readHeader(const std::vector<std::string_view>& field
         if (fields[found] == COLUMN_NAME(COLUMN_OFFSET)) layout.offset = found;
         if (fields[found] == COLUMN_NAME(COLUMN_FITTED_UNCERTAINTY)) layout.uncertainty = found;
         if (fields[found] == COLUMN_NAME(COLUMN_DEAD_TIME)) layout.deadTime = found;
+        if (fields[found] == COLUMN_NAME(COLUMN_REFERENCE_UNCERTAINTY)) layout.sharedReference = found;
         if (fields[found] == COLUMN_NAME(COLUMN_INPUT)) layout.input = found;
     }
     return std::nullopt;
@@ -114,6 +115,7 @@ void takeShownReading(const std::vector<std::string_view>& fields, const Layout&
     const auto fitted = optionalNumber(fields, layout.fitted);
     const auto offset = optionalNumber(fields, layout.offset);
     entry.uncertaintyHz = optionalNumber(fields, layout.uncertainty);
+    entry.sharedReferenceHz = optionalNumber(fields, layout.sharedReference);
     if (!classic || !fitted || !offset || !std::isfinite(entry.shownHz)) return;
     const double classicShown = std::fabs(*classic + *offset);
     const double fittedShown = std::fabs(*fitted + *offset);

@@ -27,6 +27,8 @@ struct LogEntry {
     double shownHz = 0.0;        // the reading the run showed, in double (readingHz below where the log has it)
     bool fittedReading = false;  // shownHz is the fitted reading plus the offset, not the classic one
     std::optional<double> uncertaintyHz;  // the fitted reading's stated standard uncertainty, in logs that have it
+    std::optional<double> sharedReferenceHz;  // the part of it a reference shared with the passes before gives,
+                                              // in logs that have it
     std::string flags;  // the flag words; empty when the pass was sound
     std::string run;    // the program run the line came from; empty in a log without the column
     bool deadTimeFree = false;  // dead_time is none: the reference was counted in the signal's gate
@@ -40,7 +42,7 @@ struct LogLayout {
     std::size_t fieldCount = 0;
     std::array<std::size_t, NEEDED_COLUMNS> at{};
     std::optional<std::size_t> run;
-    std::optional<std::size_t> classic, fitted, offset, uncertainty, deadTime, input;  // in logs that have them
+    std::optional<std::size_t> classic, fitted, offset, uncertainty, deadTime, input, sharedReference;  // in logs that have them
 };
 
 // What one line of a log was.

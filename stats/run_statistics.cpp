@@ -4,7 +4,18 @@
 #include <cmath>
 #include <sstream>
 
+#include "measure/reference_combination.h"
+
 namespace stats {
+
+void addSoundPass(RunningStatistics& statistics, double seconds, const LogEntry& entry)
+{
+    addReading(statistics, seconds, entry.shownHz);
+    if (entry.deadTimeFree && entry.fittedReading && entry.sharedReferenceHz && *entry.sharedReferenceHz > 0)
+        addSharedUncertainty(statistics, *entry.sharedReferenceHz,
+                             std::min(static_cast<int>(std::min<std::uint32_t>(entry.pass, 1u << 20)),
+                                      measure::referenceLineGates(entry.gateSeconds)));
+}
 
 bool continuesRun(const LogEntry& previous, const LogEntry& next)
 {
@@ -54,7 +65,7 @@ void describeReadings(RunStatistics& run, const std::vector<const LogEntry*>& so
 {
     RunningStatistics statistics;
     const LogEntry& first = run.entries.front();
-    for (const LogEntry* entry : sound) addReading(statistics, secondsSince(first, *entry), entry->shownHz);
+    for (const LogEntry* entry : sound) addSoundPass(statistics, secondsSince(first, *entry), *entry);
     run.figures = runningFigures(statistics);
 }
 

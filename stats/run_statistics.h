@@ -35,6 +35,11 @@ struct RunStatistics {
                                             // without dead time
 };
 
+// Adds a sound pass of a run to its running statistics at `seconds`, with
+// the part of its uncertainty a reference shared with the passes before
+// gives (fit mode's line through the last gates; none with dead time).
+void addSoundPass(RunningStatistics& statistics, double seconds, const LogEntry& entry);
+
 // Whether `next` is the pass after `previous` in the same run: numbered on,
 // with the same range and gate time.
 bool continuesRun(const LogEntry& previous, const LogEntry& next);

@@ -88,6 +88,42 @@ void addReading(RunningStatistics& statistics, double seconds, double hz)
     addToBatches(statistics, time, offset);
 }
 
+void addSharedUncertainty(RunningStatistics& statistics, double hz, int lineGates)
+{
+    if (lineGates <= 0) return;
+    const double variance = hz * hz;
+    statistics.sharedSquares += variance;
+    statistics.sharedGateSquares += variance * lineGates;
+    statistics.sharedSquaresPerGate += variance / lineGates;
+    statistics.sharedGates = lineGates;
+}
+
+namespace {
+
+// What a reference line shared by the readings adds to the mean's variance,
+// Hz^2, and to the trend's, Hz^2 / s^2 (running_statistics.h), each reading
+// counted with its own line's gates: a run's first readings have short lines.
+struct SharedVariance {
+    double mean = 0.0, trend = 0.0;
+};
+
+SharedVariance sharedVariance(const RunningStatistics& statistics)
+{
+    if (!(statistics.sharedSquares > 0) || statistics.sharedGates <= 0) return {};
+    const double n = static_cast<double>(statistics.count);
+    // Batches half as long as the line see what it shares; shorter ones the
+    // more of it, the longer they are.
+    const double unseen = std::max(0.0, 1.0 - 2.0 * static_cast<double>(statistics.batchSize) / statistics.sharedGates);
+    SharedVariance shared;
+    shared.mean = unseen * std::min(n * statistics.sharedSquares, statistics.sharedGateSquares / 3) / (n * n);
+    if (statistics.timeSquares > 0.0)
+        shared.trend = unseen * std::min(0.35 * statistics.sharedGateSquares, n * n * statistics.sharedSquaresPerGate / 2) /
+                       (n * statistics.timeSquares);
+    return shared;
+}
+
+}  // namespace
+
 RunningFigures runningFigures(const RunningStatistics& statistics)
 {
     RunningFigures figures;
@@ -102,15 +138,21 @@ RunningFigures runningFigures(const RunningStatistics& statistics)
     figures.batchReadings = statistics.batchSize;
     if (statistics.count > 1) figures.deviationHz = std::sqrt(std::max(0.0, statistics.squares) / (n - 1));
     figures.meanFreedom = figures.batches - 1;
-    if (const auto spread = studentSpread(figures.meanFreedom))
-        figures.meanUncertaintyHz = std::sqrt(batchVariance(statistics, 0.0, figures.meanFreedom) / n) * *spread;
+    const SharedVariance shared = sharedVariance(statistics);
+    if (const auto spread = studentSpread(figures.meanFreedom)) {
+        const double batches = batchVariance(statistics, 0.0, figures.meanFreedom) / n * *spread * *spread;
+        figures.meanUncertaintyHz = std::sqrt(batches + shared.mean);
+        figures.sharedReferenceAdded = shared.mean > 0;
+    }
     if (!(statistics.timeSquares > 0.0)) return figures;
     const double slope = statistics.timeReadingProducts / statistics.timeSquares;
     figures.trendHzPerHour = slope * SECONDS_PER_HOUR;
     figures.trendFreedom = figures.batches > 2 ? figures.batches - 2 : 0;
-    if (const auto spread = studentSpread(figures.trendFreedom))
-        figures.trendUncertaintyHzPerHour = std::sqrt(batchVariance(statistics, slope, figures.trendFreedom) /
-                                                      statistics.timeSquares) * *spread * SECONDS_PER_HOUR;
+    if (const auto spread = studentSpread(figures.trendFreedom)) {
+        const double batches =
+            batchVariance(statistics, slope, figures.trendFreedom) / statistics.timeSquares * *spread * *spread;
+        figures.trendUncertaintyHzPerHour = std::sqrt(batches + shared.trend) * SECONDS_PER_HOUR;
+    }
     return figures;
 }
 

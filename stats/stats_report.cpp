@@ -85,6 +85,8 @@ void appendMeanUncertainty(std::string& out, const RunStatistics& run)
     appendHz(out, *figures.meanUncertaintyHz, run);
     appendf(out, ", the mean's standard uncertainty from\n              %s (Student's t, %zu degrees of freedom)\n",
             batchWords(figures).c_str(), figures.meanFreedom);
+    if (figures.sharedReferenceAdded)
+        out += "              and the reference line the passes share beyond a batch\n";
 }
 
 // The trend in ppm per hour of the frequency the fractions are of (in Hz
@@ -100,6 +102,8 @@ void appendTrend(std::string& out, const RunStatistics& run)
     appendf(out, " %s (%+.6g Hz/s)\n", unit, *figures.trendHzPerHour / SECONDS_PER_HOUR);
     out += figures.trendUncertaintyHzPerHour ? "              least-squares slope, its standard error from the batch means\n"
                                              : "              least-squares slope; too few passes for its standard error\n";
+    if (figures.trendUncertaintyHzPerHour && figures.sharedReferenceAdded)
+        out += "              and the reference line the passes share\n";
 }
 
 void appendReadings(std::string& out, const RunStatistics& run, std::optional<double> nominalHz)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "stats/synthetic_log.h"
@@ -201,5 +202,91 @@ TEST(RunningStatistics, IndependentReadingsAreCoveredAsANormalLawSays)
     EXPECT_LE(coverage.meanWithinTwo, 0.98);
     EXPECT_GE(coverage.trendWithinThree, 0.98);
 }
+
+// A series like fit mode's with a long reference line: white noise of its
+// own plus the value at its newest end of a straight line through the last
+// `gates` values of another white noise (the line growing from one value, as
+// at a run's start), and the line's standard deviation, the part shared with
+// the readings before.
+struct LineSeries {
+    Gaussian noise;
+    std::deque<double> points;
+    std::size_t gates;
+
+    LineSeries(std::uint64_t seed, std::size_t lineGates) : noise(seed), gates(lineGates) {}
+
+    struct Reading {
+        double value, shared;
+    };
+
+    Reading next()
+    {
+        points.push_back(noise.next());
+        if (points.size() > gates) points.pop_front();
+        const double k = static_cast<double>(points.size());
+        const double meanX = (k - 1) / 2;
+        double xx = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) xx += (static_cast<double>(i) - meanX) * (static_cast<double>(i) - meanX);
+        double value = 0, squares = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            // the line's weight of each point at the newest, x = k - 1
+            const double c = 1 / k + (xx > 0 ? (k - 1 - meanX) * (static_cast<double>(i) - meanX) / xx : 0.0);
+            value += c * points[i];
+            squares += c * c;
+        }
+        return {0.5 * noise.next() + value, std::sqrt(squares)};
+    }
+};
+
+Coverage lineCoverageOf(std::size_t runs, std::size_t readings, std::size_t gates, bool shareGiven)
+{
+    Coverage coverage;
+    for (std::size_t run = 0; run < runs; ++run) {
+        LineSeries series(5000 + run, gates);
+        RunningStatistics statistics;
+        for (std::size_t i = 0; i < readings; ++i) {
+            const LineSeries::Reading reading = series.next();
+            addReading(statistics, static_cast<double>(i), BASE_HZ + reading.value);
+            if (shareGiven)
+                stats::addSharedUncertainty(statistics, reading.shared, static_cast<int>(std::min(i + 1, gates)));
+        }
+        const RunningFigures figures = runningFigures(statistics);
+        if (std::fabs(figures.meanHz - BASE_HZ) <= 2 * *figures.meanUncertaintyHz) coverage.meanWithinTwo += 1.0 / runs;
+        if (std::fabs(*figures.trendHzPerHour) <= 3 * *figures.trendUncertaintyHzPerHour)
+            coverage.trendWithinThree += 1.0 / runs;
+    }
+    return coverage;
+}
+
+struct LineCase {
+    const char* name;
+    std::size_t readings, gates;
+    bool coveredAlone;  // the batch means alone cover the truth
+};
+
+class SharedLine : public ::testing::TestWithParam<LineCase> {};
+
+// Runs whose readings share a line through the last gates: batch means
+// shorter than the line see little of what it shares and cover the truth in
+// too few runs; with the shared part given they cover it as they should,
+// and where the batches see it all it adds nothing to make them cover more
+// than they should.
+TEST_P(SharedLine, IsCoveredWithItsSharedPartGiven)
+{
+    const LineCase& c = GetParam();
+    const Coverage alone = lineCoverageOf(400, c.readings, c.gates, false);
+    if (c.coveredAlone) EXPECT_GE(alone.meanWithinTwo, 0.92);
+    else EXPECT_LT(alone.meanWithinTwo, 0.9);
+    const Coverage given = lineCoverageOf(400, c.readings, c.gates, true);
+    EXPECT_GE(given.meanWithinTwo, 0.93);
+    EXPECT_LE(given.meanWithinTwo, 0.99);
+    EXPECT_GE(given.trendWithinThree, 0.98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedLine,
+                         ::testing::Values(LineCase{"hundred_readings_of_a_long_line", 100, 128, false},
+                                           LineCase{"thousand_readings_of_a_long_line", 1000, 128, true},
+                                           LineCase{"long_run_of_a_short_line", 2000, 16, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
