@@ -140,8 +140,8 @@ RunningFigures runningFigures(const RunningStatistics& statistics)
     figures.meanFreedom = figures.batches - 1;
     const SharedVariance shared = sharedVariance(statistics);
     if (const auto spread = studentSpread(figures.meanFreedom)) {
-        const double batches = batchVariance(statistics, 0.0, figures.meanFreedom) / n * *spread * *spread;
-        figures.meanUncertaintyHz = std::sqrt(batches + shared.mean);
+        const double batches = std::sqrt(batchVariance(statistics, 0.0, figures.meanFreedom) / n) * *spread;
+        figures.meanUncertaintyHz = std::hypot(batches, std::sqrt(shared.mean));
         figures.sharedReferenceAdded = shared.mean > 0;
     }
     if (!(statistics.timeSquares > 0.0)) return figures;
@@ -150,8 +150,8 @@ RunningFigures runningFigures(const RunningStatistics& statistics)
     figures.trendFreedom = figures.batches > 2 ? figures.batches - 2 : 0;
     if (const auto spread = studentSpread(figures.trendFreedom)) {
         const double batches =
-            batchVariance(statistics, slope, figures.trendFreedom) / statistics.timeSquares * *spread * *spread;
-        figures.trendUncertaintyHzPerHour = std::sqrt(batches + shared.trend) * SECONDS_PER_HOUR;
+            std::sqrt(batchVariance(statistics, slope, figures.trendFreedom) / statistics.timeSquares) * *spread;
+        figures.trendUncertaintyHzPerHour = std::hypot(batches, std::sqrt(shared.trend)) * SECONDS_PER_HOUR;
     }
     return figures;
 }
