@@ -117,7 +117,8 @@ RunOutcome runOne(const CoverageCase& which, int readings, std::uint64_t seed)
         if (signal.end != counter::END_COMPLETE) return outcome;
         stats::addReading(statistics, at, shownHz(signal, which.fit));
         if (sharedHz > 0)
-            stats::addSharedUncertainty(statistics, sharedHz, std::min(i + 1, measure::referenceLineGates(gate)));
+            stats::addSharedUncertainty(statistics, sharedHz,
+                                        measure::referenceLineGates(gate, static_cast<std::uint32_t>(i + 1)));
     }
     const stats::RunningFigures figures = stats::runningFigures(statistics);
     const double error = figures.meanHz - which.hz;

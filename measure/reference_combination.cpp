@@ -94,6 +94,12 @@ int referenceLineGates(double gateSeconds)
                                        static_cast<double>(counter::REFERENCE_HISTORY_GATES)));
 }
 
+int referenceLineGates(double gateSeconds, std::uint32_t pass)
+{
+    const int gates = referenceLineGates(gateSeconds);
+    return pass < static_cast<std::uint32_t>(gates) ? static_cast<int>(pass) : gates;
+}
+
 std::optional<CombinedReference> combineReference(const counter::ReferenceHistory& history, std::uint64_t atNs)
 {
     const WeightedSums s = weightedSums(history, atNs);

@@ -35,6 +35,10 @@ bool pointCounts(int age, std::uint64_t pointNs, std::uint64_t atNs);
 // 1 s, fewer where the span cuts them, 16 at the least.
 int referenceLineGates(double gateSeconds);
 
+// The same for a run's `pass`th gate (from 1), whose line holds at most
+// `pass` gates.
+int referenceLineGates(double gateSeconds, std::uint32_t pass);
+
 // The line through the history's points that count at `atNs`, each
 // weighted by its stated uncertainty, read at `atNs` on the bus's clock. The uncertainty is the
 // line's from the points' own, and larger when the points scatter about the

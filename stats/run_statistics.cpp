@@ -13,8 +13,7 @@ void addSoundPass(RunningStatistics& statistics, double seconds, const LogEntry&
     addReading(statistics, seconds, entry.shownHz);
     if (entry.deadTimeFree && entry.fittedReading && entry.sharedReferenceHz && *entry.sharedReferenceHz > 0)
         addSharedUncertainty(statistics, *entry.sharedReferenceHz,
-                             std::min(static_cast<int>(std::min<std::uint32_t>(entry.pass, 1u << 20)),
-                                      measure::referenceLineGates(entry.gateSeconds)));
+                             measure::referenceLineGates(entry.gateSeconds, entry.pass));
 }
 
 bool continuesRun(const LogEntry& previous, const LogEntry& next)

@@ -219,3 +219,19 @@ TEST_F(DriftingCrystal, IsFollowedWithoutLag)
 }
 
 }  // namespace
+
+namespace {
+
+// The gates the line holds in a long run of each gate time, and at a run's
+// start, where the k-th gate's line holds at most k.
+TEST(ReferenceLineGates, AsTheSpanAndTheRunsStartLeaveThem)
+{
+    EXPECT_EQ(measure::referenceLineGates(1.0), counter::REFERENCE_HISTORY_GATES);
+    EXPECT_EQ(measure::referenceLineGates(2.0), 72);
+    EXPECT_EQ(measure::referenceLineGates(20.0), counter::REFERENCE_HISTORY_MIN_GATES);
+    EXPECT_EQ(measure::referenceLineGates(1.0, 5), 5);
+    EXPECT_EQ(measure::referenceLineGates(1.0, 500), counter::REFERENCE_HISTORY_GATES);
+    EXPECT_EQ(measure::referenceLineGates(20.0, 500), counter::REFERENCE_HISTORY_MIN_GATES);
+}
+
+}  // namespace
